@@ -1,0 +1,37 @@
+// BIOS and DOS console services of the emulated PC: keyboard, equipment word, vertical
+// retrace timing, speaker, standard output and the end of the program.
+#pragma once
+
+#include <cstdint>
+
+// BIOS keyboard (int 16h). cmd 1: the waiting key word (scan code << 8 | character) without
+// removing it, 0 when none; cmd 0: removes and returns the next key word, waiting for one;
+// cmd 2: shift flags. Esc is 0x011B, Enter 0x1C0D, Tab 0x0F09, Backspace 0x0E08.
+int bioskey(int cmd);
+
+// DOS console input from the same key queue: kbhit() is non-zero when a key waits; getch()
+// reads one without echo, an extended key (character 0 or 0xE0) as 0 and then its scan code.
+int kbhit();
+int getch();
+
+// Equipment word (int 11h). Bits 6-7: diskette drives minus one; bits 4-5: initial display.
+uint16_t biosequip();
+// The host sets the number of diskette drives it reports (1 or 2; default 2).
+void set_diskette_drives(int count);
+
+// Waits for the start of the next vertical retrace: one 1/60 s frame in the window host,
+// one frame of virtual time in the headless host (no sleeping).
+void wait_retrace();
+// Frames of retrace time counted since start (virtual or real).
+uint64_t retrace_count();
+
+// PC speaker: a square-wave tone of freq hertz until nosound(). The headless host records
+// every tone as (frequency, duration in retrace frames).
+void sound(unsigned freq);
+void nosound();
+
+// One line on standard output (the console), also in graphics mode.
+void std_output_line(const char* text);
+
+// Ends the program at once with this status; the host saves its final snapshot first.
+[[noreturn]] void dos_exit(int status);

@@ -1,0 +1,29 @@
+// DOS file services of the emulated PC: small integer handles over the host's files, -1 on
+// failure, raw bytes without line-end translation.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int DOS_READ = 0;   // open for reading
+inline constexpr int DOS_WRITE = 1;  // open for writing
+inline constexpr int DOS_RDWR = 2;   // open for reading and writing
+
+inline constexpr int DOS_SEEK_SET = 0;
+inline constexpr int DOS_SEEK_END = 2;
+
+// Opens an existing file; the handle, or -1 when it is missing or the access is refused.
+int dos_open(const char* path, int access);
+// Creates a file (an existing one is emptied) for reading and writing; a handle or -1.
+int dos_create(const char* path);
+// Reads up to count bytes; the number read (short at the end of the file), or -1.
+int dos_read(int handle, void* buffer, unsigned count);
+// Writes count bytes at the current position; the number written (less when the disk is
+// full), or -1.
+int dos_write(int handle, const void* buffer, unsigned count);
+// Moves to offset from the start (DOS_SEEK_SET) or the end (DOS_SEEK_END); the new
+// position, or -1.
+int32_t dos_seek(int handle, int32_t offset, int origin);
+// Length of the file in bytes, or -1.
+int32_t dos_filelength(int handle);
+// Releases the handle; 0, or -1 for a handle that is not open.
+int dos_close(int handle);
