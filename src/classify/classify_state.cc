@@ -1,0 +1,32 @@
+#include "classify/classify_state.h"
+
+TreeNode* Derevo = nullptr;
+TreeNode* PtrUsla[NODE_COUNT] = {};
+
+Series BufHor[SERIES_MAX];
+Series BufVert[SERIES_MAX];
+Series BufLoc[SERIES_MAX];
+int16_t nSerHor = 0;
+int16_t nSerVert = 0;
+int16_t nSerLoc = 0;
+
+OutEntry OutBuf[OUTBUF_SIZE];
+int16_t curOffset = 0;
+uint8_t lastChar = 0;
+
+char OutString[OUTSTRING_SIZE];
+int16_t feChar = 0;
+int16_t ffChar = 0;
+
+int16_t flagVys = 0;
+int16_t defVys = -1;
+int16_t flagShir = 0;
+int16_t ndShir = 0;
+int16_t AvrShir = 0;
+int16_t ShirProbel = -1;
+int16_t VysProbel = -1;
+
+int16_t h1 = 0;
+int16_t h2 = 0;
+int16_t h3 = 0;
+int16_t h4 = 0;

@@ -1,0 +1,32 @@
+// Glyph features: the crossing codes of the rows or columns of a rectangle of the band,
+// cut into series, and the fringe filling of a glyph's edge rows. Rows are packed, most
+// significant bit leftmost, 1 bits for ink; rectangles are inclusive.
+#pragma once
+
+#include <cstdint>
+
+#include "classify/classify_state.h"
+
+// Long-row threshold of a rectangle width: 60 % rounded, halves up.
+int16_t LongRowThreshold(int16_t width);
+// Long-column threshold of a rectangle height: 95 % rounded, halves up.
+int16_t LongColumnThreshold(int16_t height);
+
+// Crossing code of pixels left..right of one row; a single stroke of at least `threshold`
+// ink pixels gives CODE_LONG_ROW. Requires 0 <= left <= right inside the row.
+uint8_t NUMBER_STRING(const uint8_t* row, int16_t left, int16_t right, int16_t threshold);
+
+// Crossing code of column x over rows top..bottom of the row table; a single stroke of at
+// least `threshold` rows gives CODE_LONG_COL. Requires 0 <= top <= bottom inside the table.
+uint8_t NUMBER_COLUMN(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t x,
+                      int16_t threshold);
+
+// Profiles rows top..bottom, columns left..right (a row profile when direction is nonzero,
+// a column profile when 0), smooths it and writes its series into list (room for
+// SERIES_MAX). Returns the index of the last series. A rectangle that is reversed or whose
+// profile would be longer than PROFILE_MAX gets the single series (100, CODE_BLANK).
+int16_t PROCESS(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left, int16_t right,
+                Series* list, uint8_t direction);
+
+// ORs the pixels left..right of neighbour into row; nothing else changes.
+void UBR_BACHROM(uint8_t* row, const uint8_t* neighbour, int16_t left, int16_t right);

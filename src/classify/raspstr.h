@@ -1,0 +1,19 @@
+// Recognising a text line: word spaces from the line's gaps, every glyph classified into
+// the output buffer, the line's text formed and handed to the text output.
+#pragma once
+
+#include <cstdint>
+
+class StrModel;
+
+// The word-space threshold of a line: a gap wider than this many columns is a space.
+int16_t SpaceThreshold(StrModel* line);
+
+// Fills OutBuf for the line: a space entry before each glyph whose gap from the previous
+// glyph (or from the image's left edge) exceeds the threshold, then the glyph's
+// characters. The line's children are its glyphs, left to right, in page rows. Returns 0.
+int16_t RasposString(StrModel* line);
+
+// Recognises the line, forms its text in the current Language into OutString, hands it
+// to WriteRecString and resets the buffer for the next line. Returns 0.
+int16_t ObrabStr(StrModel* line);

@@ -1,0 +1,77 @@
+// Classifying one glyph by a walk of the recognition tree. Glyph boxes are inclusive:
+// x in pixel columns of the image, y as indexes into RowPtrs (page row - Base).
+#pragma once
+
+#include <cstdint>
+
+#include "classify/classify_state.h"
+
+// Steps a glyph's walk may take: more than there are nodes, so only a walk that runs in a
+// cycle reaches it. Such a glyph emits nothing.
+inline constexpr int16_t WALK_STEP_LIMIT = NODE_COUNT;
+
+// Result of NodeTest when the node sends the glyph to the reject node.
+inline constexpr int16_t TEST_REJECT = -1;
+
+// Classifies one glyph: prepares it and walks the tree from its start node until a
+// successor of -1 or of a node that is not loaded. Returns 0.
+int16_t RasposSymbol(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+
+// One step: runs the test of `node` for the glyph and returns its successor, NODE_REJECT,
+// or NODE_STOP when `node` names no loaded record.
+int16_t GoNextUsel(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t node);
+
+// True when the box can be examined: at least two pixels wide and two rows high, inside
+// the image width and the rows of the current band, and no side longer than PROFILE_MAX.
+bool BoxUsable(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+
+// Prepares a glyph for its walk and returns the start node (NODE_START or NODE_REJECT).
+// A usable box gets its fringe rows filled (this changes the band's rows) and its whole
+// profiles in BufHor / BufVert; another box is not filled, and is profiled as far as it
+// lies inside the band and the image.
+int16_t PrepareGlyph(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+
+// The pixel rectangle of a node's local window in a box (inclusive).
+struct LocalRect {
+  int16_t x0;
+  int16_t y0;
+  int16_t x1;
+  int16_t y1;
+};
+LocalRect LocalWindow(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const TreeNode& node);
+
+// Runs the test of one node record for a prepared glyph, without following successors:
+// 1 true, 0 false, TEST_REJECT when the local window has too many series or the procedure
+// number names no procedure. An end node appends its character and yields 1.
+int16_t NodeTest(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const TreeNode& node);
+
+// The test procedures. A list holds series 0..n; a series matches a mask when its code
+// AND the mask is nonzero. Direction 0 goes from series 0 to n, 1 from n to 0. Each
+// returns 1 or 0.
+
+// Aspect: mode 0 h * 100 / w >= threshold, mode 1 w * 100 / h >= threshold.
+int16_t Proc000(int16_t h, int16_t w, uint8_t threshold, uint8_t mode);
+// The shares of the matching series add up to at least threshold.
+int16_t Proc001(const Series* list, int16_t n, uint8_t threshold, uint8_t mask);
+// ratio(A before the first stop series, B after it) >= threshold.
+int16_t Proc002(const Series* list, int16_t n, uint8_t threshold, uint8_t mask_a, uint8_t mask_b,
+                uint8_t stop, uint8_t direction);
+// Some matching series has a share of at least threshold.
+int16_t Proc003(const Series* list, int16_t n, uint8_t threshold, uint8_t mask);
+// which 0: series 0 matches; which 1: series n matches.
+int16_t Proc005(const Series* list, int16_t n, uint8_t mask, uint8_t which);
+// The number of matching series lies in minimum..maximum.
+int16_t Proc006(const Series* list, int16_t n, uint8_t mask, uint8_t minimum, uint8_t maximum);
+// ratio(A, B) >= threshold, both summed before the first stop series.
+int16_t Proc007(const Series* list, int16_t n, uint8_t threshold, uint8_t mask_a, uint8_t mask_b,
+                uint8_t stop, uint8_t direction);
+// ratio(first matching share, next matching share) >= threshold.
+int16_t Proc009(const Series* list, int16_t n, uint8_t threshold, uint8_t mask, uint8_t direction);
+// The matching shares strictly between the first two bound series add up to threshold.
+int16_t Proc010(const Series* list, int16_t n, uint8_t threshold, uint8_t mask, uint8_t bound,
+                uint8_t direction);
+// The matching shares before the first stop series add up to at least threshold.
+int16_t Proc012(const Series* list, int16_t n, uint8_t threshold, uint8_t mask, uint8_t stop,
+                uint8_t direction);
+// The first matching series has a share of at least threshold.
+int16_t Proc015(const Series* list, int16_t n, uint8_t threshold, uint8_t mask, uint8_t direction);
