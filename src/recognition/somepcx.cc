@@ -1,0 +1,91 @@
+// The PCX page format: header test, header reading and the decoder of one scan line.
+#include "recognition/somepcx.h"
+
+#include <new>
+
+#include "platform/dos_file.h"
+
+namespace {
+
+// Widest row the run's 16,000-byte chunk can hold twice over (a row's compressed data is
+// at most twice its length).
+constexpr uint16_t MAX_BYTES_PER_LINE = 8000;
+
+uint16_t word_at(const uint8_t* header, int offset) {
+  return static_cast<uint16_t>(header[offset] | (header[offset + 1] << 8));
+}
+
+// The resolution test: a low byte shared with one of the two known values must come with
+// that value's high byte; any other low byte passes.
+bool resolution_ok(const uint8_t* field, uint8_t low_a, uint8_t high_a, uint8_t low_b,
+                   uint8_t high_b) {
+  if (field[0] == low_a) return field[1] == high_a;
+  if (field[0] == low_b) return field[1] == high_b;
+  return true;
+}
+
+}  // namespace
+
+int16_t DefinePcxFormat(const uint8_t* header) {
+  if (header[0] != 10 || header[2] != 1 || header[3] != 1) return -1;
+  if (!resolution_ok(header + 12, 75, 0, 128, 2)) return -1;  // 75 or 640
+  if (!resolution_ok(header + 14, 75, 0, 94, 1)) return -1;   // 75 or 350
+  uint8_t planes = header[65];
+  if (planes != 1 && planes != 2 && planes != 4 && planes != 8) return -1;
+  return 0;
+}
+
+int16_t InfoPcx(PcxInfo& info) {
+  uint8_t* buffer = new (std::nothrow) uint8_t[PCX_HEADER_SIZE];
+  if (buffer == nullptr) return PCX_NO_MEMORY;
+  info.handle = static_cast<int16_t>(dos_open(info.file_name, DOS_READ));
+  if (info.handle == -1) {
+    delete[] buffer;
+    return PCX_CANT_OPEN;
+  }
+  int got = dos_read(info.handle, buffer, PCX_HEADER_SIZE);
+  int16_t result = PCX_OK;
+  if (got < 0) {
+    result = PCX_READ_ERROR;
+  } else if (got < PCX_HEADER_SIZE || DefinePcxFormat(buffer) != 0) {
+    // A file shorter than the header has no header to test.
+    result = PCX_BAD_FORMAT;
+  } else {
+    uint16_t bytes_per_line = word_at(buffer, 66);
+    // Rows of no bytes, or rows too long for the run's chunk buffer, cannot be read.
+    if (bytes_per_line == 0 || bytes_per_line > MAX_BYTES_PER_LINE) result = PCX_BAD_FORMAT;
+  }
+  if (result != PCX_OK) {
+    dos_close(info.handle);
+    info.handle = -1;
+    delete[] buffer;
+    return result;
+  }
+  info.x_max = word_at(buffer, 8);
+  info.y_max = word_at(buffer, 10);
+  info.version = buffer[1];
+  info.planes = buffer[65];
+  info.bytes_per_line = word_at(buffer, 66);
+  delete[] buffer;
+  return PCX_OK;
+}
+
+uint16_t UnCompress(const uint8_t* source, uint8_t* row, PcxInfo info) {
+  const uint16_t length = static_cast<uint16_t>(info.bytes_per_line * info.planes);
+  uint16_t written = 0;
+  uint16_t used = 0;
+  while (written < length) {
+    uint8_t c = source[used++];
+    uint16_t count = 1;
+    if (c > 0xC0) {
+      count = static_cast<uint16_t>(c - 0xC0);
+      c = source[used++];
+    }
+    // A run that reaches past the row's end is cut there.
+    if (count > length - written) count = static_cast<uint16_t>(length - written);
+    const uint8_t ink = static_cast<uint8_t>(c ^ 0xFF);
+    for (uint16_t k = 0; k < count; ++k) row[written + k] = ink;
+    written = static_cast<uint16_t>(written + count);
+  }
+  return used;
+}
