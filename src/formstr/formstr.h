@@ -1,0 +1,35 @@
+// Line formation: the stages that turn the fitted pieces of one strip into text lines.
+// Segment::form_strs (model/segment.h) runs them in order; each is a free function over the
+// strip's pieces and the set of lines being built (a Set of StrModel). Pieces that reach the
+// band's bottom, and the lines they touch, are gathered into the carried line CutStr.
+#pragma once
+
+#include <cstdint>
+
+class Set;
+
+// Chains the pieces of ordinary height, left to right, into lines: each joins the first line
+// whose last piece lies within LOCAL_X and LOCAL_Y of it, or starts a new line. Pieces open
+// at the bottom go to CutStr (created when needed). Stops when a line cannot be allocated.
+void form_good(Set& pieces, Set& lines);
+// Joins the lines that overlap vertically by more than half (the words of one text line),
+// then lets CutStr take every line that overlaps it so.
+void unite_words(Set& lines);
+// Cuts every tall piece into strips by the tall-piece height and hands them to locate_some;
+// the piece is destroyed.
+void locate_big(Set& pieces, Set& lines);
+// Breaks each strip that overlaps a line (or else CutStr) vertically into its pieces, which
+// join that line; a strip beside no line is dropped. Every strip is destroyed.
+void locate_some(Set& strips, Set& lines);
+// Destroys the small pieces that are noise and gives every other small piece to the nearest
+// line near it (CutStr only when strictly nearer); a piece near no line stays.
+void locate_small(Set& pieces, Set& lines);
+// Joins the lines that continue each other side by side, then lets CutStr take every line
+// that lies beside it.
+void unite_strs(Set& lines);
+// Recognises the lines in order, each after a line break of the rows above it, measured from
+// band_top for the first.
+void all_recogn(Set& lines, int16_t band_top);
+// Moves every line onto Page, with its statistics made and its pieces left to right (the
+// lines are destroyed when there is no page).
+void set_to_page(Set& lines);

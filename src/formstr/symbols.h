@@ -1,0 +1,19 @@
+// Character boxes within lines: pieces standing over one another become one character,
+// characters too wide for one letter are cut by the character pitch. The even cut also
+// serves line formation, across, for tall pieces.
+#pragma once
+
+#include <cstdint>
+
+class Segment;
+class Set;
+
+// Forms the characters of all lines of a strip (a set of StrModel): merges each line's
+// overlapping pieces, measures the thresholds again on the characters of all lines
+// (new_constants), then cuts every character that is too wide.
+void form_symbols(Set& lines);
+// Number of parts for cutting the segment across its width by the character pitch AVR_ZM_X:
+// whole pitches, one more when the rest is at least six tenths of one; at least 2.
+int16_t x_krat(const Segment& segment);
+// The same for its height, by the tall-piece height 7 x AVR_GOOD_Y / 4.
+int16_t y_krat(const Segment& segment);
