@@ -29,7 +29,9 @@ struct EgaAdapter {
 extern EgaAdapter ega;
 
 // Call after writing planes or palette directly.
-inline void ega_touch() { ++ega.generation; }
+inline void ega_touch() {
+  ++ega.generation;
+}
 
 // Sets a BIOS video mode (int 10h, AH=0): mode 0x10 clears the planes and loads the BIOS
 // standard palette (entry 6 is brown, 0x14); mode 3 returns to text.
@@ -42,3 +44,6 @@ uint32_t ega_rgb(uint8_t value);
 
 // Colour index 0..15 of screen pixel (x, y) of page 0; 0 outside the screen.
 int ega_pixel(int x, int y);
+
+// Back to the state of power-on: text mode, standard palette, planes cleared.
+void ega_reset();
