@@ -63,6 +63,4 @@ int32_t dos_filelength(int handle) {
   return static_cast<int32_t>(st.st_size);
 }
 
-int dos_close(int handle) {
-  return close(handle) == 0 ? 0 : -1;
-}
+int dos_close(int handle) { return close(handle) == 0 ? 0 : -1; }
