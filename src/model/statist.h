@@ -38,5 +38,5 @@ class Statist {
 
  private:
   // Count and 16-bit sum of the cells for the values from .. to.
-  void cells(int16_t from, int16_t to, int16_t& n, int16_t& s) const;
+  void cells(int32_t from, int32_t to, int16_t& n, int16_t& s) const;
 };
