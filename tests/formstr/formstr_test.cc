@@ -1,0 +1,2 @@
+// Line formation stages: placeholder until written.
+#include "formstr/formstr.h"

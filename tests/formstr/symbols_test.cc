@@ -1,0 +1,232 @@
+// Character boxes within lines: merging pieces over one another, cutting wide characters.
+#include "formstr/symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "band_fixture.h"
+#include "formstr/constants.h"
+
+namespace {
+
+using formstr_test::Band;
+using formstr_test::Box;
+using formstr_test::boxes;
+using formstr_test::line_of;
+using formstr_test::piece;
+
+class SymbolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_constants(); }
+  void TearDown() override { reset_constants(); }
+};
+
+Segment seg(int16_t lx, int16_t ly) {
+  return Segment(0, 0, lx, ly, SegAttr(1, 1, 1, 1, 0, 0, 0, 0, 1));
+}
+
+TEST_F(SymbolsTest, PartsForACut) {
+  // AVR_ZM_X = 24: one more part when the rest is at least six tenths of 24 (15 columns).
+  const int16_t widths[][2] = {{50, 2}, {70, 3}, {30, 2}, {24, 2}, {10, 2}, {86, 3}, {87, 4}};
+  for (const auto& w : widths) EXPECT_EQ(x_krat(seg(w[0], 10)), w[1]) << w[0];
+  // AVR_GOOD_Y = 22: the tall unit is 38.
+  const int16_t heights[][2] = {{100, 3}, {76, 2}, {136, 3}, {137, 4}};
+  for (const auto& h : heights) EXPECT_EQ(y_krat(seg(10, h[0])), h[1]) << h[0];
+  // Thresholds measured on a degenerate strip give no unit: the minimum, not a crash.
+  AVR_ZM_X = 0;
+  AVR_GOOD_Y = 0;
+  EXPECT_EQ(x_krat(seg(50, 10)), 2);
+  EXPECT_EQ(y_krat(seg(10, 50)), 2);
+}
+
+struct CutCase {
+  int16_t length, n;
+  std::vector<int> sizes;
+};
+
+const CutCase kCuts[] = {
+    {50, 2, {25, 25}},      {70, 3, {23, 23, 24}}, {30, 2, {15, 15}},
+    {100, 3, {33, 33, 34}}, {1, 2, {1, 1}},  // never narrower than one pixel
+};
+
+TEST_F(SymbolsTest, XCutIntoEqualParts) {
+  for (const CutCase& c : kCuts) {
+    SCOPED_TRACE(c.length);
+    // Open on every side, fitted everywhere: the parts keep the outer open flags only.
+    Segment s(13, 7, c.length, 20, SegAttr(1, 1, 1, 1, 1, 1, 1, 1, 2));
+    s.x_cut(c.n);
+    ASSERT_EQ(s.children.count, c.n);
+    int k = 0;
+    int16_t left = 13;
+    for (Model* m = s.children.first(); m != nullptr; m = s.children.next(), ++k) {
+      const Segment* p = static_cast<Segment*>(m);
+      EXPECT_EQ(p->lx, c.sizes[k]);
+      if (c.length > 1) {
+        EXPECT_EQ(p->x0, left);
+      }
+      EXPECT_EQ(p->y0, 7);
+      EXPECT_EQ(p->ly, 20);
+      EXPECT_EQ(p->attr.fit_left | p->attr.fit_top | p->attr.fit_right | p->attr.fit_bottom, 0);
+      EXPECT_EQ(p->attr.open_left, k == 0 ? 1 : 0);
+      EXPECT_EQ(p->attr.open_right, k == c.n - 1 ? 1 : 0);
+      EXPECT_EQ(p->attr.open_top, 1);
+      EXPECT_EQ(p->attr.open_bottom, 1);
+      EXPECT_EQ(p->attr.kind, SEG_CUT);
+      left = static_cast<int16_t>(left + p->lx);
+    }
+  }
+}
+
+TEST_F(SymbolsTest, YCutIntoEqualStrips) {
+  for (const CutCase& c : kCuts) {
+    SCOPED_TRACE(c.length);
+    Segment s(5, 40, 30, c.length, SegAttr(0, 0, 0, 0, 1, 1, 1, 1, 2));
+    s.y_cut(c.n);
+    ASSERT_EQ(s.children.count, c.n);
+    int k = 0;
+    int16_t top = 40;
+    for (Model* m = s.children.first(); m != nullptr; m = s.children.next(), ++k) {
+      const Segment* p = static_cast<Segment*>(m);
+      EXPECT_EQ(p->ly, c.sizes[k]);
+      if (c.length > 1) {
+        EXPECT_EQ(p->y0, top);
+      }
+      EXPECT_EQ(p->x0, 5);
+      EXPECT_EQ(p->lx, 30);
+      EXPECT_EQ(p->attr.open_top, k == 0 ? 1 : 0);
+      EXPECT_EQ(p->attr.open_bottom, k == c.n - 1 ? 1 : 0);
+      EXPECT_EQ(p->attr.open_left, 1);
+      EXPECT_EQ(p->attr.open_right, 1);
+      top = static_cast<int16_t>(top + p->ly);
+    }
+  }
+}
+
+TEST_F(SymbolsTest, XCutOfAVeryWidePieceStaysInside) {
+  // 3000 columns in 125 parts: the positions need more than 16 bits on the way.
+  Segment s(100, 0, 3000, 4, SegAttr(1, 1, 1, 1, 0, 0, 0, 0, 1));
+  s.x_cut(125);
+  ASSERT_EQ(s.children.count, 125);
+  int edge = 100;
+  for (Model* m = s.children.first(); m != nullptr; m = s.children.next()) {
+    EXPECT_EQ(m->x0, edge);
+    EXPECT_TRUE(m->lx == 24) << m->lx;
+    edge = m->x0 + m->lx;
+  }
+  EXPECT_EQ(edge, 3100);
+}
+
+TEST_F(SymbolsTest, XCutStopsWhenMemoryRunsOut) {
+  Segment s(0, 0, 90, 10, SegAttr(1, 1, 1, 1, 0, 0, 0, 0, 1));
+  model_fail_allocations_after(2);
+  s.x_cut(3);
+  model_fail_allocations_after(-1);
+  EXPECT_LT(s.children.count, 3);
+}
+
+TEST_F(SymbolsTest, PiecesOverOneAnotherBecomeOneCharacter) {
+  struct Case {
+    const char* name;
+    std::vector<Rect> pieces;
+    std::vector<Box> want;
+  };
+  const Case cases[] = {
+      {"i: stem and dot", {{10, 20, 3, 15}, {10, 14, 3, 3}}, {{10, 14, 3, 21}}},
+      {"side by side", {{0, 20, 10, 15}, {10, 20, 10, 15}}, {{0, 20, 10, 15}, {10, 20, 10, 15}}},
+      // The third piece shares a column with the second only: the merged box grows.
+      {"chain", {{0, 20, 10, 15}, {8, 10, 5, 5}, {12, 40, 4, 4}}, {{0, 10, 16, 34}}},
+      {"out of order",
+       {{30, 20, 10, 15}, {0, 20, 10, 15}, {32, 14, 4, 4}},
+       {{0, 20, 10, 15}, {30, 14, 10, 21}}},
+      {"one piece", {{5, 5, 5, 5}}, {{5, 5, 5, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StrModel line;
+    for (const Rect& r : c.pieces) line + piece(r.x0, r.y0, r.lx, r.ly);
+    line.form_symbols();
+    EXPECT_EQ(boxes(line.children), c.want);
+  }
+  StrModel empty;
+  empty.form_symbols();
+  EXPECT_TRUE(empty.children.is_empty());
+}
+
+TEST_F(SymbolsTest, TouchingCharactersAreCutAndFitted) {
+  // Two letters joined by a short bar: columns 4..19 rows 5..24, and 25..44 rows 10..24.
+  Band band(8, 40);
+  band.ink(4, 5, 16, 20);
+  band.ink(19, 12, 6, 2);
+  band.ink(25, 10, 20, 15);
+  StrModel line;
+  line + piece(4, 5, 41, 20);  // 41 >= MAX_GOOD_X = 40; 41 / 24 leaves 17: two parts
+  line + piece(50, 5, 10, 20);
+  line.cut_bchars();
+  EXPECT_EQ(boxes(line.children),
+            (std::vector<Box>{{4, 5, 20, 20}, {24, 10, 21, 15}, {50, 5, 10, 20}}));
+}
+
+TEST_F(SymbolsTest, PartsStillTooWideAreCutAgain) {
+  Band band(10, 30);
+  band.ink(0, 5, 70, 20);
+  MAX_GOOD_X = 20;
+  StrModel line;
+  line + piece(0, 5, 70, 20);
+  line.cut_bchars();
+  // 70 -> 23, 23, 24; each still at least 20 wide -> halves.
+  EXPECT_EQ(boxes(line.children), (std::vector<Box>{{0, 5, 11, 20},
+                                                    {11, 5, 12, 20},
+                                                    {23, 5, 11, 20},
+                                                    {34, 5, 12, 20},
+                                                    {46, 5, 12, 20},
+                                                    {58, 5, 12, 20}}));
+}
+
+TEST_F(SymbolsTest, CutOfDegenerateWidthsEnds) {
+  // Thresholds of a strip of hairlines: every piece counts as too wide and the pitch is one
+  // column. One column cannot be cut narrower; the cut must still come to an end.
+  Band band(4, 30);
+  MAX_GOOD_X = 1;
+  AVR_ZM_X = 1;
+  StrModel line;
+  line + piece(0, 5, 1, 20);
+  line + piece(10, 5, 3, 20);
+  line.cut_bchars();
+  EXPECT_EQ(boxes(line.children),
+            (std::vector<Box>{{0, 5, 1, 20}, {10, 5, 1, 20}, {11, 5, 1, 20}, {12, 5, 1, 20}}));
+}
+
+TEST_F(SymbolsTest, FormSymbolsMeasuresCharactersOfAllLines) {
+  // Two lines of ordinary letters 12 wide at a pitch of 15, and one blob of two touching
+  // letters: the second estimate makes it too wide and it is cut in two.
+  Band band(40, 80);
+  Set lines;
+  StrModel* a = new StrModel();
+  StrModel* b = new StrModel();
+  for (int i = 0; i < 6; ++i) {
+    *a + piece(static_cast<int16_t>(10 + 15 * i), 10, 12, 20);
+    *b + piece(static_cast<int16_t>(10 + 15 * i), 50, 12, 20);
+  }
+  // The dot of an i over the second letter of line a.
+  *a + piece(27, 4, 3, 3);
+  band.ink(100, 10, 27, 20);
+  *a + piece(100, 10, 27, 20);
+  lines.add_tail(a);
+  lines.add_tail(b);
+  form_symbols(lines);
+  EXPECT_EQ(AVR_GOOD_X, 12);
+  EXPECT_EQ(AVR_SP_X, 3);
+  EXPECT_EQ(AVR_ZM_X, 15);
+  EXPECT_EQ(MAX_GOOD_X, 22);  // 3 x (3 + 12) / 2
+  std::vector<Box> want;
+  for (int i = 0; i < 6; ++i) {
+    want.push_back(i == 1 ? Box{25, 4, 12, 26} : Box{10 + 15 * i, 10, 12, 20});
+  }
+  want.push_back({100, 10, 13, 20});
+  want.push_back({113, 10, 14, 20});
+  EXPECT_EQ(boxes(a->children), want);
+  EXPECT_EQ(b->children.count, 6);
+}
+
+}  // namespace
