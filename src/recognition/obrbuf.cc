@@ -15,8 +15,7 @@ namespace {
 // equal bottom edges it would OR the flags and the line would be carried for ever).
 void close_bottom(Segment& segment) {
   segment.attr.open_bottom = 0;
-  for (Model* child = segment.children.first(); child != nullptr;
-       child = segment.children.next())
+  for (Model* child = segment.children.first(); child != nullptr; child = segment.children.next())
     close_bottom(static_cast<Segment&>(*child));
 }
 
@@ -65,9 +64,8 @@ int16_t InitAll() {
 }
 
 void ObrabBuf(int16_t last) {
-  const int16_t top =
-      CutStr != nullptr ? static_cast<int16_t>(CutStr->y0 + CutStr->ly - 1)
-                        : static_cast<int16_t>(Base + FirstFullStr);
+  const int16_t top = CutStr != nullptr ? static_cast<int16_t>(CutStr->y0 + CutStr->ly - 1)
+                                        : static_cast<int16_t>(Base + FirstFullStr);
   // The band that ends the page is closed at the bottom, so that its lowest line is
   // recognised rather than carried past the page's end.
   const unsigned open_bottom = last ? 0 : 1;

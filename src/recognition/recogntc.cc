@@ -4,10 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/egalibtc.h"
+#include "mouse/msmouse.h"
 #include "platform/bios.h"
 #include "platform/dos_file.h"
 #include "recognition/obrbuf.h"
-#include "shell/graphics_calls.h"
 #include "shell/messages.h"
 #include "shell/pcx_v.h"
 #include "shell/screen_def.h"
@@ -104,7 +105,9 @@ int16_t recognition_exe() {
   if (file < 0) return RUN_NO_OUTPUT;
   AsciiFile = file;
 
-  if (Head.planes != 1) return RUN_NOT_ONE_PLANE;
+  // Page coordinates are 16-bit: a row wider than MAX_RUN_BYTES_PER_LINE bytes has pixels
+  // that no coordinate reaches, so such a page is as incompatible as one of several planes.
+  if (Head.planes != 1 || Head.bytes_per_line > MAX_RUN_BYTES_PER_LINE) return RUN_NOT_ONE_PLANE;
 
   const uint16_t row_bytes = Head.bytes_per_line;
   int16_t got_rows = mem_alloc(RING_BUFFERS, row_bytes);

@@ -30,6 +30,9 @@ extern PcxInfo Head;
 // DOS handle of the output text file of the run; -1 when none is open.
 extern int16_t AsciiFile;
 
+// Widest row the run recognises: 8 x 4095 pixels is the widest band a 16-bit width holds.
+inline constexpr uint16_t MAX_RUN_BYTES_PER_LINE = 4095;
+
 // Result codes of recognition_exe.
 inline constexpr int16_t RUN_CANCELLED = 0;
 inline constexpr int16_t RUN_NO_MEMORY = 1;

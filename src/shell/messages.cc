@@ -2,8 +2,8 @@
 // as the prompt's initial choice Add does) and the opaque text of the boxes.
 #include "shell/messages.h"
 
+#include "graphics/egalibtc.h"
 #include "platform/dos_file.h"
-#include "shell/graphics_calls.h"
 
 int16_t check_file(const char* path, const char* text) {
   (void)text;

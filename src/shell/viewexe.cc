@@ -2,7 +2,7 @@
 // the recognition run needs them. The main loop itself replaces this unit.
 #include "shell/viewexe.h"
 
-#include "shell/graphics_calls.h"
+#include "graphics/egalibtc.h"
 
 ScreenLayout my;
 char pcx_file_name[FILE_NAME_SIZE];
@@ -38,4 +38,51 @@ void clear_ascii() {
   SetColor(15);
   if (my.mode == LAYOUT_ASCII) Rectab(32, 48, 621, 332, 1);
   if (my.mode == LAYOUT_ALL) Rectab(32, 48, 621, 138, 1);
+}
+
+const char* start_result_message(int16_t result) {
+  switch (result) {
+    case 1:
+      return " Insufficient memory ";
+    case 2:
+      return " Data reading error  ";
+    case 3:
+      return " File .TRR cant be open ";
+    case 4:
+      return " ASCII file can't be open. ";
+    case 5:
+      return " Not comatible format ";
+    case 90:
+      return " Successful recognition ";
+    case 91:
+      return " Recognition is completed ";
+    default:
+      return nullptr;
+  }
+}
+
+const char* load_result_message(int16_t result) {
+  switch (result) {
+    case -1:
+      return " File can't be open ";
+    case -2:
+      return " Insufficient memory ";
+    case -3:
+      return " Invalid PCX format ";
+    case -4:
+      return " Data reading error  ";
+    default:
+      return nullptr;
+  }
+}
+
+const char* adress_result_message(int16_t result) {
+  switch (result) {
+    case 1:
+      return " Insufficient memory ";
+    case 2:
+      return " File is very large ";
+    default:
+      return nullptr;
+  }
 }

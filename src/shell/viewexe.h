@@ -41,3 +41,11 @@ void set_layout(int16_t mode);
 void clear_graphics();
 // Fills the text pane of the current layout with white (nothing in Graphics).
 void clear_ascii();
+
+// The message " Start " shows for a result of recognition_exe; null for 0 (cancelled) and
+// for codes it shows nothing for.
+const char* start_result_message(int16_t result);
+// The message " Load .PCX " shows for a result of InfoPcx (-1 .. -4); null otherwise.
+const char* load_result_message(int16_t result);
+// The message for a result of init_adress_array (1, 2); null otherwise.
+const char* adress_result_message(int16_t result);
