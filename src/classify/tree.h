@@ -20,7 +20,7 @@ const char* TreeFileName(int16_t language);
 int16_t InitDerevo();
 
 // The same from the file at path. Besides failed reads, a file is refused with
-// TREE_COUNT_UNREAD when it is shorter than its count, and with TREE_RECORDS_UNREAD when
+// TREE_COUNT_UNREAD when it holds no complete count, and with TREE_RECORDS_UNREAD when
 // it is shorter than the records its count announces, when a record number lies outside
 // 0..1099, or when none of its N + 1 records ends the table. A tree already loaded is
 // released first on success.

@@ -1,0 +1,436 @@
+#include "classify/text_forming.h"
+
+#include "classify/classify_state.h"
+
+namespace {
+
+// ---- Writing the line's text ----------------------------------------------------------
+
+// The byte written last, 0 when nothing has been written yet.
+uint8_t Prev() {
+  return feChar > 0 ? static_cast<uint8_t>(OutString[feChar - 1]) : 0;
+}
+
+void ReplacePrev(uint8_t c) {
+  OutString[feChar - 1] = static_cast<char>(c);
+}
+
+// Appends one byte; the last byte of OutString stays free for the terminator.
+bool Put(uint8_t c) {
+  if (feChar >= OUTSTRING_SIZE - 1) return false;
+  OutString[feChar++] = static_cast<char>(c);
+  return true;
+}
+
+// A line break is written whole or not at all.
+bool PutLineBreak() {
+  if (feChar >= OUTSTRING_SIZE - 2) return false;
+  OutString[feChar++] = 0x0D;
+  OutString[feChar++] = 0x0A;
+  return true;
+}
+
+// Two apostrophe-like marks in a row make one double quote.
+void Apostrophe() {
+  if (Prev() == 0x27) {
+    ReplacePrev(0x22);
+  } else {
+    Put(0x27);
+  }
+}
+
+// A stick after a soft sign completes a yeru (small 0xEC -> 0xEB, capital 0x9C -> 0x9B).
+void SoftSignStick(uint8_t own) {
+  if (Prev() == 0xEC) {
+    ReplacePrev(0xEB);
+  } else if (Prev() == 0x9C) {
+    ReplacePrev(0x9B);
+  } else {
+    Put(own);
+  }
+}
+
+bool IsDigit(uint8_t c) {
+  return c >= 0x30 && c <= 0x39;
+}
+
+// After a comma, a full stop, a digit or a small l, a look-alike is read as a digit.
+bool DigitContext() {
+  const uint8_t p = Prev();
+  return p == 0x2C || p == 0x2E || IsDigit(p) || p == 0x6C;
+}
+
+// ---- A glyph measured against the guide lines ------------------------------------------
+
+struct Glyph {
+  int16_t top;
+  int16_t bottom;
+  bool small;       // shorter than from the middle of the top zone to the baseline
+  bool low_top;     // top below the middle of the top zone
+  int16_t mid;      // middle of the small-letter zone
+  int16_t low_mid;  // middle of the descender zone
+};
+
+Glyph Measure(const OutEntry& e) {
+  Glyph g{};
+  g.top = e.y0;
+  g.bottom = e.y1;
+  const int top_zone_mid = (h1 + h2) / 2;
+  g.small = e.y1 - e.y0 < h3 - top_zone_mid;
+  g.low_top = e.y0 > top_zone_mid;
+  g.mid = static_cast<int16_t>((h2 + h3) / 2);
+  g.low_mid = static_cast<int16_t>((h3 + h4) / 2);
+  return g;
+}
+
+// Rules shared by both languages: marks told apart by their height on the line.
+void CommaClass(const Glyph& g) {
+  if (g.top > h2) {
+    Put(g.top >= g.mid ? 0x2C : 0x2D);
+  } else {
+    Apostrophe();
+  }
+}
+
+void FullStopClass(const Glyph& g) {
+  if (g.top > h2) {
+    Put(g.top >= g.mid ? 0x2E : 0x2D);
+  } else {
+    Apostrophe();
+  }
+}
+
+// The small letter of a Cyrillic capital: 0x80..0x8F map to 0xA0..0xAF, 0x90..0x9F to
+// 0xE0..0xEF.
+uint8_t SmallOf(uint8_t capital) {
+  return static_cast<uint8_t>(capital < 0x90 ? capital + 0x20 : capital + 0x50);
+}
+
+// One of two codes by a condition.
+void Either(bool condition, uint8_t yes, uint8_t no) {
+  Put(condition ? yes : no);
+}
+
+// ---- Russian ----------------------------------------------------------------------------
+
+bool RussianRule(uint8_t code, const Glyph& g) {
+  switch (code) {
+    case 0x21:
+      SoftSignStick(0x21);
+      return true;
+    case 0x28:
+      if (g.bottom > h3) {
+        Put(0x28);
+      } else {
+        Apostrophe();
+      }
+      return true;
+    case 0x2C:
+      CommaClass(g);
+      return true;
+    case 0x2D:
+      Either(g.top >= g.mid, 0x2E, 0x2D);
+      return true;
+    case 0x2E:
+      FullStopClass(g);
+      return true;
+    case 0x31:
+      if (g.top >= g.mid) {
+        Put(0x2C);
+      } else if (g.bottom > g.mid) {
+        SoftSignStick(0x31);
+      } else {
+        Apostrophe();
+      }
+      return true;
+    case 0x33:
+      Either(g.small, 0xA7, 0x33);
+      return true;  // small ze
+    case 0x36:
+      Either(Prev() == 0x20 || DigitContext(), 0x36, 0xA1);
+      return true;  // small be
+    case 0x38:
+      Either(g.small, 0xA0, 0x38);
+      return true;  // small a
+    case 0x3C:
+      Either(g.small, 0xED, 0x39);
+      return true;  // small e, digit nine
+    case 0x3E:      // che above the descender zone, tse reaching into it
+      if (g.bottom < g.low_mid) {
+        Either(g.small, 0xE7, 0x97);
+      } else {
+        Either(g.low_top, 0xE6, 0x96);
+      }
+      return true;
+    case 0x7B:
+      Either(g.small, 0xA2, 0x38);
+      return true;  // small ve, digit eight
+    case 0x80:      // capital A, or de with or without its descenders
+      if (g.bottom < g.low_mid) {
+        Either(g.small, 0xA4, 0x80);
+      } else {
+        Either(g.low_top, 0xA4, 0x84);
+      }
+      return true;
+    case 0x84:  // De, Er, U, Tse, Shcha: small letters told by the top only
+    case 0x90:
+    case 0x93:
+    case 0x96:
+    case 0x99:
+      Either(g.low_top, SmallOf(code), code);
+      return true;
+    case 0x87:  // capital Ze
+      if (g.small) {
+        Put(0xA7);
+      } else {
+        Either(DigitContext(), 0x33, 0x87);
+      }
+      return true;
+    case 0x89:
+      Either(g.top > 2 * h1 - h2, 0xA9, 0x89);
+      return true;  // short i
+    case 0x8E:      // capital O
+      if (g.small) {
+        Put(0xAE);
+      } else {
+        Either(DigitContext(), 0x30, 0x8E);
+      }
+      return true;
+    case 0x94:
+      Either(g.bottom > g.low_mid, 0xE4, 0x94);
+      return true;  // ef
+    case 0x82:
+    case 0x83:
+    case 0x86:
+    case 0x88:
+    case 0x8A:
+    case 0x8B:
+    case 0x8C:
+    case 0x8D:
+    case 0x8F:
+      Either(g.small, SmallOf(code), code);
+      return true;
+    case 0x91:
+    case 0x92:
+    case 0x95:
+    case 0x97:
+    case 0x98:
+    case 0x9A:
+    case 0x9B:
+    case 0x9C:
+    case 0x9D:
+    case 0x9E:
+    case 0x9F:
+      Either(g.small, SmallOf(code), code);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- English ----------------------------------------------------------------------------
+
+bool EnglishRule(uint8_t code, const Glyph& g) {
+  switch (code) {
+    case 0x21:
+      Put(0x6C);
+      return true;
+    case 0x23:
+      Either(g.low_top, 0x71, 0x51);
+      return true;  // q, Q
+    case 0x2C:
+      CommaClass(g);
+      return true;
+    case 0x2D:
+      Either(g.top > g.mid, 0x2E, 0x2D);
+      return true;
+    case 0x2E:
+      FullStopClass(g);
+      return true;
+    case 0x2F:
+      Either(g.small, 0x73, 0x36);
+      return true;  // s, 6
+    case 0x31:
+    case 0x6C:  // digit one or small l; the letter l does not make a digit context here
+      if (g.top >= g.mid) {
+        Put(0x2C);
+      } else if (g.bottom > g.mid) {
+        const uint8_t p = Prev();
+        Either(p == 0x2C || p == 0x2E || IsDigit(p), 0x31, 0x6C);
+      } else {
+        Apostrophe();
+      }
+      return true;
+    case 0x36:
+      Either(g.small, 0x65, 0x36);
+      return true;  // e, 6
+    case 0x38:
+      Either(g.small, 0x61, 0x38);
+      return true;  // a, 8
+    case 0x39:
+      Either(g.low_top, 0x67, 0x39);
+      return true;  // g, 9
+    case 0x3C:
+      Either(g.small, 0x61, 0x42);
+      return true;  // a, B
+    case 0x3E:
+      Either(g.small, 0x73, 0x38);
+      return true;  // s, 8
+    case 0x40:
+      if (g.bottom >= g.low_mid) {
+        Put(0x67);
+      } else {
+        Either(g.low_top, 0x65, 0x38);
+      }
+      return true;
+    case 0x42:
+      Either(g.small, 0x73, 0x42);
+      return true;  // s, B
+    case 0x4A:
+      Either(g.bottom - g.top < g.low_mid - h1, 0x4A, 0x6A);
+      return true;  // J, j
+    case 0x4F:      // capital O
+      if (g.small) {
+        Put(0x6F);
+      } else {
+        Either(DigitContext(), 0x30, 0x4F);
+      }
+      return true;
+    case 0x50:
+      Either(g.top + g.bottom > (h1 + h2 + h3 + h4) / 2, 0x70, 0x50);
+      return true;
+    case 0x59:
+      Either(g.low_top, 0x79, 0x59);
+      return true;  // y, Y
+    case 0x5E:
+      Either(g.small, 0x73, 0x35);
+      return true;  // s, 5
+    case 0x6A:
+      Either(g.bottom <= g.low_mid, 0x69, 0x6A);
+      return true;  // i, j
+    case 0x81:
+      Either(g.low_top, 0x76, 0x81);
+      return true;  // v
+    case 0x43:
+    case 0x53:
+    case 0x55:
+    case 0x56:
+    case 0x57:
+    case 0x58:
+    case 0x5A:
+      Either(g.small, static_cast<uint8_t>(code + 0x20), code);
+      return true;
+    default:
+      return false;
+  }
+}
+
+using Rule = bool (*)(uint8_t code, const Glyph& g);
+
+int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
+  DefStrHar(top, bottom);
+  // A space one column wide or a line one row high is the least the divisions can take.
+  const int16_t space = ShirProbel > 0 ? ShirProbel : 1;
+  const int16_t line = VysProbel > 0 ? VysProbel : 1;
+  for (int16_t i = 0; i < curOffset; ++i) {
+    const OutEntry& e = OutBuf[i];
+    if (e.ch == CH_LINE_BREAK) {
+      int pairs = e.value / line + 1;
+      if (pairs < 1) pairs = 1;
+      while (pairs-- > 0 && PutLineBreak()) {
+      }
+    } else if (e.ch == CH_SPACE) {
+      int spaces = e.value / space;
+      if (spaces < 1) spaces = 1;
+      while (spaces-- > 0 && Put(CH_SPACE)) {
+      }
+    } else if (flagVys == 0) {
+      Put(e.ch);
+    } else if ((e.value & ATTR_FINAL) != 0) {
+      Put(e.ch);
+      // Later class codes are measured against the nearest height-defining glyph.
+      if ((e.value & ATTR_HEIGHT) != 0) SetGuideLines(e.y0, e.y1, e.value);
+    } else if (!rule(e.ch, Measure(e))) {
+      return FORM_NO_RULE;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SetGuideLines(int16_t top, int16_t bottom, int16_t flags) {
+  const int t = top;
+  const int b = bottom;
+  switch (flags & ATTR_SPAN) {
+    case SPAN_TOP_BASE:
+      h1 = top;
+      h3 = bottom;
+      h2 = static_cast<int16_t>((3 * t + b) / 4);
+      h4 = static_cast<int16_t>((5 * b - t) / 4);
+      break;
+    case SPAN_MID_BASE:
+      h2 = top;
+      h3 = bottom;
+      h1 = static_cast<int16_t>((4 * t - b) / 3);
+      h4 = static_cast<int16_t>((4 * b - t) / 3);
+      break;
+    case SPAN_MID_DESC:
+      h2 = top;
+      h4 = bottom;
+      h1 = static_cast<int16_t>((5 * t - b) / 4);
+      h3 = static_cast<int16_t>((3 * b + t) / 4);
+      break;
+    default:  // SPAN_TOP_DESC
+      h1 = top;
+      h4 = bottom;
+      h2 = static_cast<int16_t>((4 * t + b) / 5);
+      h3 = static_cast<int16_t>((4 * b + t) / 5);
+      break;
+  }
+}
+
+int16_t DefStrHar(int16_t top, int16_t bottom) {
+  flagVys = 0;
+  flagShir = 0;
+  ndShir = 0;
+  AvrShir = 0;
+  int32_t width_sum = 0;  // 512 glyphs of 255 columns outgrow 16 bits
+  for (int16_t i = 0; i < curOffset; ++i) {
+    const OutEntry& e = OutBuf[i];
+    if (e.ch == CH_SPACE || e.ch == CH_LINE_BREAK) continue;
+    if ((e.value & ATTR_WIDTH) != 0) {
+      ++ndShir;
+      width_sum += e.x1 - e.x0 + 1;
+      flagShir = 1;
+    }
+    if (flagVys == 0 && (e.value & ATTR_HEIGHT) != 0) {
+      flagVys = 1;
+      defVys = i;
+    }
+  }
+  if (ndShir != 0) AvrShir = static_cast<int16_t>(width_sum / ndShir);
+  if (flagVys != 0) {
+    const OutEntry& d = OutBuf[defVys];
+    SetGuideLines(d.y0, d.y1, d.value);
+  }
+
+  if (flagShir != 0) {
+    ShirProbel = static_cast<int16_t>(AvrShir * 9 / 8);
+  } else if (flagVys != 0) {
+    ShirProbel = static_cast<int16_t>(h4 - h1);
+  } else {
+    const int height = bottom - top + 1;
+    ShirProbel = static_cast<int16_t>(height < 30 ? 30 : height);
+  }
+  VysProbel = static_cast<int16_t>(ShirProbel * 4 / 3);
+  return 0;
+}
+
+int16_t FormStr_KIRILL(int16_t top, int16_t bottom) {
+  return FormLine(top, bottom, RussianRule);
+}
+
+int16_t FormStr_LATIN(int16_t top, int16_t bottom) {
+  return FormLine(top, bottom, EnglishRule);
+}

@@ -1,0 +1,293 @@
+#include "classify/walk.h"
+
+#include "classify/outbuf.h"
+#include "classify/process.h"
+#include "recognition/recogntc.h"
+
+namespace {
+
+int32_t ImageWidth() {
+  return static_cast<int32_t>(LenStrGood) * 8;
+}
+
+// Rows of the band that RowPtrs really holds.
+int16_t BandRows() {
+  return FirstEmptyStr < RING_ROWS ? FirstEmptyStr : RING_ROWS;
+}
+
+// Profiles a rectangle that lies inside the band and the image; any other rectangle gets
+// the list of an empty one, so nothing outside the rows is read.
+int16_t ProfileInBand(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Series* list,
+                      uint8_t direction) {
+  if (x0 < 0 || y0 < 0 || x0 > x1 || y0 > y1 || x1 >= ImageWidth() || y1 >= BandRows()) {
+    list[0] = Series{100, CODE_BLANK};
+    return 0;
+  }
+  return PROCESS(RowPtrs, y0, y1, x0, x1, list, direction);
+}
+
+// A * 100 / B, or 999 when B is 0, so that a ratio test over nothing holds.
+int32_t Ratio(int32_t a, int32_t b) {
+  return b == 0 ? 999 : a * 100 / b;
+}
+
+bool Matches(const Series& s, uint8_t mask) {
+  return (s.code & mask) != 0;
+}
+
+// Visits series 0..n (direction 0) or n..0 (direction 1) until visit returns false; any
+// other direction visits none.
+template <typename Visit>
+void Traverse(const Series* list, int16_t n, uint8_t direction, Visit visit) {
+  if (direction == 0) {
+    for (int i = 0; i <= n; ++i) {
+      if (!visit(list[i])) return;
+    }
+  } else if (direction == 1) {
+    for (int i = n; i >= 0; --i) {
+      if (!visit(list[i])) return;
+    }
+  }
+}
+
+}  // namespace
+
+int16_t Proc000(int16_t h, int16_t w, uint8_t threshold, uint8_t mode) {
+  if (mode == 0) return Ratio(h, w) >= threshold;
+  if (mode == 1) return Ratio(w, h) >= threshold;
+  return 0;
+}
+
+int16_t Proc001(const Series* list, int16_t n, uint8_t threshold, uint8_t mask) {
+  int32_t sum = 0;
+  Traverse(list, n, 0, [&](const Series& s) {
+    if (Matches(s, mask)) sum += s.share;
+    return true;
+  });
+  return sum >= threshold;
+}
+
+int16_t Proc002(const Series* list, int16_t n, uint8_t threshold, uint8_t mask_a, uint8_t mask_b,
+                uint8_t stop, uint8_t direction) {
+  int32_t a = 0;
+  int32_t b = 0;
+  bool past_stop = false;
+  Traverse(list, n, direction, [&](const Series& s) {
+    if (!past_stop && s.code == stop) {
+      past_stop = true;
+    } else if (!past_stop) {
+      if (Matches(s, mask_a)) a += s.share;
+    } else if (Matches(s, mask_b)) {
+      b += s.share;
+    }
+    return true;
+  });
+  return Ratio(a, b) >= threshold;
+}
+
+int16_t Proc003(const Series* list, int16_t n, uint8_t threshold, uint8_t mask) {
+  bool found = false;
+  Traverse(list, n, 0, [&](const Series& s) {
+    found = Matches(s, mask) && s.share >= threshold;
+    return !found;
+  });
+  return found;
+}
+
+int16_t Proc005(const Series* list, int16_t n, uint8_t mask, uint8_t which) {
+  if (which == 0) return Matches(list[0], mask);
+  if (which == 1) return Matches(list[n], mask);
+  return 0;
+}
+
+int16_t Proc006(const Series* list, int16_t n, uint8_t mask, uint8_t minimum, uint8_t maximum) {
+  int count = 0;
+  Traverse(list, n, 0, [&](const Series& s) {
+    if (Matches(s, mask)) ++count;
+    return true;
+  });
+  return minimum <= count && count <= maximum;
+}
+
+int16_t Proc007(const Series* list, int16_t n, uint8_t threshold, uint8_t mask_a, uint8_t mask_b,
+                uint8_t stop, uint8_t direction) {
+  int32_t a = 0;
+  int32_t b = 0;
+  Traverse(list, n, direction, [&](const Series& s) {
+    if (s.code == stop) return false;
+    if (Matches(s, mask_a)) a += s.share;
+    if (Matches(s, mask_b)) b += s.share;
+    return true;
+  });
+  return Ratio(a, b) >= threshold;
+}
+
+int16_t Proc009(const Series* list, int16_t n, uint8_t threshold, uint8_t mask, uint8_t direction) {
+  // A matching series that is not there counts with share 0.
+  int32_t shares[2] = {0, 0};
+  int found = 0;
+  Traverse(list, n, direction, [&](const Series& s) {
+    if (Matches(s, mask)) shares[found++] = s.share;
+    return found < 2;
+  });
+  return Ratio(shares[0], shares[1]) >= threshold;
+}
+
+int16_t Proc010(const Series* list, int16_t n, uint8_t threshold, uint8_t mask, uint8_t bound,
+                uint8_t direction) {
+  // A bound that is not found lies just past the end, so one bound encloses the rest of the
+  // list and none encloses nothing.
+  int bounds = 0;
+  int32_t sum = 0;
+  Traverse(list, n, direction, [&](const Series& s) {
+    if (Matches(s, bound)) return ++bounds < 2;
+    if (bounds == 1 && Matches(s, mask)) sum += s.share;
+    return true;
+  });
+  return sum >= threshold;
+}
+
+int16_t Proc012(const Series* list, int16_t n, uint8_t threshold, uint8_t mask, uint8_t stop,
+                uint8_t direction) {
+  int32_t sum = 0;
+  Traverse(list, n, direction, [&](const Series& s) {
+    if (s.code == stop) return false;
+    if (Matches(s, mask)) sum += s.share;
+    return true;
+  });
+  return sum >= threshold;
+}
+
+int16_t Proc015(const Series* list, int16_t n, uint8_t threshold, uint8_t mask, uint8_t direction) {
+  int32_t share = 0;  // no matching series counts as share 0
+  Traverse(list, n, direction, [&](const Series& s) {
+    if (!Matches(s, mask)) return true;
+    share = s.share;
+    return false;
+  });
+  return share >= threshold;
+}
+
+bool BoxUsable(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  return x0 < x1 && y0 < y1 && x0 >= 0 && y0 >= 0 && y0 >= FirstFullStr && x1 < ImageWidth() &&
+         y1 < BandRows() && x1 - x0 + 1 <= PROFILE_MAX && y1 - y0 + 1 <= PROFILE_MAX;
+}
+
+int16_t PrepareGlyph(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  if (BoxUsable(x0, y0, x1, y1)) {
+    // Thicken a ragged top and bottom edge by the row inside it.
+    UBR_BACHROM(RowPtrs[y0], RowPtrs[y0 + 1], x0, x1);
+    UBR_BACHROM(RowPtrs[y1], RowPtrs[y1 - 1], x0, x1);
+    nSerHor = PROCESS(RowPtrs, y0, y1, x0, x1, BufHor, 1);
+    nSerVert = PROCESS(RowPtrs, y0, y1, x0, x1, BufVert, 0);
+    return NODE_START;
+  }
+  // The reject node's subtree sees the part of the box that lies in the band and image;
+  // the rows are left as they are.
+  const auto cx0 = static_cast<int16_t>(x0 < 0 ? 0 : x0);
+  const auto cy0 = static_cast<int16_t>(y0 < 0 ? 0 : y0);
+  const auto cx1 = static_cast<int16_t>(x1 >= ImageWidth() ? ImageWidth() - 1 : x1);
+  const auto cy1 = static_cast<int16_t>(y1 >= BandRows() ? BandRows() - 1 : y1);
+  nSerHor = ProfileInBand(cx0, cy0, cx1, cy1, BufHor, 1);
+  nSerVert = ProfileInBand(cx0, cy0, cx1, cy1, BufVert, 0);
+  return NODE_REJECT;
+}
+
+LocalRect LocalWindow(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const TreeNode& node) {
+  auto edges = [](int16_t lo, int16_t hi, uint8_t from, uint8_t to, int16_t& a, int16_t& b) {
+    const int32_t size = hi - lo + 1;
+    int32_t first = lo + from * size / 100;
+    int32_t last = lo + to * size / 100 - 1;
+    if (first < lo) {
+      first = lo;
+    } else if (first >= hi) {
+      first = hi - 1;
+    }
+    if (last <= lo) {
+      last = lo + 1;
+    } else if (last > hi) {
+      last = hi;
+    }
+    if (first >= last) last = first + 1;
+    a = static_cast<int16_t>(first);
+    b = static_cast<int16_t>(last);
+  };
+  LocalRect r{};
+  edges(x0, x1, node.x_from, node.x_to, r.x0, r.x1);
+  edges(y0, y1, node.y_from, node.y_to, r.y0, r.y1);
+  return r;
+}
+
+int16_t NodeTest(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const TreeNode& node) {
+  const Series* list = BufVert;
+  int16_t n = nSerVert;
+  if (node.local == 0) {
+    if (node.profile != 0) {
+      list = BufHor;
+      n = nSerHor;
+    }
+  } else {
+    const LocalRect w = LocalWindow(x0, y0, x1, y1, node);
+    nSerLoc = ProfileInBand(w.x0, w.y0, w.x1, w.y1, BufLoc, node.profile);
+    if (nSerLoc >= LOCAL_SERIES_MAX) return TEST_REJECT;
+    list = BufLoc;
+    n = nSerLoc;
+  }
+
+  const auto h = static_cast<int16_t>(y1 - y0 + 1);
+  const auto w = static_cast<int16_t>(x1 - x0 + 1);
+  switch (node.proc) {
+    case 0:
+      return Proc000(h, w, node.p1, node.p2);
+    case 1:
+      return Proc001(list, n, node.p1, node.p2);
+    case 2:
+      return Proc002(list, n, node.p1, node.p2, node.p3, node.p4, node.p5);
+    case 3:
+      return Proc003(list, n, node.p1, node.p2);
+    case 5:
+      return Proc005(list, n, node.p1, node.p2);
+    case 6:
+      return Proc006(list, n, node.p1, node.p2, node.p3);
+    case 7:
+      return Proc007(list, n, node.p1, node.p2, node.p3, node.p4, node.p5);
+    case 9:
+      return Proc009(list, n, node.p1, node.p2, node.p3);
+    case 10:
+      return Proc010(list, n, node.p1, node.p2, node.p3, node.p4);
+    case 12:
+      return Proc012(list, n, node.p1, node.p2, node.p3, node.p4);
+    case 15:
+      return Proc015(list, n, node.p1, node.p2, node.p3);
+    case PROC_END:
+      return ProcEnd(node.p1, node.p2, x0, y0, x1, y1);
+    default:
+      return TEST_REJECT;
+  }
+}
+
+int16_t GoNextUsel(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t node) {
+  // A successor that names no loaded record ends the glyph; it is never followed.
+  if (node < 0 || node >= NODE_COUNT || PtrUsla[node] == nullptr) return NODE_STOP;
+  const TreeNode& record = *PtrUsla[node];
+  const int16_t result = NodeTest(x0, y0, x1, y1, record);
+  if (result == TEST_REJECT) return NODE_REJECT;
+  return result != 0 ? record.if_true : record.if_false;
+}
+
+int16_t RasposSymbol(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  const int16_t start = PrepareGlyph(x0, y0, x1, y1);
+  const int16_t entries_before = curOffset;
+  const uint8_t last_before = lastChar;
+  int16_t node = start;
+  for (int16_t steps = 0; node != NODE_STOP; ++steps) {
+    if (steps == WALK_STEP_LIMIT) {
+      // Only a cycle walks this far: the glyph takes back what it emitted.
+      curOffset = entries_before;
+      lastChar = last_before;
+      break;
+    }
+    node = GoNextUsel(x0, y0, x1, y1, node);
+  }
+  return 0;
+}

@@ -1,0 +1,224 @@
+// Crossing codes, profiles cut into series, and fringe filling, on tiny bitmaps.
+#include "classify/process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "band_fixture.h"
+#include "recognition/recogntc.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+// The series 0..last of a list as (share, code) pairs.
+Pairs SeriesOf(const Series* list, int16_t last) {
+  Pairs out;
+  for (int i = 0; i <= last; ++i) out.emplace_back(list[i].share, list[i].code);
+  return out;
+}
+
+TEST(Thresholds, RoundHalvesUp) {
+  struct Case {
+    int16_t length, row, column;
+  };
+  const Case cases[] = {
+      {10, 6, 10},                 // 9.5 rounds up for columns
+      {9, 5, 9},                   // 5.4 rounds down
+      {11, 7, 10},                 // 6.6 rounds up; 10.45 down
+      {20, 12, 19}, {1, 1, 1},     // 0.6 and 0.95 round up
+      {2, 1, 2},    {19, 11, 18},  // 18.05 rounds down
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LongRowThreshold(c.length), c.row) << c.length;
+    EXPECT_EQ(LongColumnThreshold(c.length), c.column) << c.length;
+  }
+}
+
+TEST(NumberString, CodesOfOneRow) {
+  struct Case {
+    const char* row;
+    int16_t left, right;
+    uint8_t code;
+  };
+  const Case cases[] = {
+      {"..........", 0, 9, CODE_BLANK},
+      {"######....", 0, 9, CODE_LONG_ROW},  // 6 ink of 10: threshold 6
+      {"#####.....", 0, 9, CODE_ONE},       // 5 ink of 10
+      {"#####....", 0, 8, CODE_LONG_ROW},   // 9 wide: threshold 5
+      {"######.....", 0, 10, CODE_ONE},     // 11 wide: threshold 7
+      {"#######....", 0, 10, CODE_LONG_ROW},
+      {"#..#......", 0, 9, CODE_TWO},
+      {"#.#.#.....", 0, 9, CODE_THREE},
+      {"#.#.#.#...", 0, 9, CODE_FOUR},
+      {"#.#.#.#.#.", 0, 9, CODE_MANY},
+      {"#.#.#.#.#.#.#.#.#.", 0, 17, CODE_MANY},  // nine strokes stay "many"
+      // A stroke that runs on past `right` ends inside the segment.
+      {"........####", 0, 9, CODE_ONE},
+      // A stroke across a byte boundary is one stroke; one that stops at bit 0 is one too.
+      {"......####......", 0, 15, CODE_ONE},
+      {"......##........", 0, 15, CODE_ONE},
+      {"......##.#......", 0, 15, CODE_TWO},
+      {"#......#", 0, 7, CODE_TWO},
+      // Pixels outside left..right are not looked at, also inside the first and last byte.
+      {"#.#.#", 1, 3, CODE_ONE},
+      {"#.......#", 1, 7, CODE_BLANK},
+      {"##...........###", 2, 13, CODE_ONE},
+      {"...#.#.#.#.#.#.#.#.#.#.###", 4, 22, CODE_MANY},
+      {"...#.#.#.#.#.#.#.#.#.#.###", 20, 23, CODE_TWO},
+  };
+  for (const Case& c : cases) {
+    Band band({c.row}, 4);
+    const int16_t width = static_cast<int16_t>(c.right - c.left + 1);
+    EXPECT_EQ(NUMBER_STRING(band.Row(0), c.left, c.right, LongRowThreshold(width)), c.code)
+        << c.row << " " << c.left << ".." << c.right;
+  }
+}
+
+TEST(NumberColumn, CodesOfOneColumn) {
+  // Column 11 (in the second byte) holds the strokes; column 12 is solid ink beside it.
+  struct Case {
+    std::vector<int> ink_rows;
+    int16_t top, bottom;
+    uint8_t code;
+  };
+  std::vector<int> rows_0_18, rows_1_18;
+  for (int y = 0; y <= 18; ++y) rows_0_18.push_back(y);
+  for (int y = 1; y <= 18; ++y) rows_1_18.push_back(y);
+  const Case cases[] = {
+      {{}, 0, 19, CODE_BLANK},
+      {rows_0_18, 0, 19, CODE_LONG_COL},  // 19 of 20 rows: threshold 19
+      {rows_1_18, 0, 19, CODE_ONE},       // 18 of 20
+      {{2, 3, 7, 8}, 0, 19, CODE_TWO},
+      {{2, 5, 8, 19}, 0, 19, CODE_FOUR},  // the last stroke ends at `bottom`
+      {{0, 2, 4, 6, 8}, 0, 19, CODE_MANY},
+      {{4, 5, 6, 7}, 5, 9, CODE_ONE},  // cut by `top`: 3 rows of 5, threshold 5
+      {{4, 5, 6, 7, 8, 9, 10}, 5, 9, CODE_LONG_COL},
+  };
+  for (const Case& c : cases) {
+    Band band(20, 2);
+    for (int y = 0; y < 20; ++y) band.Set(12, y);
+    for (int y : c.ink_rows) band.Set(11, y);
+    const int16_t height = static_cast<int16_t>(c.bottom - c.top + 1);
+    EXPECT_EQ(NUMBER_COLUMN(RowPtrs, c.top, c.bottom, 11, LongColumnThreshold(height)), c.code)
+        << c.top << ".." << c.bottom;
+  }
+}
+
+TEST(Process, SmoothingAbsorbsSeriesOfOne) {
+  // Rows 12 wide (long-row threshold 8): one, two and three short strokes.
+  const char* one = "#...........";
+  const char* two = "#.#.........";
+  const char* three = "#.#.#.......";
+  const char* blank = "............";
+  struct Case {
+    std::vector<std::string> rows;
+    Pairs series;
+  };
+  const Case cases[] = {
+      {{one, two, three, three}, {{50, CODE_ONE}, {50, CODE_THREE}}},
+      {{one, one, one, two}, {{100, CODE_ONE}}},
+      {{blank, two, blank}, {{100, CODE_BLANK}}},
+      {{two, one, one}, {{33, CODE_TWO}, {66, CODE_ONE}}},
+      {{one, two}, {{100, CODE_ONE}}},  // the last code is absorbed too
+      {{two}, {{100, CODE_TWO}}},
+      {{blank, "#########...", blank}, {{33, CODE_BLANK}, {33, CODE_LONG_ROW}, {33, CODE_BLANK}}},
+  };
+  for (const Case& c : cases) {
+    Band band(c.rows);
+    Series list[SERIES_MAX];
+    const int16_t last =
+        PROCESS(RowPtrs, 0, static_cast<int16_t>(c.rows.size() - 1), 0, 11, list, 1);
+    EXPECT_EQ(SeriesOf(list, last), c.series);
+  }
+}
+
+TEST(Process, ProfilesOnlyTheRectangle) {
+  // An H of 5 x 5 at columns 9..13, rows 2..6, with ink all around it.
+  Band band(
+      {
+          "########################",
+          "#......................#",
+          "#........#...#.........#",
+          "#........#...#.........#",
+          "#........#####.........#",
+          "#........#...#.........#",
+          "#........#...#.........#",
+          "#......................#",
+          "########################",
+      },
+      3);
+  Series list[SERIES_MAX];
+  int16_t last = PROCESS(RowPtrs, 2, 6, 9, 13, list, 1);
+  EXPECT_EQ(SeriesOf(list, last), (Pairs{{40, CODE_TWO}, {20, CODE_LONG_ROW}, {40, CODE_TWO}}));
+  last = PROCESS(RowPtrs, 2, 6, 9, 13, list, 0);
+  EXPECT_EQ(SeriesOf(list, last),
+            (Pairs{{20, CODE_LONG_COL}, {60, CODE_ONE}, {20, CODE_LONG_COL}}));
+}
+
+TEST(Process, EmptyAndSingleLineRectangles) {
+  Band band({"..........", "...##.....", ".........."});
+  Series list[SERIES_MAX];
+  EXPECT_EQ(PROCESS(RowPtrs, 0, 2, 6, 9, list, 1), 0);
+  EXPECT_EQ(SeriesOf(list, 0), (Pairs{{100, CODE_BLANK}}));
+  EXPECT_EQ(PROCESS(RowPtrs, 1, 1, 0, 9, list, 1), 0);
+  EXPECT_EQ(SeriesOf(list, 0), (Pairs{{100, CODE_ONE}}));
+  EXPECT_EQ(PROCESS(RowPtrs, 0, 2, 3, 3, list, 0), 0);
+  EXPECT_EQ(SeriesOf(list, 0), (Pairs{{100, CODE_ONE}}));
+}
+
+TEST(Process, EverySeriesOfTheLongestProfileFits) {
+  // 255 columns alternating blank and long: nothing is absorbed, 255 series of share 0.
+  Band band(2, 32);
+  for (int x = 1; x < 255; x += 2) {
+    band.Set(x, 0);
+    band.Set(x, 1);
+  }
+  Series list[SERIES_MAX];
+  EXPECT_EQ(PROCESS(RowPtrs, 0, 1, 0, 254, list, 0), 254);
+  EXPECT_EQ(list[0].code, CODE_BLANK);
+  EXPECT_EQ(list[253].code, CODE_LONG_COL);
+  EXPECT_EQ(list[254].code, CODE_BLANK);
+  EXPECT_EQ(list[254].share, 0);
+}
+
+TEST(Process, RefusesRectanglesBeyondTheProfile) {
+  Band band(4, 40);  // 320 columns
+  Series list[SERIES_MAX];
+  list[0] = Series{7, 7};
+  list[1] = Series{7, 7};
+  EXPECT_EQ(PROCESS(RowPtrs, 0, 3, 0, 300, list, 0), 0);  // 301 columns
+  EXPECT_EQ(list[0].share, 100);
+  EXPECT_EQ(list[0].code, CODE_BLANK);
+  EXPECT_EQ(list[1].share, 7);                          // nothing more written
+  EXPECT_EQ(PROCESS(RowPtrs, 3, 2, 0, 9, list, 1), 0);  // reversed
+  // A row profile of a wide rectangle is only 4 long, and its ink counts do not overflow.
+  for (int x = 0; x <= 300; ++x) band.Set(x, 1);
+  const int16_t last = PROCESS(RowPtrs, 0, 3, 0, 300, list, 1);
+  EXPECT_EQ(SeriesOf(list, last), (Pairs{{25, CODE_BLANK}, {25, CODE_LONG_ROW}, {50, CODE_BLANK}}));
+}
+
+TEST(FringeFilling, OrsOnlyTheColumnsGiven) {
+  struct Case {
+    int16_t left, right;
+    std::string neighbour, before, after;
+  };
+  const Case cases[] = {
+      // A glyph three pixels wide inside one byte.
+      {2, 4, "########", "#.......", "#.###..."},
+      {5, 18, "########################", "#.......................", "#....##############....."},
+      {8, 15, "########################", "........................", "........########........"},
+      {0, 23, "#.#.#.#.#.#.#.#.#.#.#.#.", ".#......................", "###.#.#.#.#.#.#.#.#.#.#."},
+  };
+  for (const Case& c : cases) {
+    Band band({c.before, c.neighbour}, 3);
+    UBR_BACHROM(band.Row(0), band.Row(1), c.left, c.right);
+    const std::string width = std::string(24 - c.after.size(), '.');
+    EXPECT_EQ(band.Picture(0), c.after + width) << c.left << ".." << c.right;
+    EXPECT_EQ(band.Picture(1), c.neighbour + std::string(24 - c.neighbour.size(), '.'));
+  }
+}
+
+}  // namespace
