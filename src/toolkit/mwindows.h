@@ -18,16 +18,16 @@
 // A copy of one screen rectangle, one buffer per bit plane 0..3. Each buffer holds, row after
 // row from the top, the bytes from the one holding the left column to the one holding the right.
 struct IrgbBuffer {
-  uint8_t* plane[4];
+  uint8_t* plane[4] = {};
 };
 
 // A mouse-sensitive rectangle. Allocated on first definition, kept until LeaveWindows().
 struct Area {
-  Area* next;  // in order of first definition
-  int16_t id;
-  int16_t left, top, right, bottom;  // always left <= right, top <= bottom
-  int8_t level;                      // a poll asks for one level at a time
-  uint8_t enabled;                   // only enabled areas are found by GetCurArea
+  Area* next = {};  // in order of first definition
+  int16_t id = {};
+  int16_t left = {}, top = {}, right = {}, bottom = {};  // always left <= right, top <= bottom
+  int8_t level = {};                                     // a poll asks for one level at a time
+  uint8_t enabled = {};  // only enabled areas are found by GetCurArea
 };
 
 struct MenuStyle;
@@ -37,78 +37,79 @@ inline constexpr int16_t kAutoSize = 9999;    // right or bottom computed from t
 inline constexpr uint8_t kItemSeparator = 2;  // item flag: a separator line follows the item
 
 struct Window {
-  Window* next;
-  int16_t id;
-  int16_t left, top, right, bottom;  // right and bottom may be kAutoSize until DefineMenu
-  uint8_t is_open;
-  uint8_t save_background;  // opening saves the screen beneath, closing restores it
-  int8_t level;             // level of the window's own area
-  int8_t fill_color, title_color, frame_color;
-  const char* title;  // nullptr: no title bar
-  const MenuStyle* menu;
-  const char* item_text[kMaxItems];
-  uint8_t item_flags[kMaxItems];
-  int16_t item_id[kMaxItems];
-  IrgbBuffer background;
+  Window* next = {};
+  int16_t id = {};
+  int16_t left = {}, top = {}, right = {},
+          bottom = {};  // right and bottom may be kAutoSize until DefineMenu
+  uint8_t is_open = {};
+  uint8_t save_background = {};  // opening saves the screen beneath, closing restores it
+  int8_t level = {};             // level of the window's own area
+  int8_t fill_color = {}, title_color = {}, frame_color = {};
+  const char* title = {};  // nullptr: no title bar
+  const MenuStyle* menu = {};
+  const char* item_text[kMaxItems] = {};
+  uint8_t item_flags[kMaxItems] = {};
+  int16_t item_id[kMaxItems] = {};
+  IrgbBuffer background = {};
 };
 
 // Which area is shown inverted; one record per highlight context.
 struct AreaHighlight {
-  Area* area;
-  uint8_t active;
+  Area* area = {};
+  uint8_t active = {};
 };
 
 // Look of a family of menus; all values are pixels or colours.
 struct MenuStyle {
-  int8_t item_height;
-  int8_t item_gap;
-  int8_t area_left_inset, area_right_inset;
-  int8_t area_top_ext, area_bottom_ext;
-  int8_t text_bg_color, text_color;
-  int8_t text_left_margin;
-  int8_t text_right_margin;
-  int8_t top_margin;  // also the gap between an item's text and the separator below it
-  int8_t separator_gap;
-  int8_t item_level;
+  int8_t item_height = {};
+  int8_t item_gap = {};
+  int8_t area_left_inset = {}, area_right_inset = {};
+  int8_t area_top_ext = {}, area_bottom_ext = {};
+  int8_t text_bg_color = {}, text_color = {};
+  int8_t text_left_margin = {};
+  int8_t text_right_margin = {};
+  int8_t top_margin = {};  // also the gap between an item's text and the separator below it
+  int8_t separator_gap = {};
+  int8_t item_level = {};
 };
 
 struct MenuBar {
-  int8_t item_height;
-  int8_t area_left_ext, area_right_ext, area_top_ext, area_bottom_ext;
-  int8_t level;
-  int8_t text_bg_color, text_color;
-  const char* item_text[kMaxItems];
-  int16_t item_id[kMaxItems];
-  int16_t item_x[kMaxItems];
-  int16_t y;
+  int8_t item_height = {};
+  int8_t area_left_ext = {}, area_right_ext = {}, area_top_ext = {}, area_bottom_ext = {};
+  int8_t level = {};
+  int8_t text_bg_color = {}, text_color = {};
+  const char* item_text[kMaxItems] = {};
+  int16_t item_id[kMaxItems] = {};
+  int16_t item_x[kMaxItems] = {};
+  int16_t y = {};
 };
 
 struct ScrollBar {
-  uint8_t vertical;  // 1 vertical, 0 horizontal
-  int8_t fill_color;
-  int8_t line_color;
-  int8_t level;
-  int16_t id_minus, id_plus, id_page_minus, id_page_plus, id_thumb;
-  int16_t left, top, right, bottom;
-  int16_t track_start, track_end;  // along the bar; T = track_end - track_start
-  int16_t thumb_start, thumb_end;  // offsets from the track's first pixel
-  int32_t range_min, range_max, view_first, view_last;
-  int32_t thumb_length;
-  int16_t track_left, track_top, track_right, track_bottom;
-  int16_t saved_size;      // bytes per plane of track_image
-  IrgbBuffer track_image;  // the empty, dithered track
+  uint8_t vertical = {};  // 1 vertical, 0 horizontal
+  int8_t fill_color = {};
+  int8_t line_color = {};
+  int8_t level = {};
+  int16_t id_minus = {}, id_plus = {}, id_page_minus = {}, id_page_plus = {}, id_thumb = {};
+  int16_t left = {}, top = {}, right = {}, bottom = {};
+  int16_t track_start = {}, track_end = {};  // along the bar; T = track_end - track_start
+  int16_t thumb_start = {}, thumb_end = {};  // offsets from the track's first pixel
+  int32_t range_min = {}, range_max = {}, view_first = {}, view_last = {};
+  int32_t thumb_length = {};
+  int16_t track_left = {}, track_top = {}, track_right = {}, track_bottom = {};
+  int16_t saved_size = {};      // bytes per plane of track_image
+  IrgbBuffer track_image = {};  // the empty, dithered track
 };
 
 struct Button {
-  int16_t left, top;
-  int16_t right, bottom;  // computed by DrawButton (kAutoSize until then)
-  int16_t area_id;
-  int8_t level;
-  int8_t text_height;
-  int8_t margin;
-  int8_t fill_color;
-  int8_t text_color;
-  const char* text;
+  int16_t left = {}, top = {};
+  int16_t right = {}, bottom = {};  // computed by DrawButton (kAutoSize until then)
+  int16_t area_id = {};
+  int8_t level = {};
+  int8_t text_height = {};
+  int8_t margin = {};
+  int8_t fill_color = {};
+  int8_t text_color = {};
+  const char* text = {};
 };
 
 // ---------------------------------------------------------------------------------------------

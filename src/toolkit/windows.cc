@@ -1,6 +1,7 @@
 // Areas, windows, the screen copies beneath windows, the XOR highlight and werror().
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/bios.h"
 #include "platform/ega.h"
@@ -87,13 +88,13 @@ void DefineArea(int16_t id, int8_t level, int16_t x1, int16_t y1, int16_t x2, in
   order(y1, y2);
   Area* area = nullptr;
   if (first_area == nullptr) {
-    area = static_cast<Area*>(std::calloc(1, sizeof(Area)));
+    area = new (std::nothrow) Area{};
     if (area == nullptr) werror(0);
     first_area = area;
   } else if (set_cur_area(id) != 0) {
     area = cur_area;
   } else {
-    area = static_cast<Area*>(std::calloc(1, sizeof(Area)));
+    area = new (std::nothrow) Area{};
     if (area == nullptr) werror(0);
     cur_area->next = area;  // the failed lookup left cur_area at the last area
   }
@@ -208,7 +209,7 @@ int16_t get_cur_window(int16_t id) {
     }
     last = w;
   }
-  Window* w = static_cast<Window*>(std::calloc(1, sizeof(Window)));
+  Window* w = new (std::nothrow) Window{};
   if (w == nullptr) werror(0);
   if (last == nullptr) {
     first_window = w;
@@ -228,7 +229,7 @@ void DefineWindow(int16_t id, int8_t level, int16_t x1, int16_t y1, int16_t x2, 
   if (get_cur_window(id) == 0) werror(1);
   Window* w = cur_window;
   Window* next = w->next;
-  std::memset(w, 0, sizeof(Window));
+  *w = Window{};
   w->next = next;
   w->id = id;
   w->left = x1;
@@ -257,12 +258,12 @@ void LeaveWindows() {
     Window* w = first_window;
     first_window = w->next;
     free_irgb_buff(&w->background);  // a window still open owns its screen copy
-    std::free(w);
+    delete w;
   }
   while (first_area != nullptr) {
     Area* a = first_area;
     first_area = a->next;
-    std::free(a);
+    delete a;
   }
   cur_window = nullptr;
   cur_area = nullptr;
