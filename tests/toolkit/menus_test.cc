@@ -17,6 +17,8 @@ class MenuTest : public ToolkitTest {
   // The program's " File " pull-down and its menu bar, with the main window beneath.
   void define(const std::string& script) {
     start(script);
+    menu_hl = {};
+    bar_hl = {};
     DefineWindow(12, 0, 23, 5, 630, 340, 15, 15, 3, " Recognition ", 0);
     DefineMenuBar(&bar, 29, 13, 36, " File ", 18, 96, " Screen ", 23, 176, " Language ", 27, 276,
                   " Start ", 0);
