@@ -2,6 +2,7 @@
 // current band (RowPtrs, Base, FirstEmptyStr, LenStrGood), and pieces built by hand.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -32,10 +33,13 @@ class Band {
   Band(const Band&) = delete;
   Band& operator=(const Band&) = delete;
 
-  // Inks the rectangle of page pixels (x0, y0, lx, ly).
+  // Inks the rectangle of page pixels (x0, y0, lx, ly); what lies outside the band is left
+  // out, as ink the band has not reached yet.
   void ink(int16_t x0, int16_t y0, int16_t lx, int16_t ly) {
-    for (int y = y0; y < y0 + ly; ++y) {
-      for (int x = x0; x < x0 + lx; ++x) {
+    const int rows = static_cast<int>(rows_.size());
+    const int width = rows == 0 ? 0 : 8 * static_cast<int>(rows_[0].size());
+    for (int y = std::max<int>(y0, Base); y < std::min(y0 + ly, Base + rows); ++y) {
+      for (int x = std::max<int>(x0, 0); x < std::min(x0 + lx, width); ++x) {
         rows_[y - Base][x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
       }
     }
