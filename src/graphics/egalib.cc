@@ -115,6 +115,7 @@ void OutGraphStringASM(const uint8_t* source, int16_t offset, int16_t stride, in
   uint8_t* const dst[4] = {ega.plane[0] + offset, ega.plane[1] + offset, ega.plane[2] + offset,
                            ega.plane[3] + offset};
   if (planes == 1) {
+    // One source row for all four planes: one read, four writes per byte.
     for (int32_t k = lo; k < hi; ++k) {
       const uint8_t v = static_cast<uint8_t>(~source[k]);
       dst[0][k] = v;
@@ -126,7 +127,8 @@ void OutGraphStringASM(const uint8_t* source, int16_t offset, int16_t stride, in
     const int count_planes = std::min<int>(planes, 4);
     for (int p = 0; p < count_planes; ++p) {
       const uint8_t* row = source + static_cast<int32_t>(p) * static_cast<uint16_t>(stride);
-      for (int32_t k = lo; k < hi; ++k) dst[p][k] = static_cast<uint8_t>(~row[k]);
+      uint8_t* out = dst[p];
+      for (int32_t k = lo; k < hi; ++k) out[k] = static_cast<uint8_t>(~row[k]);
     }
   }
   ega_touch();
@@ -197,10 +199,25 @@ void span(int row_offset, int x1, int x2, int color, int logic) {
   const int inner = b2 - b1 - 1;
   if (inner > 0) {
     const int start = row_offset + b1 + 1;
-    if (logic == LOGIC_REPLACE) {
-      for (int p = 0; p < 4; ++p) std::memset(&ega.plane[p][start], plane_fill(color, p), inner);
-    } else {
-      for (int k = 0; k < inner; ++k) write(start + k, 0xFF, color, logic);
+    for (int p = 0; p < 4; ++p) {
+      uint8_t* bytes = &ega.plane[p][start];
+      const uint8_t c = plane_fill(color, p);
+      switch (logic) {
+        case LOGIC_REPLACE:
+          std::memset(bytes, c, inner);
+          break;
+        case LOGIC_AND:
+          if (c == 0) std::memset(bytes, 0, inner);
+          break;
+        case LOGIC_OR:
+          if (c != 0) std::memset(bytes, 0xFF, inner);
+          break;
+        default:
+          if (c != 0) {
+            for (int k = 0; k < inner; ++k) bytes[k] = static_cast<uint8_t>(~bytes[k]);
+          }
+          break;
+      }
     }
   }
   write(row_offset + b2, last, color, logic);

@@ -19,23 +19,25 @@ inline uint8_t plane_fill(int color, int p) {
 // One masked write of colour at offset of every plane under logic. The caller guarantees
 // offset lies inside the planes.
 inline void write(int offset, uint8_t mask, int color, int logic) {
-  for (int p = 0; p < 4; ++p) {
-    uint8_t& b = ega.plane[p][offset];
-    const uint8_t c = plane_fill(color, p) & mask;
-    switch (logic) {
-      case LOGIC_REPLACE:
-        b = static_cast<uint8_t>((b & ~mask) | c);
-        break;
-      case LOGIC_AND:
-        b = static_cast<uint8_t>(b & (c | ~mask));
-        break;
-      case LOGIC_OR:
-        b = static_cast<uint8_t>(b | c);
-        break;
-      default:
-        b = static_cast<uint8_t>(b ^ c);
-        break;
-    }
+  switch (logic) {
+    case LOGIC_REPLACE:
+      for (int p = 0; p < 4; ++p) {
+        uint8_t& b = ega.plane[p][offset];
+        b = static_cast<uint8_t>((b & ~mask) | (plane_fill(color, p) & mask));
+      }
+      break;
+    case LOGIC_AND:
+      for (int p = 0; p < 4; ++p)
+        ega.plane[p][offset] &= static_cast<uint8_t>(plane_fill(color, p) | ~mask);
+      break;
+    case LOGIC_OR:
+      for (int p = 0; p < 4; ++p)
+        ega.plane[p][offset] |= static_cast<uint8_t>(plane_fill(color, p) & mask);
+      break;
+    default:
+      for (int p = 0; p < 4; ++p)
+        ega.plane[p][offset] ^= static_cast<uint8_t>(plane_fill(color, p) & mask);
+      break;
   }
 }
 
