@@ -1,0 +1,101 @@
+// The PC's main(): its options, the host, then the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/bios.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/host.h"
+#include "platform/host/sdl_host.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: %s [--headless SCRIPT] [--snapshot FILE] [--scale N] [--drives N]\n"
+    "  --headless SCRIPT  run without a window, input from SCRIPT (see README)\n"
+    "  --snapshot FILE    save the screen as PNG at the end\n"
+    "  --scale N          window of N x 640 x 480 (default: the largest that fits)\n"
+    "  --drives N         number of diskette drives, 1 to 4 (default 2)\n";
+
+bool to_int(const char* text, int lo, int hi, int* value) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end || v < lo || v > hi) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+bool pc_start(int argc, char** argv) {
+  const char* script = nullptr;
+  const char* snapshot = nullptr;
+  int scale = 0, drives = 2;
+  for (int i = 1; i < argc; ++i) {
+    const char* opt = argv[i];
+    if (!std::strcmp(opt, "--help") || !std::strcmp(opt, "-h")) {
+      std::printf(kUsage, argv[0]);
+      std::exit(0);
+    }
+    const bool takes_value = !std::strcmp(opt, "--headless") || !std::strcmp(opt, "--snapshot") ||
+                             !std::strcmp(opt, "--scale") || !std::strcmp(opt, "--drives");
+    if (!takes_value) {
+      std::fprintf(stderr, "%s: unknown option '%s'\n", argv[0], opt);
+      std::fprintf(stderr, kUsage, argv[0]);
+      return false;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "%s: %s needs a value\n", argv[0], opt);
+      return false;
+    }
+    const char* value = argv[++i];
+    if (!std::strcmp(opt, "--headless")) {
+      script = value;
+    } else if (!std::strcmp(opt, "--snapshot")) {
+      snapshot = value;
+    } else if (!std::strcmp(opt, "--scale")) {
+      if (!to_int(value, 1, 8, &scale)) {
+        std::fprintf(stderr, "%s: --scale wants 1 to 8, not '%s'\n", argv[0], value);
+        return false;
+      }
+    } else if (!to_int(value, 1, 4, &drives)) {
+      std::fprintf(stderr, "%s: --drives wants 1 to 4, not '%s'\n", argv[0], value);
+      return false;
+    }
+  }
+
+  pc_set_exit_throws(false);
+  pc_reset_devices();
+  set_diskette_drives(drives);
+  if (script) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    if (!read_script_file(script, &steps, &error)) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+      return false;
+    }
+    pc_set_host(nullptr);
+    HeadlessHost::instance().start(std::move(steps), snapshot);
+    return true;
+  }
+  std::string error;
+  if (!sdl_host_start(scale, snapshot, &error)) {
+    std::fprintf(stderr, "%s: %s (--headless SCRIPT runs without a window)\n", argv[0],
+                 error.c_str());
+    return false;
+  }
+  return true;
+}
+
+void pc_stop() {
+  pc_host().end(0);
+}
+
+int main(int argc, char** argv) {
+  if (!pc_start(argc, argv)) return 2;
+  const int status = program_main();
+  pc_stop();
+  return status;
+}

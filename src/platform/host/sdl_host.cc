@@ -1,0 +1,386 @@
+// The SDL2 window host. The only file besides the PC's main() that sees SDL.
+#include "platform/host/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/ega.h"
+#include "platform/frame.h"
+#include "platform/host/host.h"
+#include "platform/host/png_io.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLogicalWidth = 640;  // the screen on a 4:3 monitor
+constexpr int kLogicalHeight = 480;
+constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
+// How long a poll that finds nothing waits for the next event.
+constexpr int kIdleWaitMs = 5;
+// Polls closer together than this are a polling loop (a dialog waiting), which may wait; a
+// single poll between long stretches of work (recognition looking for Esc) does not.
+constexpr auto kPollingLoopGap = std::chrono::milliseconds(20);
+constexpr int kAudioRate = 44100;
+constexpr int16_t kAudioAmplitude = 3000;
+
+// Key words of the keys that type no text, without and with Shift, Ctrl and Alt; 0: none.
+struct SpecialKey {
+  SDL_Keycode key;
+  uint16_t plain, shift, ctrl, alt;
+};
+constexpr SpecialKey kSpecialKeys[] = {
+    {SDLK_ESCAPE, 0x011B, 0x011B, 0x011B, 0x0100},    {SDLK_RETURN, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+    {SDLK_KP_ENTER, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},  {SDLK_TAB, 0x0F09, 0x0F00, 0x9400, 0xA500},
+    {SDLK_BACKSPACE, 0x0E08, 0x0E08, 0x0E7F, 0x0E00}, {SDLK_INSERT, 0x5200, 0x5200, 0x9200, 0xA200},
+    {SDLK_DELETE, 0x5300, 0x5300, 0x9300, 0xA300},    {SDLK_HOME, 0x4700, 0x4700, 0x7700, 0x9700},
+    {SDLK_END, 0x4F00, 0x4F00, 0x7500, 0x9F00},       {SDLK_PAGEUP, 0x4900, 0x4900, 0x8400, 0x9900},
+    {SDLK_PAGEDOWN, 0x5100, 0x5100, 0x7600, 0xA100},  {SDLK_UP, 0x4800, 0x4800, 0x8D00, 0x9800},
+    {SDLK_DOWN, 0x5000, 0x5000, 0x9100, 0xA000},      {SDLK_LEFT, 0x4B00, 0x4B00, 0x7300, 0x9B00},
+    {SDLK_RIGHT, 0x4D00, 0x4D00, 0x7400, 0x9D00},
+};
+
+class SdlHost : public Host {
+ public:
+  bool open(int scale, const char* snapshot_path, std::string* error);
+
+  void idle(bool blocking) override;
+  void wait_retrace() override;
+  uint64_t retrace_count() override;
+  void tone(unsigned freq) override;
+  void pointer_moved(int x, int y) override;
+  void end(int status) override;
+
+ private:
+  void present(bool force);
+  // Handles one event; the window's close ends the program. true after a button changed:
+  // the events behind it wait for the next poll, so that a polling program sees every press
+  // and every release even of the quickest click.
+  bool handle(const SDL_Event& e);
+  // Waits up to ms for events and handles all that came.
+  void pump(int ms);
+  void key_down(const SDL_KeyboardEvent& k);
+  void text_input(const char* utf8);
+  void mouse_at(int wx, int wy);
+  void update_shift_flags();
+  SDL_Rect picture_rect() const;
+  static void audio_callback(void* self, Uint8* stream, int len);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kEgaWidth * kEgaHeight);
+  uint64_t shown_generation_ = ~uint64_t{0};
+  bool expose_ = true;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point last_present_ = Clock::time_point{};
+  Clock::time_point last_idle_ = Clock::time_point{};
+  std::string snapshot_path_;
+  bool ended_ = false;
+
+  SDL_AudioDeviceID audio_ = 0;
+  bool audio_failed_ = false;
+  std::atomic<unsigned> freq_{0};
+  double phase_ = 0;  // audio thread only
+};
+
+SdlHost host;
+
+bool SdlHost::open(int scale, const char* snapshot_path, std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("cannot open the display: ") + SDL_GetError();
+    return false;
+  }
+  if (scale <= 0) {
+    SDL_DisplayMode desktop;
+    scale = 1;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+      scale = std::max(
+          1, std::min(desktop.w * 9 / 10 / kLogicalWidth, desktop.h * 9 / 10 / kLogicalHeight));
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  window_ = SDL_CreateWindow("Kelvadra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kEgaWidth, kEgaHeight);
+  if (!texture_) {
+    *error = std::string("cannot open the window: ") + SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the driver draws its own cursor
+  SDL_StartTextInput();
+  snapshot_path_ = snapshot_path ? snapshot_path : "";
+  start_ = Clock::now();
+  present(true);
+  return true;
+}
+
+SDL_Rect SdlHost::picture_rect() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Rect r;
+  if (w * kLogicalHeight > h * kLogicalWidth) {  // wider than 4:3: bars left and right
+    r.h = h;
+    r.w = h * kLogicalWidth / kLogicalHeight;
+  } else {
+    r.w = w;
+    r.h = w * kLogicalHeight / kLogicalWidth;
+  }
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+void SdlHost::present(bool force) {
+  const uint64_t generation = frame_generation();
+  if (!force && !expose_ && generation == shown_generation_) return;
+  const auto now = Clock::now();
+  if (!force && now - last_present_ < kFrame) return;  // at most 60 frames a second
+  compose_frame_rgb(pixels_.data());
+  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kEgaWidth * 4);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dst = picture_rect();
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  shown_generation_ = generation;
+  expose_ = false;
+  last_present_ = now;
+}
+
+void SdlHost::mouse_at(int wx, int wy) {
+  // Window coordinates are in the window's units; the renderer may have more pixels.
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const SDL_Rect r = picture_rect();
+  const int px = wx * ow / std::max(ww, 1) - r.x;
+  const int py = wy * oh / std::max(wh, 1) - r.y;
+  host_mouse_moved(std::clamp(px * kEgaWidth / std::max(r.w, 1), 0, kEgaWidth - 1),
+                   std::clamp(py * kEgaHeight / std::max(r.h, 1), 0, kEgaHeight - 1));
+}
+
+void SdlHost::pointer_moved(int x, int y) {
+  if (!window_ || SDL_GetMouseFocus() != window_) return;  // never pull the pointer in
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const SDL_Rect r = picture_rect();
+  // The centre of the screen pixel, so that mapping back gives the same pixel.
+  const int px = r.x + (2 * x + 1) * r.w / (2 * kEgaWidth);
+  const int py = r.y + (2 * y + 1) * r.h / (2 * kEgaHeight);
+  SDL_WarpMouseInWindow(window_, px * ww / std::max(ow, 1), py * wh / std::max(oh, 1));
+}
+
+void SdlHost::update_shift_flags() {
+  const SDL_Keymod mod = SDL_GetModState();
+  uint8_t flags = 0;
+  if (mod & KMOD_RSHIFT) flags |= kShiftRight;
+  if (mod & KMOD_LSHIFT) flags |= kShiftLeft;
+  if (mod & KMOD_CTRL) flags |= kShiftCtrl;
+  if (mod & KMOD_ALT) flags |= kShiftAlt;
+  if (mod & KMOD_NUM) flags |= 0x20;
+  if (mod & KMOD_CAPS) flags |= 0x40;
+  kbd_set_shift_flags(flags);
+}
+
+void SdlHost::key_down(const SDL_KeyboardEvent& k) {
+  const SDL_Keycode key = k.keysym.sym;
+  const bool shift = k.keysym.mod & KMOD_SHIFT;
+  const bool ctrl = k.keysym.mod & KMOD_CTRL;
+  const bool alt = k.keysym.mod & KMOD_ALT;
+  for (const SpecialKey& s : kSpecialKeys) {
+    if (s.key != key) continue;
+    const uint16_t word = alt ? s.alt : ctrl ? s.ctrl : shift ? s.shift : s.plain;
+    if (word) kbd_push(word);
+    return;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F12) {
+    static const char* const kNames[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                         "F7", "F8", "F9", "F10", "F11", "F12"};
+    std::string name = kNames[key - SDLK_F1];
+    if (alt)
+      name = "Alt+" + name;
+    else if (ctrl)
+      name = "Ctrl+" + name;
+    else if (shift)
+      name = "Shift+" + name;
+    kbd_push(key_word_from_name(name));
+    return;
+  }
+  // Letters and digits with Ctrl or Alt type no text: their words come from the key's place.
+  if ((ctrl || alt) && ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))) {
+    // The physical key, so that Alt+F works whatever layout the host keyboard has.
+    const SDL_Keycode place = SDL_GetKeyFromScancode(k.keysym.scancode);
+    const SDL_Keycode us = (place >= SDLK_a && place <= SDLK_z) ? place : key;
+    const std::string name = std::string(alt ? "Alt+" : "Ctrl+") + static_cast<char>(us);
+    if (uint16_t word = key_word_from_name(name)) kbd_push(word);
+  }
+}
+
+void SdlHost::text_input(const char* utf8) {
+  if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return;  // handled as a key
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s) {
+    uint32_t cp = *s++;
+    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+    if (extra) cp &= 0x3Fu >> extra;
+    for (; extra > 0 && (*s & 0xC0) == 0x80; --extra) cp = cp << 6 | (*s++ & 0x3F);
+    const int c = cp866_from_unicode(cp);
+    if (c < 0) continue;
+    if (uint16_t word = key_word_for_char(static_cast<uint8_t>(c))) kbd_push(word);
+  }
+}
+
+bool SdlHost::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      std::fputs("window closed\n", stderr);
+      dos_exit(0);
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        expose_ = true;
+      break;
+    case SDL_MOUSEMOTION:
+      mouse_at(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      mouse_at(e.button.x, e.button.y);
+      const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                : -1;
+      host_mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+      return true;
+    }
+    case SDL_KEYDOWN:
+      update_shift_flags();
+      key_down(e.key);
+      break;
+    case SDL_KEYUP:
+      update_shift_flags();
+      break;
+    case SDL_TEXTINPUT:
+      text_input(e.text.text);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void SdlHost::pump(int ms) {
+  SDL_Event e;
+  if (!(ms > 0 ? SDL_WaitEventTimeout(&e, ms) : SDL_PollEvent(&e))) return;
+  if (handle(e)) return;
+  while (SDL_PollEvent(&e))
+    if (handle(e)) return;
+}
+
+void SdlHost::idle(bool blocking) {
+  const auto now = Clock::now();
+  const bool polling_loop = now - last_idle_ < kPollingLoopGap;
+  last_idle_ = now;
+  present(false);
+  int wait = 0;
+  if (blocking || polling_loop) {
+    wait = kIdleWaitMs;
+    // A frame held back by the 60-a-second limit is due soon: wake up for it.
+    if (frame_generation() != shown_generation_) {
+      const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(last_present_ +
+                                                                             kFrame - Clock::now());
+      wait = std::clamp(static_cast<int>(due.count()) + 1, 1, kIdleWaitMs);
+    }
+  }
+  pump(wait);
+  present(false);
+}
+
+uint64_t SdlHost::retrace_count() {
+  return static_cast<uint64_t>((Clock::now() - start_) / kFrame);
+}
+
+void SdlHost::wait_retrace() {
+  const auto next = start_ + (retrace_count() + 1) * kFrame;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+    if (left.count() <= 0) break;
+    pump(static_cast<int>(left.count()));
+  }
+  std::this_thread::sleep_until(next);  // the last fraction of a millisecond
+  present(false);
+}
+
+void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
+  auto* h = static_cast<SdlHost*>(self);
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  const int samples = len / 2;
+  const unsigned freq = h->freq_.load();
+  for (int i = 0; i < samples; ++i) {
+    if (freq == 0) {
+      out[i] = 0;
+      continue;
+    }
+    h->phase_ += static_cast<double>(freq) / kAudioRate;
+    if (h->phase_ >= 1.0) h->phase_ -= 1.0;
+    out[i] = h->phase_ < 0.5 ? kAudioAmplitude : static_cast<int16_t>(-kAudioAmplitude);
+  }
+}
+
+void SdlHost::tone(unsigned freq) {
+  freq_.store(freq);
+  if (freq == 0 || audio_ || audio_failed_) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = &SdlHost::audio_callback;
+  want.userdata = this;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!audio_) {
+    audio_failed_ = true;
+    std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlHost::end(int status) {
+  if (ended_) return;
+  ended_ = true;
+  if (!snapshot_path_.empty()) {
+    compose_frame_rgb(pixels_.data());
+    std::string error;
+    if (!write_png_rgb(snapshot_path_.c_str(), pixels_.data(), kEgaWidth, kEgaHeight, &error))
+      std::fprintf(stderr, "%s\n", error.c_str());
+  }
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+  pc_set_host(nullptr);
+}
+
+}  // namespace
+
+bool sdl_host_start(int scale, const char* snapshot_path, std::string* error) {
+  if (!host.open(scale, snapshot_path, error)) return false;
+  pc_set_host(&host);
+  return true;
+}

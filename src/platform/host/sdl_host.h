@@ -1,0 +1,11 @@
+// The window host: the emulated PC's screen in an SDL2 window, its keyboard and mouse, and the
+// speaker through SDL audio.
+#pragma once
+
+#include <string>
+
+// Opens the window and installs the host. scale: the window is scale x (640 x 480), the
+// 640 x 350 screen stretched to a 4:3 monitor's shape; 0 picks the largest that fits the
+// desktop. snapshot_path, when given, receives a PNG of the screen at the end. false with a
+// message in *error when no window can be opened.
+bool sdl_host_start(int scale, const char* snapshot_path, std::string* error);

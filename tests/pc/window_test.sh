@@ -1,0 +1,84 @@
+#!/bin/sh
+# Runs the drawing program in a real SDL2 window on a private X server: moves and clicks the
+# pointer and types with xdotool, checks a screenshot of the display and that the program
+# received the keys and the clicks. Exits 77 (skipped) only when no X server can be started.
+#   window_test.sh DRAW_DEMO WORK_DIR
+demo=$1
+work=$2
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; echo "--- program output:"; cat "$work/out.txt" 2>/dev/null; exit 1; }
+
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+mkdir -p "$work" && rm -f "$work"/*
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+demo_pid=
+trap 'kill $demo_pid $xvfb 2>/dev/null' EXIT
+i=0
+while [ ! -s "$work/display" ]; do
+  kill -0 $xvfb 2>/dev/null || skip "Xvfb cannot start: $(tail -1 "$work/xvfb.log")"
+  i=$((i + 1)); [ $i -gt 100 ] && skip "Xvfb did not start within 10 s"
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+
+SDL_AUDIODRIVER=dummy "$demo" --scale 1 >"$work/out.txt" 2>&1 &
+demo_pid=$!
+i=0
+until grep -q '^ready$' "$work/out.txt" 2>/dev/null; do
+  kill -0 $demo_pid 2>/dev/null || fail "the program ended early"
+  i=$((i + 1)); [ $i -gt 300 ] && fail "the program did not start within 30 s"
+  sleep 0.1
+done
+win=$(xdotool search --name '^Kelvadra$' | head -1)
+[ -n "$win" ] || fail "no window named Kelvadra"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x$HEIGHT, not 640x480"
+
+# Root position of screen pixel (x, y): the 640 x 350 screen fills the 640 x 480 window.
+rx() { echo $((X + $1)); }
+ry() { echo $((Y + (2 * $1 + 1) * 480 / 700)); }
+
+xdotool mousemove "$(rx 100)" "$(ry 160)"; sleep 0.3
+xdotool click 1; sleep 0.3
+xdotool mousemove "$(rx 500)" "$(ry 300)"; sleep 0.3
+xdotool click 3; sleep 0.3
+xdotool type --delay 100 hi; sleep 0.2
+xdotool key Up; sleep 0.2
+xdotool mousemove "$(rx 600)" "$(ry 330)"; sleep 0.5
+
+import -window root "$work/shot.png" || fail "no screenshot"
+# Colour of screen pixel (x, y) in the screenshot, as #RRGGBB.
+colour() {
+  convert "$work/shot.png" -crop "1x1+$(rx "$1")+$(ry "$2")" txt:- |
+    grep -o '#[0-9A-F]\{6\}' | head -1
+}
+check() {
+  got=$(colour "$1" "$2")
+  [ "$got" = "$3" ] || fail "pixel $1 $2 ($4) is $got, not $3"
+}
+check 5 5 "#0000AA" "background, colour 1"
+check 120 70 "#00AAAA" "colour 3 box"
+check 340 70 "#FF5555" "colour 12 box"
+check 540 70 "#AA5500" "colour 6 box: brown"
+check 320 200 "#FFFFFF" "white line"
+check 100 160 "#55FF55" "click mark, colour 10"
+check 603 336 "#FFFFFF" "inside of the mouse cursor"
+
+xdotool key Escape
+i=0
+while kill -0 $demo_pid 2>/dev/null; do
+  i=$((i + 1)); [ $i -gt 50 ] && fail "the program did not end after Esc"
+  sleep 0.1
+done
+wait $demo_pid || fail "the program ended with status $?"
+demo_pid=
+for line in "press left 100 160" "release left 100 160" "press right 500 300" \
+    "release right 500 300" "key 0x0068" "key 0x0069" "key 0x4800" "key 0x001B" "bye"; do
+  grep -qx "$line" "$work/out.txt" || fail "the program did not report '$line'"
+done
+echo "window test passed"
