@@ -1,0 +1,179 @@
+// Recognising a line: the word-space threshold, space entries, glyphs through the tree, and
+// the line's text handed to the text output.
+#include "classify/raspstr.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "band_fixture.h"
+#include "classify/classify_state.h"
+#include "classify/outbuf.h"
+#include "classify/tree.h"
+#include "model/model.h"
+#include "platform/dos_file.h"
+#include "recognition/recogntc.h"
+#include "shell/viewexe.h"
+#include "support/trr_writer.h"
+
+namespace {
+
+struct Box {
+  int16_t x0, y0, lx, ly;
+};
+
+// A line of glyph segments (page coordinates), left to right.
+void Build(StrModel& line, const std::vector<Box>& glyphs) {
+  for (const Box& b : glyphs)
+    line + new Segment(b.x0, b.y0, b.lx, b.ly, SegAttr(1, 1, 1, 1, 0, 0, 0, 0, 1));
+}
+
+// Glyphs of width 5 starting at x, separated by the given gaps.
+std::vector<Box> Spaced(const std::vector<int>& gaps, int16_t x = 0) {
+  std::vector<Box> out = {{x, 0, 5, 10}};
+  for (int g : gaps) {
+    x = static_cast<int16_t>(x + 5 + g);
+    out.push_back({x, 0, 5, 10});
+  }
+  return out;
+}
+
+TEST(SpaceThreshold, ThreeTimesTheOrdinaryGap) {
+  struct Case {
+    const char* what;
+    std::vector<Box> glyphs;
+    int16_t t;
+  };
+  const Case cases[] = {
+      {"nine gaps of 3 and one of 15", Spaced({3, 3, 3, 3, 15, 3, 3, 3, 3, 3}), 9},
+      {"one glyph", Spaced({}), 20},
+      {"touching glyphs", Spaced({0, 0, 0}), 20},
+      {"overlapping glyphs", Spaced({-2, -3}), 20},
+      {"gaps of 1", Spaced({1, 1, 1, 1}), 3},
+      {"gaps of 2", Spaced({2, 2, 2, 30}), 6},
+      {"gaps of 7", Spaced({7, 7, 7}), 20},
+      {"gaps of 6", Spaced({6, 6, 6}), 18},
+      {"a line far from the image edge", Spaced({3, 3, 3}, 300), 9},
+  };
+  for (const Case& c : cases) {
+    StrModel line;
+    Build(line, c.glyphs);
+    EXPECT_EQ(SpaceThreshold(&line), c.t) << c.what;
+  }
+}
+
+class LineRecognition : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kv_line_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ResetLineOutput();
+    // Tall glyphs are x (width-reliable, final); other usable glyphs emit nothing.
+    ASSERT_TRUE(trr::Write(dir_ + "/t.trr",
+                           {trr::Test(1, 0, trr::kRows, {200, 0}, 2, -1), trr::End(2, 'x', 0x05)}));
+    ASSERT_EQ(LoadDerevo((dir_ + "/t.trr").c_str()), TREE_LOADED);
+    saved_language_ = Language;
+    saved_mode_ = my.mode;
+  }
+  void TearDown() override {
+    FreeDerevo();
+    ResetLineOutput();
+    Language = saved_language_;
+    my.mode = saved_mode_;
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  std::string dir_;
+  int16_t saved_language_ = 1;
+  int16_t saved_mode_ = 0;
+};
+
+TEST_F(LineRecognition, SpaceFromTheImageEdge) {
+  Band band(20, 10);
+  struct Case {
+    int16_t x0;
+    bool space;
+  };
+  for (const Case& c : {Case{40, true}, Case{20, false}, Case{21, true}}) {
+    ResetLineOutput();
+    StrModel line;
+    Build(line, {{c.x0, 5, 2, 10}});
+    RasposString(&line);
+    ASSERT_EQ(curOffset, c.space ? 2 : 1) << c.x0;
+    if (c.space) {
+      EXPECT_EQ(OutBuf[0].ch, CH_SPACE);
+      EXPECT_EQ(OutBuf[0].value, c.x0);
+      EXPECT_EQ(OutBuf[0].x0, 0);
+      EXPECT_EQ(OutBuf[0].x1, c.x0);
+      EXPECT_EQ(OutBuf[0].y0, 5);
+      EXPECT_EQ(OutBuf[0].y1, 14);
+    }
+    EXPECT_EQ(OutBuf[curOffset - 1].ch, 'x');
+  }
+}
+
+TEST_F(LineRecognition, GlyphRowsAreRelativeToTheBand) {
+  Band band(20, 10);
+  Base = 100;  // the band starts at page row 100
+  StrModel line;
+  Build(line, {{3, 104, 2, 10}});
+  RasposString(&line);
+  ASSERT_EQ(curOffset, 1);
+  EXPECT_EQ(OutBuf[0].ch, 'x');
+  EXPECT_EQ(OutBuf[0].y0, 4);
+  EXPECT_EQ(OutBuf[0].y1, 13);
+  EXPECT_EQ(OutBuf[0].x0, 3);
+  EXPECT_EQ(OutBuf[0].x1, 4);
+}
+
+TEST_F(LineRecognition, GlyphWithoutCharacterLeavesOneSpace) {
+  Band band(20, 10);
+  StrModel line;
+  // A tall glyph, a wide one that emits nothing, a tall one; both gaps are spaces.
+  Build(line, {{0, 5, 2, 10}, {30, 5, 6, 3}, {66, 5, 2, 10}});
+  RasposString(&line);
+  ASSERT_EQ(curOffset, 3);
+  EXPECT_EQ(OutBuf[0].ch, 'x');
+  EXPECT_EQ(OutBuf[1].ch, CH_SPACE);
+  EXPECT_EQ(OutBuf[1].value, 28);
+  EXPECT_EQ(OutBuf[2].ch, 'x');
+}
+
+TEST_F(LineRecognition, ObrabStrWritesTheLineAndResets) {
+  Band band(40, 10);
+  for (int x : {10, 50, 62}) band.Draw(x, 10, std::vector<std::string>(16, "########"));
+  Language = 1;
+  my.mode = LAYOUT_GRAPHICS;
+  const std::string out = dir_ + "/out.txt";
+  AsciiFile = static_cast<int16_t>(dos_create(out.c_str()));
+  ASSERT_GE(AsciiFile, 0);
+  OutputWriteFailed = false;
+
+  // The line formation puts the gap above the line first.
+  ProcEnd(CH_LINE_BREAK, 14, 0, 0, 0, 0);
+  StrModel line;
+  Build(line, {{10, 10, 8, 16}, {50, 10, 8, 16}, {62, 10, 8, 16}});
+  EXPECT_EQ(line.recogn(), 0);
+  EXPECT_EQ(curOffset, 0);
+  EXPECT_EQ(feChar, 0);
+  EXPECT_EQ(lastChar, 0);
+
+  ProcEnd(CH_LINE_BREAK, 0, 0, 0, 0, 0);
+  StrModel second;
+  Build(second, {{10, 10, 8, 16}});
+  ObrabStr(&second);
+  dos_close(AsciiFile);
+  AsciiFile = -1;
+
+  std::ifstream in(out, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Glyphs 8 wide: a space is 9 columns, a line 12 rows; the 32-column gap is 3 spaces.
+  EXPECT_EQ(text, "\r\n\r\nx   xx\r\nx");
+}
+
+}  // namespace

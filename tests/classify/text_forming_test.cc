@@ -1,0 +1,407 @@
+// Line measures, line breaks and spaces, and the Russian and English rules that resolve
+// class codes by size and position on the line.
+#include "classify/text_forming.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "classify/classify_state.h"
+#include "classify/outbuf.h"
+
+namespace {
+
+struct Entry {
+  uint8_t ch;
+  int16_t value;  // flags, or the gap of a space or line break
+  int16_t top = 0;
+  int16_t bottom = 0;
+  int16_t x0 = 0;
+  int16_t x1 = 0;
+};
+
+void Fill(const std::vector<Entry>& entries) {
+  ResetLineOutput();
+  for (const Entry& e : entries)
+    OutBuf[curOffset++] = OutEntry{e.ch, e.value, e.x0, e.x1, e.top, e.bottom};
+}
+
+std::string Text() {
+  return std::string(OutString, static_cast<size_t>(feChar));
+}
+
+enum Lang { kRussian, kEnglish };
+
+int16_t Form(Lang lang, int16_t top = 0, int16_t bottom = 40) {
+  return lang == kRussian ? FormStr_KIRILL(top, bottom) : FormStr_LATIN(top, bottom);
+}
+
+constexpr int16_t kFinal = ATTR_FINAL;
+constexpr int16_t kFinalHeight = ATTR_FINAL | ATTR_HEIGHT;
+
+// A line whose first glyph, final and height-defining from the top line to the baseline
+// (rows 10..30), gives the guide lines h1 10, h2 15, h3 30, h4 35. Then: small means a
+// height below 18, low top a top below row 12, mid is 22 and low mid 32.
+struct Pos {
+  int16_t top, bottom;
+};
+constexpr Pos kCap{10, 30};
+constexpr Pos kSmall{15, 30};
+constexpr Pos kSmallDesc{15, 35};
+constexpr Pos kCapDesc{10, 35};
+constexpr Pos kComma{27, 34};
+constexpr Pos kHyphen{20, 21};
+constexpr Pos kAtMid{22, 23};
+constexpr Pos kBelowMid{23, 24};
+constexpr Pos kHigh{10, 14};
+constexpr Pos kLowStick{25, 34};
+
+struct RuleCase {
+  uint8_t code;
+  Pos pos;
+  const char* prev;  // written before the class code: final characters, ' ' a space entry
+  const char* text;  // what the line holds after the guide glyph
+};
+
+// Forms [line break, guide glyph, prev..., class code] and returns the text after the guide.
+std::string FormRule(Lang lang, const RuleCase& c, uint8_t guide) {
+  std::vector<Entry> entries = {{CH_LINE_BREAK, 0}, {guide, kFinalHeight, 10, 30, 0, 9}};
+  for (const char* p = c.prev; *p != 0; ++p) {
+    if (*p == ' ') {
+      entries.push_back({CH_SPACE, 1});
+    } else {
+      entries.push_back({static_cast<uint8_t>(*p), kFinal, 10, 30});
+    }
+  }
+  entries.push_back({c.code, 0, c.pos.top, c.pos.bottom});
+  Fill(entries);
+  EXPECT_EQ(Form(lang), 0);
+  const std::string text = Text();
+  const std::string head = std::string("\r\n") + static_cast<char>(guide);
+  EXPECT_EQ(text.substr(0, 3), head);
+  return text.substr(3);
+}
+
+std::string Hex(const std::string& s) {
+  std::string out;
+  char buf[8];
+  for (unsigned char c : s) {
+    std::snprintf(buf, sizeof buf, "%02X ", c);
+    out += buf;
+  }
+  return out;
+}
+
+TEST(DefStrHar, AverageWidthGivesSpaceAndLineHeight) {
+  Fill({{CH_LINE_BREAK, 0},
+        {'a', 0x05, 0, 9, 0, 9},
+        {CH_SPACE, 30},
+        {'b', 0x05, 0, 9, 20, 30},
+        {'c', 0x04, 0, 9, 40, 80},
+        {'d', 0x05, 0, 9, 90, 101}});
+  DefStrHar(0, 9);
+  EXPECT_EQ(flagShir, 1);
+  EXPECT_EQ(ndShir, 3);
+  EXPECT_EQ(AvrShir, 11);
+  EXPECT_EQ(ShirProbel, 12);
+  EXPECT_EQ(VysProbel, 16);
+  EXPECT_EQ(flagVys, 0);
+}
+
+TEST(DefStrHar, WithoutMeasuresTheLineHeightServes) {
+  struct Case {
+    int16_t top, bottom, space, line;
+  };
+  for (const Case& c : {Case{0, 23, 30, 40}, Case{100, 135, 36, 48}, Case{0, 0, 30, 40}}) {
+    Fill({{CH_LINE_BREAK, 0}, {'a', 0x04, 0, 9}});
+    DefStrHar(c.top, c.bottom);
+    EXPECT_EQ(ShirProbel, c.space) << c.bottom - c.top + 1;
+    EXPECT_EQ(VysProbel, c.line) << c.bottom - c.top + 1;
+  }
+}
+
+TEST(DefStrHar, GuideLinesFromTheFirstHeightGlyphBySpan) {
+  struct Case {
+    int16_t span, h1, h2, h3, h4;
+  };
+  const Case cases[] = {
+      {SPAN_TOP_BASE, 100, 107, 130, 137},
+      {SPAN_MID_BASE, 90, 100, 130, 140},
+      {SPAN_MID_DESC, 92, 100, 122, 130},
+      {SPAN_TOP_DESC, 100, 106, 124, 130},
+  };
+  for (const Case& c : cases) {
+    Fill({{CH_LINE_BREAK, 0},
+          {'a', 0x04, 50, 60},
+          {'x', static_cast<int16_t>(0x06 | c.span), 100, 130},
+          {'y', 0x06, 0, 1}});
+    DefStrHar(0, 200);
+    EXPECT_EQ(flagVys, 1);
+    EXPECT_EQ(defVys, 2);
+    EXPECT_EQ(h1, c.h1) << c.span;
+    EXPECT_EQ(h2, c.h2) << c.span;
+    EXPECT_EQ(h3, c.h3) << c.span;
+    EXPECT_EQ(h4, c.h4) << c.span;
+    EXPECT_EQ(ShirProbel, c.h4 - c.h1) << "no width-reliable glyph";
+  }
+}
+
+TEST(Forming, LineBreaksAndSpaces) {
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    std::string text;
+  };
+  // Width-reliable glyphs 14 wide: a space is 15 columns, a line 20 rows.
+  const Entry wide{'w', 0x05, 0, 9, 0, 13};
+  const Case cases[] = {
+      {"a line break of 0", {{CH_LINE_BREAK, 0}, wide}, "\r\nw"},
+      {"a line break of 45 rows", {{CH_LINE_BREAK, 45}, wide}, "\r\n\r\n\r\nw"},
+      {"a line break of 19 rows", {{CH_LINE_BREAK, 19}, wide}, "\r\nw"},
+      {"a space narrower than one", {{CH_LINE_BREAK, 0}, wide, {CH_SPACE, 4}, wide}, "\r\nw w"},
+      {"a space of 31 columns", {{CH_LINE_BREAK, 0}, wide, {CH_SPACE, 31}, wide}, "\r\nw  w"},
+      {"leading spaces", {{CH_LINE_BREAK, 0}, {CH_SPACE, 45}, wide}, "\r\n   w"},
+  };
+  for (const Case& c : cases) {
+    Fill(c.entries);
+    EXPECT_EQ(Form(kEnglish), 0) << c.what;
+    EXPECT_EQ(Text(), c.text) << c.what;
+  }
+  // widths 10, 11, 12: space 12; 25 columns give two spaces
+  Fill({{CH_LINE_BREAK, 0},
+        {'a', 0x05, 0, 9, 0, 9},
+        {CH_SPACE, 25},
+        {'b', 0x05, 0, 9, 20, 30},
+        {'c', 0x05, 0, 9, 40, 51}});
+  Form(kRussian);
+  EXPECT_EQ(Text(), "\r\na  bc");
+}
+
+TEST(Forming, ZeroSpaceWidthDoesNotFail) {
+  // The only measure is a height glyph one row high: space width and line height are 0.
+  Fill({{CH_LINE_BREAK, 5}, {'a', 0x06, 5, 5}, {CH_SPACE, 3}, {'b', 0x04, 5, 5}});
+  EXPECT_EQ(Form(kEnglish), 0);
+  EXPECT_EQ(ShirProbel, 0);
+  EXPECT_EQ(Text(), "\r\n\r\n\r\n\r\n\r\n\r\na   b");
+}
+
+TEST(Forming, TextStopsBeforeTheTerminator) {
+  ResetLineOutput();
+  for (int i = 0; i < OUTBUF_SIZE; ++i) OutBuf[curOffset++] = OutEntry{'a', 0x05, 0, 9, 0, 9};
+  EXPECT_EQ(Form(kEnglish), 0);
+  EXPECT_EQ(feChar, OUTSTRING_SIZE - 1);
+
+  // Line breaks are written whole: 255 pairs fit, and one byte more.
+  Fill({{CH_LINE_BREAK, 2000}, {'a', 0x06, 5, 5}, {'b', 0x04, 5, 5}});
+  Form(kEnglish);
+  EXPECT_EQ(feChar, OUTSTRING_SIZE - 1);
+  EXPECT_EQ(OutString[508], '\r');
+  EXPECT_EQ(OutString[509], '\n');
+  EXPECT_EQ(OutString[510], 'a');
+}
+
+TEST(Forming, WithoutHeightGlyphEveryCodeIsWritten) {
+  Fill({{CH_LINE_BREAK, 0}, {0x81, 0, 10, 30}, {0x2C, 0, 10, 14}, {0x43, 0x01, 15, 30}});
+  EXPECT_EQ(Form(kRussian), 0);
+  EXPECT_EQ(Text(), "\r\n\x81,C");
+  Fill({{CH_LINE_BREAK, 0}, {0x41, 0, 10, 30}, {0x21, 0, 10, 30}});
+  EXPECT_EQ(Form(kEnglish), 0);
+  EXPECT_EQ(Text(), "\r\nA!");
+}
+
+TEST(Forming, ClassWithoutRuleEndsTheLine) {
+  struct Case {
+    Lang lang;
+    uint8_t code;
+  };
+  const Case cases[] = {{kRussian, 0x81}, {kRussian, 0x85}, {kRussian, 0xA0}, {kRussian, 0x41},
+                        {kRussian, 0xE0}, {kRussian, 0x10}, {kEnglish, 0x41}, {kEnglish, 0x61},
+                        {kEnglish, 0x80}, {kEnglish, 0x30}};
+  for (const Case& c : cases) {
+    Fill({{CH_LINE_BREAK, 0},
+          {'H', kFinalHeight, 10, 30},
+          {'a', kFinal, 15, 30},
+          {c.code, 0, 10, 30},
+          {'z', kFinal, 15, 30}});
+    EXPECT_EQ(Form(c.lang), FORM_NO_RULE) << int(c.code);
+    EXPECT_EQ(Text(), "\r\nHa") << int(c.code);
+  }
+}
+
+TEST(Forming, LaterHeightGlyphMovesTheGuideLines) {
+  // A comma-class mark at row 60: a comma against a line at 10..30, a hyphen against the
+  // final height glyph at 50..70 (h2 55, mid 62).
+  Fill({{CH_LINE_BREAK, 0},
+        {'H', kFinalHeight, 10, 30},
+        {0x2C, 0, 60, 62},
+        {'H', kFinalHeight, 50, 70},
+        {0x2C, 0, 60, 62}});
+  EXPECT_EQ(Form(kEnglish), 0);
+  EXPECT_EQ(Text(), "\r\nH,H-");
+}
+
+TEST(Forming, RussianSequences) {
+  // A small soft sign followed by a stick makes a small yeru.
+  Fill({{CH_LINE_BREAK, 0}, {0x8D, kFinalHeight, 10, 30}, {0x9C, 0, 15, 30}, {0x21, 0, 10, 30}});
+  EXPECT_EQ(Form(kRussian), 0);
+  EXPECT_EQ(Hex(Text()), Hex("\r\n\x8D\xEB"));
+  // Two high commas make one double quote.
+  Fill({{CH_LINE_BREAK, 0}, {0x8D, kFinalHeight, 10, 30}, {0x2C, 0, 10, 14}, {0x2C, 0, 10, 14}});
+  EXPECT_EQ(Form(kRussian), 0);
+  EXPECT_EQ(Text(), "\r\n\x8D\"");
+  // Without a line break first there is no previous byte to change.
+  Fill({{0x8D, kFinalHeight, 10, 30}});
+  OutBuf[0].value = ATTR_HEIGHT;  // a class code measured against itself
+  OutBuf[0].ch = 0x2C;
+  OutBuf[0].y1 = 14;
+  Form(kRussian);
+  EXPECT_EQ(Text(), "'");
+}
+
+TEST(RussianRules, ClassCodes) {
+  const RuleCase cases[] = {
+      {0x21, kCap, "\xEC", "\xEB"},
+      {0x21, kCap, "\x9C", "\x9B"},
+      {0x21, kCap, "", "!"},
+      {0x28, kCapDesc, "", "("},
+      {0x28, kHigh, "", "'"},
+      {0x28, kHigh, "'", "\""},
+      {0x2C, kComma, "", ","},
+      {0x2C, kHyphen, "", "-"},
+      {0x2C, kHigh, "", "'"},
+      {0x2D, kAtMid, "", "."},  // at the middle line already a full stop
+      {0x2D, kHyphen, "", "-"},
+      {0x2E, kComma, "", "."},
+      {0x2E, kHyphen, "", "-"},
+      {0x2E, kHigh, "", "'"},
+      {0x31, kLowStick, "", ","},
+      {0x31, kCap, "\xEC", "\xEB"},
+      {0x31, kCap, "\x9C", "\x9B"},
+      {0x31, kCap, "", "1"},
+      {0x31, kHigh, "", "'"},
+      {0x33, kSmall, "", "\xA7"},
+      {0x33, kCap, "", "3"},
+      {0x36, kCap, " ", " 6"},
+      {0x36, kCap, "5", "56"},
+      {0x36, kCap, ",", ",6"},
+      {0x36, kCap, "l", "l6"},
+      {0x36, kCap, "", "\xA1"},
+      {0x38, kSmall, "", "\xA0"},
+      {0x38, kCap, "", "8"},
+      {0x3C, kSmall, "", "\xED"},
+      {0x3C, kCap, "", "9"},
+      {0x3E, kSmall, "", "\xE7"},
+      {0x3E, kCap, "", "\x97"},
+      {0x3E, kSmallDesc, "", "\xE6"},
+      {0x3E, kCapDesc, "", "\x96"},
+      {0x7B, kSmall, "", "\xA2"},
+      {0x7B, kCap, "", "8"},
+      {0x80, kSmall, "", "\xA4"},
+      {0x80, kCap, "", "\x80"},
+      {0x80, kSmallDesc, "", "\xA4"},
+      {0x80, kCapDesc, "", "\x84"},
+      {0x84, kSmall, "", "\xA4"},
+      {0x84, kCap, "", "\x84"},
+      {0x90, kSmallDesc, "", "\xE0"},
+      {0x93, kSmallDesc, "", "\xE3"},
+      {0x96, kSmall, "", "\xE6"},
+      {0x99, kSmall, "", "\xE9"},
+      {0x99, kCap, "", "\x99"},
+      {0x87, kSmall, "", "\xA7"},
+      {0x87, kCap, "2", "23"},
+      {0x87, kCap, "", "\x87"},
+      {0x89, Pos{6, 30}, "", "\xA9"},  // top below 2 h1 - h2 = 5
+      {0x89, Pos{5, 30}, "", "\x89"},
+      {0x8E, kSmall, "", "\xAE"},
+      {0x8E, kCap, ".", ".0"},
+      {0x8E, kCap, "", "\x8E"},
+      {0x94, kCapDesc, "", "\xE4"},
+      {0x94, Pos{10, 32}, "", "\x94"},
+      {0x82, kSmall, "", "\xA2"},
+      {0x8F, kSmall, "", "\xAF"},
+      {0x88, kCap, "", "\x88"},
+      {0x91, kSmall, "", "\xE1"},
+      {0x9C, kSmall, "", "\xEC"},
+      {0x9C, kCap, "", "\x9C"},
+      {0x9F, kSmall, "", "\xEF"},
+  };
+  for (const RuleCase& c : cases) {
+    EXPECT_EQ(Hex(FormRule(kRussian, c, 0x8D)), Hex(c.text))
+        << "class 0x" << std::hex << int(c.code) << " at " << std::dec << c.pos.top << ".."
+        << c.pos.bottom << " after '" << c.prev << "'";
+  }
+}
+
+TEST(EnglishRules, ClassCodes) {
+  const RuleCase cases[] = {
+      {0x21, kCap, "", "l"},
+      {0x23, kSmallDesc, "", "q"},
+      {0x23, kCap, "", "Q"},
+      {0x2C, kComma, "", ","},
+      {0x2C, kHyphen, "", "-"},
+      {0x2C, kHigh, "", "'"},
+      {0x2C, kHigh, "'", "\""},
+      {0x2D, kAtMid, "", "-"},  // a full stop only below the middle line
+      {0x2D, kBelowMid, "", "."},
+      {0x2E, kComma, "", "."},
+      {0x2E, kHigh, "'", "\""},
+      {0x2F, kSmall, "", "s"},
+      {0x2F, kCap, "", "6"},
+      {0x31, kLowStick, "", ","},
+      {0x31, kCap, "7", "71"},
+      {0x31, kCap, ",", ",1"},
+      {0x31, kCap, "l", "ll"},  // the letter l does not make a digit here
+      {0x31, kCap, "", "l"},
+      {0x31, kHigh, "", "'"},
+      {0x6C, kCap, ".", ".1"},
+      {0x6C, kCap, "", "l"},
+      {0x6C, kHigh, "", "'"},
+      {0x36, kSmall, "", "e"},
+      {0x36, kCap, "", "6"},
+      {0x38, kSmall, "", "a"},
+      {0x38, kCap, "", "8"},
+      {0x39, kSmallDesc, "", "g"},
+      {0x39, kCap, "", "9"},
+      {0x3C, kSmall, "", "a"},
+      {0x3C, kCap, "", "B"},
+      {0x3E, kSmall, "", "s"},
+      {0x3E, kCap, "", "8"},
+      {0x40, kSmallDesc, "", "g"},
+      {0x40, kSmall, "", "e"},
+      {0x40, kCap, "", "8"},
+      {0x42, kSmall, "", "s"},
+      {0x42, kCap, "", "B"},
+      {0x4A, kCap, "", "J"},
+      {0x4A, kCapDesc, "", "j"},
+      {0x4F, kSmall, "", "o"},
+      {0x4F, kCap, "l", "l0"},
+      {0x4F, kCap, "3", "30"},
+      {0x4F, kCap, "", "O"},
+      {0x50, kSmallDesc, "", "p"},
+      {0x50, kCap, "", "P"},
+      {0x59, kSmallDesc, "", "y"},
+      {0x59, kCap, "", "Y"},
+      {0x5E, kSmall, "", "s"},
+      {0x5E, kCap, "", "5"},
+      {0x6A, kSmall, "", "i"},
+      {0x6A, kSmallDesc, "", "j"},
+      {0x81, kSmall, "", "v"},
+      {0x81, kCap, "", "\x81"},
+      {0x43, kSmall, "", "c"},
+      {0x43, kCap, "", "C"},
+      {0x53, kSmall, "", "s"},
+      {0x55, kSmall, "", "u"},
+      {0x56, kSmall, "", "v"},
+      {0x57, kCap, "", "W"},
+      {0x58, kSmall, "", "x"},
+      {0x5A, kSmall, "", "z"},
+  };
+  for (const RuleCase& c : cases) {
+    EXPECT_EQ(Hex(FormRule(kEnglish, c, 'H')), Hex(c.text))
+        << "class 0x" << std::hex << int(c.code) << " at " << std::dec << c.pos.top << ".."
+        << c.pos.bottom << " after '" << c.prev << "'";
+  }
+}
+
+}  // namespace
