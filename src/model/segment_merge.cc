@@ -81,7 +81,7 @@ void Segment::operator|=(const Segment& other) {
 }
 
 void Segment::operator+=(Segment& other) {
-  if (is_empty_rect(other)) return;
+  if (is_empty_rect(other) || &other == this) return;
   if (is_empty_rect(*this)) {
     if (!children.is_empty()) return;
     static_cast<Rect&>(*this) = other;  // the attributes stay for the side rule

@@ -1,6 +1,8 @@
 // The cursor list of the page model.
 #include "model/set.h"
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
 #include "model/alloc.h"
@@ -141,10 +143,10 @@ void Set::subst_cur() {
   cur = f->prev;
 }
 
-void Set::ex_cp() {
-  if (!cur || !cur->prev) return;
-  Model* a = cur->model;
-  Model* b = cur->prev->model;
+namespace {
+
+// Exchanges the segment parts of two models: rectangle, children and attributes.
+void swap_contents(Model* a, Model* b) {
   std::swap(static_cast<Rect&>(*a), static_cast<Rect&>(*b));
   std::swap(a->children.head, b->children.head);
   std::swap(a->children.tail, b->children.tail);
@@ -156,7 +158,28 @@ void Set::ex_cp() {
   if (sa && sb) std::swap(sa->attr, sb->attr);
 }
 
+int16_t key_of(const Model* m, int16_t key) {
+  return key == SORT_X ? m->x0 : m->y0;
+}
+
+// Sets up to this size are sorted by the bubble sort alone: it needs no memory and sets are
+// short. Longer ones (the pieces of a noisy strip can run into thousands) take the same
+// stable order in n log n steps when a scratch array can be had.
+constexpr int32_t BUBBLE_MAX = 48;
+
+}  // namespace
+
+void Set::ex_cp() {
+  if (!cur || !cur->prev) return;
+  swap_contents(cur->model, cur->prev->model);
+}
+
 void Set::sort(int16_t key) {
+  if (key != SORT_X && key != SORT_Y) return;
+  int32_t n = 0;
+  for (SetItem* i = head; i; i = i->next) ++n;
+  if (n > BUBBLE_MAX && sort_long(key, n)) return;
+
   // Bubble sort over positions with early exit; strict comparisons keep it stable. end, h
   // and l stay attached to their positions, since ex_cp moves contents, not items.
   Model* end = last();
@@ -167,7 +190,7 @@ void Set::sort(int16_t key) {
     for (;;) {
       Model* l = next();
       if (h == end || !l) break;
-      if ((key == SORT_X && h->x0 > l->x0) || (key == SORT_Y && h->y0 > l->y0)) {
+      if (key_of(h, key) > key_of(l, key)) {
         ex_cp();
         swapped = true;
       }
@@ -177,4 +200,38 @@ void Set::sort(int16_t key) {
     if (!swapped) return;
     end = previous;
   }
+}
+
+bool Set::sort_long(int16_t key, int32_t n) {
+  // The same result as the bubble sort: a stable order of the contents over fixed positions.
+  Model** position = model_new_array<Model*>(n);
+  int32_t* from = model_new_array<int32_t>(n);
+  if (!position || !from) {
+    delete[] position;
+    delete[] from;
+    return false;
+  }
+  int32_t k = 0;
+  for (SetItem* i = head; i; i = i->next) {
+    from[k] = k;
+    position[k++] = i->model;
+  }
+  std::stable_sort(from, from + n, [&](int32_t a, int32_t b) {
+    return key_of(position[a], key) < key_of(position[b], key);
+  });
+  // Position j is to hold the contents now at position from[j]: follow each cycle.
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t j = i;
+    while (from[j] != i && from[j] != j) {
+      swap_contents(position[j], position[from[j]]);
+      int32_t next_j = from[j];
+      from[j] = j;
+      j = next_j;
+    }
+    from[j] = j;
+  }
+  delete[] position;
+  delete[] from;
+  cur = nullptr;
+  return true;
 }

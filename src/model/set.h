@@ -74,9 +74,12 @@ class Set {
   void ex_cp();
   // Stable sort by ascending x0 (SORT_X) or y0 (SORT_Y), by moving contents with ex_cp: a
   // model pointer taken before the sort keeps its position and may show another rectangle
-  // afterwards. Another key changes nothing. Never allocates.
+  // afterwards. Another key changes nothing. Short sets never allocate; a long one borrows a
+  // scratch array when it can, to avoid the quadratic bubble sort.
   void sort(int16_t key);
 
  private:
   void unlink(SetItem* item);
+  // sort() of a long set through a scratch array; false, with nothing done, without memory.
+  bool sort_long(int16_t key, int32_t n);
 };

@@ -180,6 +180,14 @@ TEST(PlusMerge, EmptyCases) {
   EXPECT_TRUE(q.children.is_empty());
 }
 
+TEST(PlusMerge, MergingASegmentIntoItselfChangesNothing) {
+  Segment t(0, 0, 10, 10, flags(0, 0, 0, 0, 0, 0, 0, 0));
+  t.children.add_tail(new Segment(1, 1, 2, 2, flags(1, 1, 1, 1, 0, 0, 0, 0)));
+  t += t;
+  EXPECT_EQ(str(t), "0,0,10,10");
+  EXPECT_EQ(str(child_rects(t)), "(1,1,2,2)");
+}
+
 TEST(Huge, Limits) {
   struct Case {
     int16_t lx, ly, huge;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "model/alloc.h"
@@ -210,6 +211,39 @@ TEST_F(SetTest, SortTable) {
     s.sort(c.key);
     EXPECT_EQ(xs_of(s), c.want);
   }
+}
+
+TEST_F(SetTest, LongSetsSortLikeTheBubbleSort) {
+  // Long sets take a faster path when memory allows; both must give the same stable order
+  // over the same positions.
+  uint32_t seed = 7;
+  std::vector<int16_t> xs, ys;
+  for (int i = 0; i < 500; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    xs.push_back(static_cast<int16_t>(i));
+    ys.push_back(static_cast<int16_t>((seed >> 16) % 40 - 10));  // many equal keys
+  }
+  Set fast, slow;
+  fill(fast, xs, ys);
+  fill(slow, xs, ys);
+  std::vector<Model*> fast_positions, slow_positions;
+  for (Model* m = fast.first(); m; m = fast.next()) fast_positions.push_back(m);
+  for (Model* m = slow.first(); m; m = slow.next()) slow_positions.push_back(m);
+  fast.sort(SORT_Y);
+  model_fail_allocations_after(0);  // no scratch array: the bubble sort
+  slow.sort(SORT_Y);
+  model_fail_allocations_after(-1);
+  EXPECT_EQ(xs_of(fast), xs_of(slow));
+  EXPECT_EQ(ys_of(fast), ys_of(slow));
+  std::vector<int16_t> sorted = ys;
+  std::stable_sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(ys_of(fast), sorted);
+  size_t k = 0;
+  for (Model* m = fast.first(); m; m = fast.next()) EXPECT_EQ(m, fast_positions[k++]);
+  k = 0;
+  for (Model* m = slow.first(); m; m = slow.next()) EXPECT_EQ(m, slow_positions[k++]);
+  fast.sort(SORT_X);
+  EXPECT_EQ(xs_of(fast), xs) << "back in the order of x";
 }
 
 TEST_F(SetTest, ExCpSwapsSegmentPartButNotWhatALineAdds) {
