@@ -1,0 +1,86 @@
+// kelvadra-train: builds the recognition tree file of one language.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "labels.h"
+#include "trainer.h"
+
+namespace {
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: kelvadra-train -l rus|eng -o FILE.trr [options]\n"
+               "  --pages N        training pages (default 400)\n"
+               "  --heldout N      every N-th page is held out for measuring (default 10)\n"
+               "  --seed N         seed of text, styles and degradation (default 1)\n"
+               "  --threads N      worker threads (default 2)\n"
+               "  --font PATH      train on this font (repeatable; default: Debian fonts)\n"
+               "  --words PATH     word list (default: the language's Debian dictionary)\n"
+               "  --min-gain BITS  smallest gain worth a test (default 1)\n"
+               "  --labels         print the language's label table and stop\n"
+               "  -v               print each test node's best candidates\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  train::TrainOptions opt;
+  bool labels = false, have_lang = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "-l") {
+      const std::string l = value();
+      if (l != "rus" && l != "eng") {
+        usage();
+        return 2;
+      }
+      opt.lang = l == "eng" ? train::Language::kEnglish : train::Language::kRussian;
+      have_lang = true;
+    } else if (a == "-o") {
+      opt.output = value();
+    } else if (a == "--pages") {
+      opt.pages = std::atoi(value());
+    } else if (a == "--heldout") {
+      opt.heldout_every = std::atoi(value());
+    } else if (a == "--seed") {
+      opt.seed = uint32_t(std::strtoul(value(), nullptr, 10));
+    } else if (a == "--threads") {
+      opt.grow.threads = std::atoi(value());
+    } else if (a == "--font") {
+      opt.fonts.push_back(value());
+    } else if (a == "--words") {
+      opt.word_list = value();
+    } else if (a == "--min-gain") {
+      opt.grow.min_gain = std::atof(value());
+    } else if (a == "--labels") {
+      labels = true;
+    } else if (a == "-v") {
+      opt.grow.verbose = stdout;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (!have_lang || (!labels && opt.output.empty())) {
+    usage();
+    return 2;
+  }
+  if (labels) {
+    std::fputs(train::format_table(opt.lang).c_str(), stdout);
+    return 0;
+  }
+  train::TrainFigures fig;
+  if (!train::run_training(opt, fig)) return 1;
+  std::printf("%s: ", opt.output.c_str());
+  train::print_figures(stdout, fig);
+  return 0;
+}

@@ -1,0 +1,203 @@
+#include "trainer.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "candidate_tests.h"
+#include "core_run.h"
+#include "cp866.h"
+#include "glyph_match.h"
+#include "training_page.h"
+#include "training_text.h"
+#include "trr_file.h"
+
+namespace train {
+namespace {
+
+struct Glyph {
+  GlyphLists lists;
+  ClassEmits emits;
+  bool heldout = false;
+};
+
+// Levels of every candidate for the glyphs, candidate by candidate, on several threads
+// (the procedures only read the lists).
+Samples measure(const Catalogue& cat, const std::vector<const Glyph*>& glyphs, int threads) {
+  Samples s;
+  s.count = glyphs.size();
+  const size_t nc = cat.candidates().size();
+  s.levels.assign(nc * s.count, 0);
+  s.cls.assign(s.count, 0);
+  auto work = [&](size_t t, size_t step) {
+    std::vector<uint8_t> row(nc);
+    for (size_t i = t; i < s.count; i += step) {
+      cat.levels(glyphs[i]->lists, row.data());
+      for (size_t c = 0; c < nc; ++c) s.levels[c * s.count + i] = row[c];
+    }
+  };
+  const size_t n = size_t(std::max(1, threads));
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < n; ++t) pool.emplace_back(work, t, n);
+  work(0, n);
+  for (auto& th : pool) th.join();
+  return s;
+}
+
+double error_rate(const GrownTree& tree, const Samples& s) {
+  if (s.count == 0) return 0;
+  size_t wrong = 0;
+  for (size_t i = 0; i < s.count; ++i)
+    if (classify(tree, s, i) != s.cls[i]) ++wrong;
+  return double(wrong) / double(s.count);
+}
+
+}  // namespace
+
+bool run_training(const TrainOptions& opt, TrainFigures& fig) {
+  const std::vector<std::string> fonts = opt.fonts.empty() ? default_fonts(opt.lang) : opt.fonts;
+  if (fonts.empty()) {
+    std::fprintf(stderr, "kelvadra-train: no font with every character of the language\n");
+    return false;
+  }
+  std::unique_ptr<TextSource> text =
+      opt.alphabet.empty()
+          ? std::make_unique<TextSource>(
+                opt.lang, opt.word_list.empty() ? default_word_list(opt.lang) : opt.word_list)
+          : std::make_unique<TextSource>(opt.lang, opt.alphabet, opt.seed);
+  if (!text->ok()) {
+    std::fprintf(stderr, "kelvadra-train: no training words\n");
+    return false;
+  }
+  const Catalogue cat;
+  std::vector<Glyph> glyphs, rejects;
+  std::vector<TrainingPage> check_pages;
+  for (int p = 0; p < opt.pages; ++p) {
+    std::mt19937 rng(opt.seed * 1000003u + uint32_t(p));
+    PageStyle style = random_style(fonts, rng);
+    if (!opt.sizes.empty()) style.points = opt.sizes[rng() % opt.sizes.size()];
+    if (!opt.dpis.empty()) style.dpi = opt.dpis[rng() % opt.dpis.size()];
+    if (opt.clean_only) style.degradation = Degradation{}, style.kind = "clean";
+    TrainingPage page;
+    if (!make_page(style, *text, opt.width, max_page_rows(), rng, page)) continue;
+    const bool heldout = opt.heldout_every > 0 && p % opt.heldout_every == opt.heldout_every - 1;
+    const std::vector<GlyphBox> boxes = find_glyphs(page.bitmap, opt.lang);
+    const std::vector<Target> targets = match_glyphs(page.bitmap, page.chars, boxes, opt.lang);
+    prepare_glyphs(page.bitmap, boxes, [&](size_t i, bool usable) {
+      if (!targets[i].usable) {
+        ++fig.dropped;
+        return;
+      }
+      const GlyphBox& b = boxes[i];
+      Glyph g;
+      g.lists = cat.profile(b.x0, b.y0, b.x1, b.y1, usable);
+      g.emits = targets[i].emits;
+      g.heldout = heldout;
+      (usable ? glyphs : rejects).push_back(std::move(g));
+    });
+    if (heldout && int(check_pages.size()) < opt.check_pages)
+      check_pages.push_back(std::move(page));
+  }
+
+  // Classes: one per emitted sequence; sequences seen too rarely are not taught.
+  std::map<ClassEmits, int> seen;
+  for (const auto* set : {&glyphs, &rejects})
+    for (const Glyph& g : *set) ++seen[g.emits];
+  std::map<ClassEmits, int> class_of;
+  std::vector<ClassEmits> classes;
+  for (auto& [em, n] : seen)
+    if (em.size() <= 1 || n >= 5) {
+      class_of[em] = int(classes.size());
+      classes.push_back(em);
+    }
+  std::vector<const Glyph*> train_set, held_set, reject_set;
+  for (const Glyph& g : glyphs) {
+    if (!class_of.count(g.emits)) {
+      ++fig.dropped;
+      continue;
+    }
+    (g.heldout ? held_set : train_set).push_back(&g);
+  }
+  for (const Glyph& g : rejects)
+    if (class_of.count(g.emits) && !g.heldout) reject_set.push_back(&g);
+  if (train_set.empty()) {
+    std::fprintf(stderr, "kelvadra-train: no glyphs to train on\n");
+    return false;
+  }
+  auto fill_classes = [&](Samples& s, const std::vector<const Glyph*>& set) {
+    for (size_t i = 0; i < set.size(); ++i) s.cls[i] = class_of[set[i]->emits];
+  };
+  Samples train_s = measure(cat, train_set, opt.grow.threads);
+  fill_classes(train_s, train_set);
+  Samples held_s = measure(cat, held_set, opt.grow.threads);
+  fill_classes(held_s, held_set);
+  Samples reject_s = measure(cat, reject_set, opt.grow.threads);
+  fill_classes(reject_s, reject_set);
+
+  // Nodes kept for the end nodes: one per character, one more per sequence; the rest
+  // (and the reject node's tests) go to tests.
+  std::map<Emit, int> chars;
+  int sequences = 0;
+  for (const ClassEmits& c : classes) {
+    for (const Emit& e : c) chars[e] = 1;
+    if (c.size() > 1) sequences += int(c.size()) - 1;
+  }
+  const int reserved = int(chars.size()) + sequences + opt.reject_tests;
+  const int budget = opt.grow.node_budget - reserved;
+  GrownTree main_tree = grow(train_s, cat, int(classes.size()), budget, opt.grow);
+  std::vector<bool> aspect_only(cat.candidates().size(), false);
+  for (size_t c = 0; c < cat.candidates().size(); ++c)
+    aspect_only[c] = cat.candidates()[c].list < 0;
+  GrowOptions quiet = opt.grow;
+  quiet.verbose = nullptr;
+  GrownTree reject_tree;
+  if (reject_s.count > 0) {
+    reject_tree =
+        grow(reject_s, cat, int(classes.size()), opt.reject_tests - 1, quiet, aspect_only);
+  } else {
+    reject_tree.nodes.push_back(GrownNode{});
+    reject_tree.nodes[0].cls = class_of.count({}) ? class_of[{}] : 0;
+  }
+  std::vector<TreeNode> records;
+  if (!number_nodes(main_tree, reject_tree, cat, classes, opt.grow.node_budget, records)) {
+    std::fprintf(stderr, "kelvadra-train: the tree does not fit the node table\n");
+    return false;
+  }
+  if (!write_tree_file(opt.output, records)) {
+    std::fprintf(stderr, "kelvadra-train: cannot write %s\n", opt.output.c_str());
+    return false;
+  }
+
+  fig.samples = train_s.count;
+  fig.heldout = held_s.count;
+  fig.rejected = reject_s.count;
+  fig.classes = int(classes.size());
+  fig.nodes = int(records.size());
+  for (const GrownNode& n : main_tree.nodes) fig.tests += n.leaf ? 0 : 1;
+  fig.train_error = error_rate(main_tree, train_s);
+  fig.heldout_error = error_rate(main_tree, held_s);
+  for (TrainingPage& page : check_pages) {
+    std::u32string all;
+    for (const std::u32string& l : page.lines) all += l + U" ";
+    const std::string want = collapse_space(encode_cp866(all));
+    const std::string got = collapse_space(recognise_page(page.bitmap, opt.lang, opt.output));
+    fig.check_chars += want.size();
+    fig.check_edits += edit_distance(want, got);
+  }
+  return true;
+}
+
+void print_figures(std::FILE* out, const TrainFigures& f) {
+  std::fprintf(out, "samples %zu (held out %zu, at the reject node %zu, dropped %zu)\n", f.samples,
+               f.heldout, f.rejected, f.dropped);
+  std::fprintf(out, "classes %d, nodes %d (tests %d)\n", f.classes, f.nodes, f.tests);
+  std::fprintf(out, "glyph error: training %.2f %%, held out %.2f %%\n", 100 * f.train_error,
+               100 * f.heldout_error);
+  if (f.check_chars)
+    std::fprintf(out, "held-out pages read back: %zu characters, CER %.2f %%\n", f.check_chars,
+                 100.0 * double(f.check_edits) / double(f.check_chars));
+}
+
+}  // namespace train

@@ -1,0 +1,48 @@
+// A whole training: pages rendered and read by the recogniser's own segmentation, glyphs
+// matched with their characters and measured by every candidate test, a tree grown over
+// them and written as a tree file, with the figures of the run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "grower.h"
+#include "labels.h"
+
+namespace train {
+
+struct TrainOptions {
+  Language lang = Language::kEnglish;
+  std::string output;              // the tree file written
+  std::vector<std::string> fonts;  // empty: default_fonts(lang)
+  std::string word_list;           // empty: default_word_list(lang)
+  std::u32string alphabet;         // non-empty: the training text uses only these
+  int pages = 400;                 // training pages
+  int heldout_every = 10;          // every n-th page is held out for measuring
+  uint32_t seed = 1;
+  int width = 1800;           // page width in pixels
+  std::vector<double> sizes;  // empty: random_style's sizes
+  std::vector<int> dpis;      // empty: random_style's resolutions
+  bool clean_only = false;
+  GrowOptions grow;
+  int reject_tests = 6;  // tests below the reject node
+  int check_pages = 20;  // held-out pages read back by a whole recognition
+};
+
+struct TrainFigures {
+  size_t samples = 0, heldout = 0, rejected = 0, dropped = 0;
+  int classes = 0, nodes = 0, tests = 0;
+  double train_error = 0, heldout_error = 0;  // glyph classification, fractions
+  size_t check_chars = 0, check_edits = 0;    // the whole-recognition read-back
+};
+
+// Trains and writes opt.output; returns false (with a message on stderr) when nothing
+// could be trained or the file not written.
+bool run_training(const TrainOptions& opt, TrainFigures& figures);
+
+// Prints the figures.
+void print_figures(std::FILE* out, const TrainFigures& f);
+
+}  // namespace train

@@ -1,0 +1,104 @@
+#include "training_page.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace train {
+
+std::vector<std::string> default_fonts(Language lang) {
+  const char* files[] = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
+      "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+      "/usr/share/fonts/truetype/paratype/PTF55F.ttf",  // PT Serif
+      "/usr/share/fonts/truetype/paratype/PTS55F.ttf",  // PT Sans
+      "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf",
+      "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+  };
+  std::vector<std::string> out;
+  for (const char* f : files) {
+    if (!std::filesystem::exists(f)) continue;
+    Font font(f, 10, 300);
+    // Every character of the language's table must be in the font.
+    bool complete = font.ok();
+    for (const LabelRow& r : label_table(lang))
+      if (complete && !font.has(r.cp)) complete = false;
+    if (complete) out.push_back(f);
+  }
+  return out;
+}
+
+PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng) {
+  std::uniform_int_distribution<size_t> pick(0, fonts.size() - 1);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  PageStyle s;
+  s.font_path = fonts[pick(rng)];
+  const double sizes[] = {8, 9, 10, 10, 11, 12, 12, 14, 16};
+  s.points = sizes[size_t(u(rng) * 9) % 9];
+  const int dpis[] = {200, 300, 300, 300, 400};
+  s.dpi = dpis[size_t(u(rng) * 5) % 5];
+  Degradation& d = s.degradation;
+  d.threshold = 0.45 + 0.1 * u(rng);
+  const double kind = u(rng);
+  if (kind < 0.35) {
+    s.kind = "clean";
+  } else if (kind < 0.6) {
+    s.kind = "noise";
+    d.grey_noise = 0.1 + 0.2 * u(rng);
+    d.specks = 0.0005 + 0.004 * u(rng);
+  } else if (kind < 0.7) {
+    s.kind = "thick";
+    d.threshold = 0.25 + 0.1 * u(rng);
+  } else if (kind < 0.8) {
+    s.kind = "thin";
+    d.threshold = 0.62 + 0.1 * u(rng);
+  } else if (kind < 0.9) {
+    s.kind = "blur";
+    d.blur_sigma = 0.6 + 0.8 * u(rng);
+  } else {
+    s.kind = "skew";
+    d.skew_degrees = (u(rng) - 0.5) * 1.6;
+  }
+  if (s.kind != "skew" && u(rng) < 0.15) d.skew_degrees = (u(rng) - 0.5) * 0.8;
+  return s;
+}
+
+bool make_page(const PageStyle& style, const TextSource& text, int width, int max_rows,
+               std::mt19937& rng, TrainingPage& page) {
+  Font font(style.font_path, style.points, style.dpi);
+  if (!font.ok() || !text.ok()) return false;
+  const int pitch = std::max(1, font.line_pitch());
+  const int ascent = font.ascent();
+  std::uniform_int_distribution<int> margin(16, 64);
+  const int left = margin(rng);
+  const int top = 6 + margin(rng) / 8;
+  GreyPage grey(width, max_rows);
+  // A line of text as long as the page is wide: characters are added word by word.
+  const int usable = width - left - 16;
+  int baseline = top + ascent;
+  const int bottom_room = pitch - ascent + 6;
+  page.lines.clear();
+  while (baseline + bottom_room < max_rows) {
+    std::u32string line = text.line(rng, 8);
+    for (;;) {
+      std::u32string longer = line + U" " + text.line(rng, 4);
+      if (font.measure(longer) > usable) break;
+      line = longer;
+    }
+    while (!line.empty() && font.measure(line) > usable) line.pop_back();
+    font.draw(grey, line, left, baseline);
+    page.lines.push_back(line);
+    // Spaces between the lines vary a little, as leading does.
+    baseline += pitch + int(rng() % 3);
+  }
+  if (page.lines.empty()) return false;
+  page.bitmap = degrade(grey, style.degradation, rng);
+  page.chars = grey.chars;
+  return true;
+}
+
+}  // namespace train

@@ -1,0 +1,40 @@
+// One training page: a few lines of text in one font, size and resolution, rendered and
+// degraded, small enough to be one band of the recognition.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "degrade.h"
+#include "training_text.h"
+
+namespace train {
+
+struct PageStyle {
+  std::string font_path;
+  double points = 10;
+  int dpi = 300;
+  Degradation degradation;
+  std::string kind = "clean";  // name of the degradation, for the figures
+};
+
+struct TrainingPage {
+  Bitmap bitmap;
+  std::vector<PlacedChar> chars;
+  std::vector<std::u32string> lines;  // the text of each line, top to bottom
+};
+
+// Renders lines of text from `text` in `style` into a page of at most max_rows rows and
+// about `width` pixels; false when the font cannot be used.
+bool make_page(const PageStyle& style, const TextSource& text, int width, int max_rows,
+               std::mt19937& rng, TrainingPage& page);
+
+// A page style drawn at random from fonts, sizes, resolutions and degradations.
+PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng);
+
+// The fonts a language trains on by default: the Debian fonts found on this machine.
+std::vector<std::string> default_fonts(Language lang);
+
+}  // namespace train

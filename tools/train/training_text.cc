@@ -1,0 +1,124 @@
+#include "training_text.h"
+
+#include <fstream>
+
+#include "text_render.h"
+
+namespace train {
+
+std::string default_word_list(Language lang) {
+  return lang == Language::kEnglish ? "/usr/share/dict/american-english"
+                                    : "/usr/share/hunspell/ru_RU.dic";
+}
+
+TextSource::TextSource(Language lang, const std::string& word_list) : lang_(lang) {
+  std::ifstream in(word_list);
+  std::string s;
+  bool first = true;
+  while (std::getline(in, s)) {
+    if (first && !s.empty() && s.find_first_not_of("0123456789") == std::string::npos) {
+      first = false;  // a dictionary's leading word count
+      continue;
+    }
+    first = false;
+    if (auto slash = s.find('/'); slash != std::string::npos) s.resize(slash);
+    std::u32string w = utf8_to_u32(s);
+    if (w.empty()) continue;
+    bool good = true;
+    for (char32_t c : w)
+      if (!find_label(lang, c)) good = false;
+    if (good) words_.push_back(w);
+  }
+}
+
+TextSource::TextSource(Language lang, const std::u32string& alphabet, uint32_t seed)
+    : lang_(lang), plain_(true) {
+  if (alphabet.empty()) return;
+  std::mt19937 rng(seed);
+  for (int i = 0; i < 500; ++i) {
+    std::u32string w;
+    const size_t len = 1 + rng() % 6;
+    for (size_t k = 0; k < len; ++k) w.push_back(alphabet[rng() % alphabet.size()]);
+    words_.push_back(w);
+  }
+}
+
+std::u32string TextSource::word(std::mt19937& rng) const {
+  std::uniform_int_distribution<size_t> pick(0, words_.size() - 1);
+  if (plain_) return words_[pick(rng)];
+  std::uniform_int_distribution<int> pct(0, 99);
+  const int roll = pct(rng);
+  if (roll < 6) {  // a number
+    std::u32string n;
+    const int digits = 1 + pct(rng) % 5;
+    for (int i = 0; i < digits; ++i) n.push_back(char32_t(U'0' + pct(rng) % 10));
+    if (pct(rng) < 20) n += U"." + std::u32string(1, char32_t(U'0' + pct(rng) % 10));
+    return n;
+  }
+  std::u32string w = words_[pick(rng)];
+  const bool russian = lang_ == Language::kRussian;
+  auto upper = [&](char32_t c) -> char32_t {
+    if (c >= U'a' && c <= U'z') return c - 32;
+    if (c >= U'а' && c <= U'я') return c - 32;
+    if (c == U'ё') return U'Ё';
+    return c;
+  };
+  if (roll < 10) {
+    for (char32_t& c : w) c = upper(c);
+  } else if (roll < 30) {
+    w[0] = upper(w[0]);
+  }
+  (void)russian;
+  return w;
+}
+
+std::u32string TextSource::line(std::mt19937& rng, size_t chars) const {
+  std::uniform_int_distribution<int> pct(0, 99);
+  const bool russian = lang_ == Language::kRussian;
+  const std::u32string trail = U",,,,...;:!?";
+  std::u32string out;
+  while (plain_ && out.size() < chars) {
+    if (!out.empty()) out.push_back(U' ');
+    out += word(rng);
+  }
+  while (out.size() < chars) {
+    std::u32string w = word(rng);
+    std::u32string before, after;
+    int roll = pct(rng);
+    if (roll < 4) {
+      const bool guillemets = russian && pct(rng) < 50;
+      before.push_back(guillemets ? U'«' : U'"');
+      after.push_back(guillemets ? U'»' : U'"');
+    } else if (roll < 7) {
+      before.push_back(U'(');
+      after.push_back(U')');
+    } else if (roll < 9) {
+      if (russian) before.push_back(U'\'');
+      after.push_back(U'\'');
+      if (!russian) after.push_back(U's');
+    } else if (roll < 11 && !russian) {
+      const std::u32string sym = U"&*%$#@+=/[]";
+      before.push_back(sym[size_t(pct(rng)) % sym.size()]);
+    } else if (roll < 12 && russian) {
+      after.push_back(U'%');
+    }
+    roll = pct(rng);
+    if (roll < 22) {
+      after.push_back(trail[size_t(pct(rng)) % trail.size()]);
+    } else if (roll < 25) {
+      w.push_back(U'-');
+      w.append(word(rng));
+    }
+    if (!out.empty()) out.push_back(U' ');
+    if (pct(rng) < 3) {
+      out.push_back(U'\u2014');
+      out.push_back(U' ');
+    }
+    out.append(before);
+    out.append(w);
+    out.append(after);
+  }
+  return out;
+}
+
+}  // namespace train
