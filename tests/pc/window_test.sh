@@ -26,7 +26,10 @@ while [ ! -s "$work/display" ]; do
 done
 export DISPLAY=":$(cat "$work/display")"
 
-SDL_AUDIODRIVER=dummy "$demo" --scale 1 >"$work/out.txt" 2>&1 &
+# The X libraries that SDL loads and unloads keep a few allocations to the end, which the leak
+# checker of a sanitizer build can only attribute to unloaded modules: leaks are checked in
+# the headless runs, not here.
+ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" SDL_AUDIODRIVER=dummy "$demo" --scale 1 >"$work/out.txt" 2>&1 &
 demo_pid=$!
 i=0
 until grep -q '^ready$' "$work/out.txt" 2>/dev/null; do
