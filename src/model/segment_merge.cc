@@ -1,5 +1,7 @@
 // Merging segments by their bounding boxes, with their children, and the cutting of pieces
 // too large for a character into a grid of overlapping cells.
+#include <cstdint>
+
 #include "model/alloc.h"
 #include "model/segment.h"
 
@@ -17,6 +19,11 @@ int32_t bottom_of(const Rect& r) {
 }
 bool is_empty_rect(const Rect& r) {
   return r.lx == 0 || r.ly == 0;
+}
+
+// The grid cells of a rectangle whose edges do not fit in 16 bits could not be described.
+bool edges_fit(const Rect& r) {
+  return right_of(r) <= INT16_MAX && bottom_of(r) <= INT16_MAX;
 }
 
 // One side's fit and open flags.
@@ -124,7 +131,7 @@ int16_t Segment::is_huge() const {
 }
 
 void Segment::cut_huge() {
-  if (!children.is_empty()) return;
+  if (!children.is_empty() || !edges_fit(*this)) return;
   const int16_t n = cells_along(lx, HUGE_STEP_X);
   const int32_t right = right_of(*this);
   for (int16_t i = 0; i < n; ++i) {
@@ -147,7 +154,7 @@ void Segment::cut_huge() {
 }
 
 void Segment::hcut_s() {
-  if (!children.is_empty()) return;
+  if (!children.is_empty() || !edges_fit(*this)) return;
   const int16_t n = cells_along(ly, HUGE_STEP_Y);
   const int32_t bottom = bottom_of(*this);
   for (int16_t i = 0; i < n; ++i) {

@@ -230,6 +230,16 @@ TEST(Huge, CellGeometryShowsWhenAllocationsRunOut) {
   }
 }
 
+TEST(Huge, RectangleBeyondTheSixteenBitRangeIsNotCut) {
+  Band band({""}, 16);
+  Segment wide(32700, 0, 100, 10, flags(0, 0, 0, 0, 0, 0, 0, 0, SEG_BUILT));
+  wide.cut_huge();
+  EXPECT_TRUE(wide.children.is_empty());
+  Segment tall(0, 32700, 10, 100, flags(0, 0, 0, 0, 0, 0, 0, 0, SEG_BUILT));
+  tall.hcut_s();
+  EXPECT_TRUE(tall.children.is_empty());
+}
+
 TEST(Huge, CellFlagsOpenOnInnerBorders) {
   Band band({""}, 16);
   Segment h(0, 0, 75, 60, flags(0, 0, 0, 0, 0, 1, 0, 1, SEG_BUILT));
