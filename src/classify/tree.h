@@ -15,8 +15,8 @@ inline constexpr int16_t TREE_RECORDS_UNREAD = 4;  // " Data reading error  "
 const char* TreeFileName(int16_t language);
 
 // Loads the tree of the current Language from the current directory into Derevo and
-// PtrUsla; returns one of the codes above. A failure leaves no file open, Derevo null and
-// the node table as it was.
+// PtrUsla; returns one of the codes above. A failure leaves no file open and no block
+// allocated, and Derevo and the node table as they were.
 int16_t InitDerevo();
 
 // The same from the file at path. Besides failed reads, a file is refused with

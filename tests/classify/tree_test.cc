@@ -44,6 +44,22 @@ class TreeFile : public ::testing::Test {
   std::string dir_;
 };
 
+TEST(TreeRecord, BytesOfARecord) {
+  const trr::Record r = trr::LocalTest(0x0102, 9, trr::kRows, {0x11, 0x12, 0x13, 0x14, 0x15},
+                                       trr::Window{0x21, 0x22, 0x23, 0x24}, -1, 0x0304);
+  const std::vector<uint8_t> expected = {0x02, 0x01, 0xFF, 0xFF, 0x04, 0x03, 9,    1,    1,
+                                         0x11, 0x12, 0x13, 0x14, 0x15, 0x21, 0x22, 0x23, 0x24};
+  EXPECT_EQ(trr::EncodeRecord(r), expected);
+  const std::vector<uint8_t> file = trr::Encode({r});
+  ASSERT_EQ(file.size(), 2u + 2 * 18);
+  EXPECT_EQ(file[0], 1);
+  EXPECT_EQ(file[1], 0);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 20, file.end()), std::vector<uint8_t>(18, 0));
+  const std::vector<uint8_t> end = trr::EncodeRecord(trr::End(7, 0xEB, 0x36, 8));
+  EXPECT_EQ(end, (std::vector<uint8_t>{7, 0, 8, 0, 0xFF, 0xFF, 16, 0, 0, 0xEB, 0x36, 0, 0, 0, 0, 0,
+                                       0, 0}));
+}
+
 TEST_F(TreeFile, LoadsEveryRecordIntoTheNodeTable) {
   const std::string path =
       Write("t.trr", trr::Encode({trr::Test(1, 0, trr::kRows, {150, 0}, 2, 1099),
