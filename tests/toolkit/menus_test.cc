@@ -146,6 +146,29 @@ TEST_F(MenuTest, MenuChosenByMouse) {
   }
 }
 
+TEST_F(MenuTest, RightButtonOverridesALeftChoiceInTheSamePoll) {
+  define("");
+  headless_move(60, 50);
+  headless_button(0, true);
+  headless_button(1, true);
+  EXPECT_EQ(select_menu(), kMenuCancel);
+}
+
+TEST_F(MenuTest, AMenuOrBarWithoutItemsEndsTheProgramInTextMode) {
+  start("");
+  DefineWindow(14, 6, 36, 43, 120, 90, 15, 3, 3, nullptr, 1);
+  DefineMenu(14, &kPulldown, 0);
+  InitWindows();
+  EXPECT_EQ(select_menu(), 0);
+  EXPECT_EQ(bios_get_video_mode(), kBiosTextMode);
+
+  start("");
+  MenuBar empty = {14, 0, 0, 0, 0, 2, 15, 0, {}, {}, {}, 0};
+  DefineMenuBar(&empty, 29, 0);
+  EXPECT_EQ(run([&] { return SelectBarAll(&empty, &bar_hl, 0); }), 0);
+  EXPECT_EQ(bios_get_video_mode(), kBiosTextMode);
+}
+
 TEST_F(MenuTest, MouseOnlyMenuLeavesKeysWaiting) {
   define("key Esc\nclick 60 65\nclick 60 65");
   EXPECT_EQ(select_menu(1), 16);
