@@ -249,6 +249,8 @@ TEST_F(SizesTest, SmallPieceNearALine) {
       {"before the left end", box(55, 58, 4, 4), 1},
       {"above the left edge, outside", box(96, 43, 4, 4), 0},
       {"far above", box(150, 20, 4, 4), 0},
+      // Reaching past the right end counts as lying over the line, however far out.
+      {"past the right end, just above", box(360, 43, 4, 4), 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(line.is_near(c.p), c.near) << c.name;
