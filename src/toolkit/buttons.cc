@@ -143,7 +143,6 @@ int16_t ReadText(char* buffer, int16_t max_length, int16_t position, int16_t cur
   EditText text{};
   if (max_length > kPadLength) max_length = kPadLength;
   std::strncpy(text.t, buffer, kPadLength);
-  if (text.length() > max_length) text.t[max_length] = 0;
   int w = width < max_length ? width : max_length;
   if (w < 1) w = 1;
   int v = 0;  // index of the first character shown
