@@ -8,6 +8,13 @@
 // code's Unicode character is looked up in the fonts' Unicode tables in the order given; a
 // code no font maps takes the glyph at its own position in the first font. The fonts must be
 // uncompressed PSF (version 1 or 2) with HEIGHT rows of 8 pixels.
+//
+// The committed tables come from the console-cyrillic package's fonts (public domain):
+//   cd /usr/share/console-cyrillic
+//   kelvadra-fontgen myfont8x14 14 cp866-437 866_8x14.psf CAG-8x14.psf UniCyr_8x14.psf
+//       (into src/graphics/font8x14.cc)
+//   kelvadra-fontgen myfont8x8 8 cp866-cyr 866_8x8.psf CAG-8x8.psf UniCyr_8x8.psf
+//       (into src/graphics/font8x8.cc)
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
