@@ -1,4 +1,5 @@
 // Areas, windows, the screen copies beneath windows, the XOR highlight and werror().
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -414,6 +415,13 @@ struct RowSpan {
   bool empty() const { return first > last; }
 };
 
+// A rectangle whose copy does not fit the 16-bit size of its buffers (it would be larger
+// than the screen) is neither saved nor restored.
+bool copy_fits(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  int32_t bytes = static_cast<int32_t>(get_row_width(x1, x2)) * (y2 - y1 + 1);
+  return bytes > 0 && bytes <= INT16_MAX;
+}
+
 RowSpan on_screen(int16_t x1, int16_t x2, int y) {
   if (y < 0 || y >= kEgaHeight) return {1, 0};
   int b1 = x1 / 8, b2 = x2 / 8;
@@ -425,6 +433,7 @@ RowSpan on_screen(int16_t x1, int16_t x2, int y) {
 }  // namespace
 
 void save_region(int16_t x1, int16_t y1, int16_t x2, int16_t y2, IrgbBuffer* buffers) {
+  if (!copy_fits(x1, y1, x2, y2)) return;
   int w = get_row_width(x1, x2);
   for (int y = y1; y <= y2; ++y) {
     RowSpan s = on_screen(x1, x2, y);
@@ -439,6 +448,7 @@ void save_region(int16_t x1, int16_t y1, int16_t x2, int16_t y2, IrgbBuffer* buf
 
 void rest_region(int16_t x1, int16_t y1, int16_t x2, int16_t y2, IrgbBuffer* buffers,
                  int16_t top_down) {
+  if (!copy_fits(x1, y1, x2, y2)) return;
   int w = get_row_width(x1, x2);
   uint8_t keep_left = static_cast<uint8_t>(~(0xFF >> (x1 & 7)));  // bits left of x1
   uint8_t keep_right = static_cast<uint8_t>(0x7F >> (x2 & 7));    // bits right of x2

@@ -149,6 +149,24 @@ TEST_F(WindowTest, RestoreOrderFollowsTheTopDownFlag) {
   }
 }
 
+TEST_F(WindowTest, ARectanglePartlyOffTheScreenIsCopiedOnlyWhereItIsOnIt) {
+  fill_noise(6);
+  std::vector<uint8_t> original = screen_pixels();
+  IrgbBuffer saved{};
+  get_irgb_buff(&saved, get_region_size(600, 340, 700, 360));
+  save_region(600, 340, 700, 360, &saved);
+  SetColor(2);
+  Rectab(560, 330, 639, 349, 1);
+  rest_region(600, 340, 700, 360, &saved, 1);
+  for (int y = 330; y < kEgaHeight; ++y) {
+    for (int x = 560; x < kEgaWidth; ++x) {
+      int expected = x >= 600 && y >= 340 ? original[y * kEgaWidth + x] : 2;
+      EXPECT_EQ(ega_pixel(x, y), expected) << x << "," << y;
+    }
+  }
+  free_irgb_buff(&saved);
+}
+
 TEST_F(WindowTest, RegionArithmetic) {
   EXPECT_EQ(get_row_width(170, 470), 38);
   EXPECT_EQ(get_region_size(170, 90, 470, 230), 38 * 141);
