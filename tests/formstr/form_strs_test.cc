@@ -34,7 +34,9 @@ class FormStrsRun : public ::testing::Test {
   void SetUp() override {
     reset_constants();
     char dir_template[] = "/tmp/formstr_testXXXXXX";
-    dir_ = mkdtemp(dir_template);
+    const char* dir = mkdtemp(dir_template);
+    ASSERT_NE(dir, nullptr);
+    dir_ = dir;
     ASSERT_TRUE(trr::Write(dir_ + "/eng.trr", {trr::End(1, 'x', 0)}));
     ASSERT_EQ(LoadDerevo((dir_ + "/eng.trr").c_str()), TREE_LOADED);
     out_path_ = dir_ + "/out.txt";
@@ -60,6 +62,7 @@ class FormStrsRun : public ::testing::Test {
     Language = saved_language_;
     ResetLineOutput();
     reset_constants();
+    if (dir_.empty()) return;
     std::remove(out_path_.c_str());
     std::remove((dir_ + "/eng.trr").c_str());
     rmdir(dir_.c_str());
