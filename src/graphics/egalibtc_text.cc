@@ -66,6 +66,35 @@ void StringOut(int16_t count, const char* string) {
       const uint8_t* glyph = graph.font + static_cast<uint8_t>(string[i]) * h;
       const bool left_on = column >= 0;
       const bool right_on = shift != 0 && column + 1 < bpr;
+      if (!left_on && !right_on) continue;
+      if (opaque && logic == LOGIC_REPLACE) {
+        // The cell's pixels are all replaced: per plane, the glyph row in that plane's
+        // colour bits, rotated into one or two bytes.
+        for (int p = 0; p < 4; ++p) {
+          const uint8_t f = pixel::plane_fill(fg, p);
+          const uint8_t b = pixel::plane_fill(bg, p);
+          uint8_t* plane = ega.plane[p];
+          if (shift == 0) {  // then left_on: the cell is on the screen
+            for (int32_t r = r0; r < r1; ++r) {
+              plane[(cy + r) * bpr + column] =
+                  static_cast<uint8_t>((glyph[r] & f) | (~glyph[r] & b));
+            }
+            continue;
+          }
+          for (int32_t r = r0; r < r1; ++r) {
+            const uint8_t c = static_cast<uint8_t>((glyph[r] & f) | (~glyph[r] & b));
+            const int32_t at = (cy + r) * bpr + column;
+            if (left_on) {
+              plane[at] = static_cast<uint8_t>((plane[at] & ~left_mask) | (c >> shift));
+            }
+            if (right_on) {
+              plane[at + 1] =
+                  static_cast<uint8_t>((plane[at + 1] & left_mask) | (c << (8 - shift)));
+            }
+          }
+        }
+        continue;
+      }
       for (int32_t r = r0; r < r1; ++r) {
         const int row_offset = static_cast<int>((cy + r) * bpr);
         const uint8_t g = glyph[r];

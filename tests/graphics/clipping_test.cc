@@ -49,6 +49,8 @@ TEST_F(ClippingTest, DrawingFarOffTheScreenStaysOnTheScreen) {
       },
       [] { Textab(636, 345, "WWWW"); },
       [] { Textab(-5, -7, "Hello"); },
+      [] { Textab(-8, 0, "\xDB\xDB"); },  // a whole cell left of the screen
+      [] { Textab(-16, 3, "ab"); },
       [] { Textab(SHRT_MIN, SHRT_MAX, "x"); },
       [] { Textab(630, 100, "a long line that runs past the right edge"); },
       [&] { show_icon(630, 340, icon_data.data()); },
@@ -71,6 +73,16 @@ TEST_F(ClippingTest, TextAtTheRightEdgeDoesNotWrapIntoTheNextRow) {
   SetPtrnLogic(PTRN_OPAQUE, 15);
   Textab(636, 10, "\xDB\xDB");
   ExpectScreen(Screen(), [](int x, int y, int) { return x >= 636 && y >= 10 && y < 24 ? 15 : 0; });
+}
+
+TEST_F(ClippingTest, TextLeftOfTheScreenKeepsOnlyItsVisibleCells) {
+  SetColor(15);
+  SetPtrnLogic(PTRN_OPAQUE, 15);
+  Textab(-8, 0, "\xDB\xDB");
+  Textab(-13, 20, "\xDB\xDB");
+  ExpectScreen(Screen(), [](int x, int y, int) {
+    return (x < 8 && y < 14) || (x < 3 && y >= 20 && y < 34) ? 15 : 0;
+  });
 }
 
 TEST_F(ClippingTest, BoxPartlyOffTheScreenFillsItsVisiblePart) {
