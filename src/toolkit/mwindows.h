@@ -39,8 +39,8 @@ inline constexpr uint8_t kItemSeparator = 2;  // item flag: a separator line fol
 struct Window {
   Window* next = {};
   int16_t id = {};
-  int16_t left = {}, top = {}, right = {},
-          bottom = {};  // right and bottom may be kAutoSize until DefineMenu
+  // right and bottom may be kAutoSize until DefineMenu sizes the window.
+  int16_t left = {}, top = {}, right = {}, bottom = {};
   uint8_t is_open = {};
   uint8_t save_background = {};  // opening saves the screen beneath, closing restores it
   int8_t level = {};             // level of the window's own area
