@@ -188,6 +188,79 @@ TEST(PlusMerge, MergingASegmentIntoItselfChangesNothing) {
   EXPECT_EQ(str(child_rects(t)), "(1,1,2,2)");
 }
 
+// Leaves (childless descendants) of a segment, depth first.
+void leaves_of(Segment& s, std::vector<Rect>& out) {
+  for (Model* m = s.children.first(); m; m = s.children.next()) {
+    if (m->children.is_empty()) {
+      out.push_back(*m);
+    } else {
+      leaves_of(*seg(m), out);
+    }
+  }
+}
+
+bool covered(const Rect& inner, const std::vector<Rect>& outer) {
+  for (const Rect& r : outer) {
+    if (inner.x0 >= r.x0 && inner.y0 >= r.y0 && inner.x0 + inner.lx <= r.x0 + r.lx &&
+        inner.y0 + inner.ly <= r.y0 + r.ly) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Builds a segment at (x, y) of size w x h with `kids` children, all inside it; with depth 2
+// each child holds one or two grandchildren, so that all leaves lie at one depth, as in the
+// pieces of a strip (depth 1) or the cells of a huge piece (depth 2).
+Segment* random_tree(uint32_t& seed, int16_t x, int16_t y, int16_t w, int16_t h, int kids,
+                     int depth) {
+  auto rnd = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int16_t>((seed >> 16) % n);
+  };
+  auto* s = new Segment(x, y, w, h, flags(0, 0, 0, 0, 1, 1, 1, 1, SEG_BUILT));
+  for (int k = 0; k < kids; ++k) {
+    int16_t cw = static_cast<int16_t>(1 + rnd(w)), ch = static_cast<int16_t>(1 + rnd(h));
+    int16_t cx = static_cast<int16_t>(x + rnd(w - cw + 1)),
+            cy = static_cast<int16_t>(y + rnd(h - ch + 1));
+    auto* c = new Segment(cx, cy, cw, ch, flags(1, 1, 1, 1, rnd(2), rnd(2), rnd(2), rnd(2)));
+    for (int g = depth == 2 ? 1 + rnd(2) : 0; g > 0; --g) {
+      int16_t gw = static_cast<int16_t>(1 + rnd(cw)), gh = static_cast<int16_t>(1 + rnd(ch));
+      c->children.add_tail(new Segment(static_cast<int16_t>(cx + rnd(cw - gw + 1)),
+                                       static_cast<int16_t>(cy + rnd(ch - gh + 1)), gw, gh,
+                                       flags(1, 1, 1, 1, 0, 0, 0, 0)));
+    }
+    s->children.add_tail(c);
+  }
+  return s;
+}
+
+TEST(PlusMerge, RandomTreesKeepEveryLeafCovered) {
+  // However the children overlap, a merge of segments whose leaves lie at one depth only
+  // unites boxes: every leaf of both before lies inside some leaf of the result, the result
+  // covers both boxes, and the other ends without children.
+  uint32_t seed = 99;
+  for (int round = 0; round < 300; ++round) {
+    const int depth = 1 + round % 2;
+    Segment* t = random_tree(seed, 0, 0, 40, 30, round % 7, depth);
+    Segment* o = random_tree(seed, static_cast<int16_t>(round % 50 - 10),
+                             static_cast<int16_t>(round % 23), 35, 25, round % 5, depth);
+    std::vector<Rect> before;
+    leaves_of(*t, before);
+    leaves_of(*o, before);
+    const Rect tb = *t, ob = *o;
+    *t += *o;
+    std::vector<Rect> after;
+    leaves_of(*t, after);
+    for (const Rect& r : before)
+      EXPECT_TRUE(covered(r, after)) << "round " << round << " " << str(r);
+    EXPECT_TRUE(covered(tb, {*t}) && covered(ob, {*t})) << "round " << round;
+    EXPECT_TRUE(o->children.is_empty());
+    delete t;
+    delete o;
+  }
+}
+
 TEST(Huge, Limits) {
   struct Case {
     int16_t lx, ly, huge;
