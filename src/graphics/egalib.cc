@@ -112,12 +112,16 @@ void OutGraphStringASM(const uint8_t* source, int16_t offset, int16_t stride, in
   const int32_t lo = std::max(int32_t{0}, -int32_t{offset});
   const int32_t hi = std::min(n, kEgaPlaneBytes - int32_t{offset});
   if (hi <= lo) return;
-  uint8_t* const dst[4] = {ega.plane[0] + offset, ega.plane[1] + offset, ega.plane[2] + offset,
-                           ega.plane[3] + offset};
+  // Bytes lo..hi-1 of the row land inside the planes.
+  const int32_t first = offset + lo;
+  const int32_t len = hi - lo;
+  uint8_t* const dst[4] = {ega.plane[0] + first, ega.plane[1] + first, ega.plane[2] + first,
+                           ega.plane[3] + first};
   if (planes == 1) {
     // One source row for all four planes: one read, four writes per byte.
-    for (int32_t k = lo; k < hi; ++k) {
-      const uint8_t v = static_cast<uint8_t>(~source[k]);
+    const uint8_t* row = source + lo;
+    for (int32_t k = 0; k < len; ++k) {
+      const uint8_t v = static_cast<uint8_t>(~row[k]);
       dst[0][k] = v;
       dst[1][k] = v;
       dst[2][k] = v;
@@ -126,9 +130,9 @@ void OutGraphStringASM(const uint8_t* source, int16_t offset, int16_t stride, in
   } else {
     const int count_planes = std::min<int>(planes, 4);
     for (int p = 0; p < count_planes; ++p) {
-      const uint8_t* row = source + static_cast<int32_t>(p) * static_cast<uint16_t>(stride);
+      const uint8_t* row = source + static_cast<int32_t>(p) * static_cast<uint16_t>(stride) + lo;
       uint8_t* out = dst[p];
-      for (int32_t k = lo; k < hi; ++k) out[k] = static_cast<uint8_t>(~row[k]);
+      for (int32_t k = 0; k < len; ++k) out[k] = static_cast<uint8_t>(~row[k]);
     }
   }
   ega_touch();
