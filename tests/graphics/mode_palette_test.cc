@@ -49,6 +49,36 @@ TEST_F(ModePaletteTest, SetModeClearsThePlanesAndLoadsItsPalette) {
   EXPECT_EQ(ega.palette[8], 0x38);
 }
 
+// The other planar modes draw within their own geometry: a box over everything fills
+// exactly width / 8 * height bytes of each plane.
+TEST_F(ModePaletteTest, OtherModesDrawWithinTheirGeometry) {
+  struct Case {
+    int16_t mode;
+    int width, height;
+    uint8_t palette8;
+  };
+  const Case cases[] = {{2, 512, 430, 0x38},
+                        {3, 512, 512, 0x38},
+                        {4, 640, 200, 0x10},
+                        {5, 640, 480, 0x38},
+                        {6, 752, 410, 0x38}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Set_Mode(c.mode);
+    EXPECT_EQ(graph.width, c.width);
+    EXPECT_EQ(graph.height, c.height);
+    EXPECT_EQ(ega.palette[8], c.palette8);
+    SetColor(15);
+    Solid_Box(-1, -1, 2000, 2000);
+    const int bytes = c.width / 8 * c.height;
+    int set = 0;
+    for (int i = 0; i < kEgaPlaneBytes; ++i) set += ega.plane[3][i] == 0xFF;
+    EXPECT_EQ(set, bytes);
+    EXPECT_EQ(ega.plane[0][bytes - 1], 0xFF);
+    EXPECT_EQ(ega.plane[0][bytes], 0x00);
+  }
+}
+
 TEST_F(ModePaletteTest, SetMapComposesLevelsAndGetColorMapDecodesThem) {
   struct Case {
     int red, green, blue;

@@ -1,4 +1,6 @@
 // Text output with the bitmap font, and icons.
+#include <cstring>
+
 #include "screen_fixture.h"
 
 namespace {
@@ -99,6 +101,15 @@ TEST_F(TextTest, FontCoversTheCodePageSymbolsTheMenusUse) {
   }
   for (int r = 0; r < 14; ++r) EXPECT_EQ(myfont8x14[0xDB * 14 + r], 0xFF);
   for (int r = 0; r < 14; ++r) EXPECT_EQ(myfont8x14[' ' * 14 + r], 0);
+  // The 8-row font's last row is the Cyrillic variant: Io at 0xF0, a blank at 0xFF.
+  int io_ink = 0, blank_ink = 0;
+  for (int r = 0; r < 8; ++r) {
+    io_ink += myfont8x8[0xF0 * 8 + r] != 0;
+    blank_ink += myfont8x8[0xFF * 8 + r] != 0;
+  }
+  EXPECT_GT(io_ink, 4);
+  EXPECT_EQ(blank_ink, 0);
+  EXPECT_NE(0, std::memcmp(&myfont8x8[0xF0 * 8], &myfont8x8[0x85 * 8], 8));  // Io is not Ie
 }
 
 TEST_F(TextTest, DefineFontSelectsTheTables) {
