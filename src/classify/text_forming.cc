@@ -117,23 +117,23 @@ bool RussianRule(uint8_t code, const Glyph& g) {
   switch (code) {
     case 0x21:
       SoftSignStick(0x21);
-      return true;
+      break;
     case 0x28:
       if (g.bottom > h3) {
         Put(0x28);
       } else {
         Apostrophe();
       }
-      return true;
+      break;
     case 0x2C:
       CommaClass(g);
-      return true;
+      break;
     case 0x2D:
       Either(g.top >= g.mid, 0x2E, 0x2D);
-      return true;
+      break;
     case 0x2E:
       FullStopClass(g);
-      return true;
+      break;
     case 0x31:
       if (g.top >= g.mid) {
         Put(0x2C);
@@ -142,63 +142,63 @@ bool RussianRule(uint8_t code, const Glyph& g) {
       } else {
         Apostrophe();
       }
-      return true;
-    case 0x33:
+      break;
+    case 0x33:  // small ze
       Either(g.small, 0xA7, 0x33);
-      return true;  // small ze
-    case 0x36:
+      break;
+    case 0x36:  // small be
       Either(Prev() == 0x20 || DigitContext(), 0x36, 0xA1);
-      return true;  // small be
-    case 0x38:
+      break;
+    case 0x38:  // small a
       Either(g.small, 0xA0, 0x38);
-      return true;  // small a
-    case 0x3C:
+      break;
+    case 0x3C:  // small e, digit nine
       Either(g.small, 0xED, 0x39);
-      return true;  // small e, digit nine
-    case 0x3E:      // che above the descender zone, tse reaching into it
+      break;
+    case 0x3E:  // che above the descender zone, tse reaching into it
       if (g.bottom < g.low_mid) {
         Either(g.small, 0xE7, 0x97);
       } else {
         Either(g.low_top, 0xE6, 0x96);
       }
-      return true;
-    case 0x7B:
+      break;
+    case 0x7B:  // small ve, digit eight
       Either(g.small, 0xA2, 0x38);
-      return true;  // small ve, digit eight
-    case 0x80:      // capital A, or de with or without its descenders
+      break;
+    case 0x80:  // capital A, or de with or without its descenders
       if (g.bottom < g.low_mid) {
         Either(g.small, 0xA4, 0x80);
       } else {
         Either(g.low_top, 0xA4, 0x84);
       }
-      return true;
+      break;
     case 0x84:  // De, Er, U, Tse, Shcha: small letters told by the top only
     case 0x90:
     case 0x93:
     case 0x96:
     case 0x99:
       Either(g.low_top, SmallOf(code), code);
-      return true;
+      break;
     case 0x87:  // capital Ze
       if (g.small) {
         Put(0xA7);
       } else {
         Either(DigitContext(), 0x33, 0x87);
       }
-      return true;
-    case 0x89:
+      break;
+    case 0x89:  // short i
       Either(g.top > 2 * h1 - h2, 0xA9, 0x89);
-      return true;  // short i
-    case 0x8E:      // capital O
+      break;
+    case 0x8E:  // capital O
       if (g.small) {
         Put(0xAE);
       } else {
         Either(DigitContext(), 0x30, 0x8E);
       }
-      return true;
-    case 0x94:
+      break;
+    case 0x94:  // ef
       Either(g.bottom > g.low_mid, 0xE4, 0x94);
-      return true;  // ef
+      break;
     case 0x82:
     case 0x83:
     case 0x86:
@@ -209,7 +209,7 @@ bool RussianRule(uint8_t code, const Glyph& g) {
     case 0x8D:
     case 0x8F:
       Either(g.small, SmallOf(code), code);
-      return true;
+      break;
     case 0x91:
     case 0x92:
     case 0x95:
@@ -222,10 +222,11 @@ bool RussianRule(uint8_t code, const Glyph& g) {
     case 0x9E:
     case 0x9F:
       Either(g.small, SmallOf(code), code);
-      return true;
+      break;
     default:
       return false;
   }
+  return true;
 }
 
 // ---- English ----------------------------------------------------------------------------
@@ -234,22 +235,22 @@ bool EnglishRule(uint8_t code, const Glyph& g) {
   switch (code) {
     case 0x21:
       Put(0x6C);
-      return true;
-    case 0x23:
+      break;
+    case 0x23:  // q, Q
       Either(g.low_top, 0x71, 0x51);
-      return true;  // q, Q
+      break;
     case 0x2C:
       CommaClass(g);
-      return true;
+      break;
     case 0x2D:
       Either(g.top > g.mid, 0x2E, 0x2D);
-      return true;
+      break;
     case 0x2E:
       FullStopClass(g);
-      return true;
-    case 0x2F:
+      break;
+    case 0x2F:  // s, 6
       Either(g.small, 0x73, 0x36);
-      return true;  // s, 6
+      break;
     case 0x31:
     case 0x6C:  // digit one or small l; the letter l does not make a digit context here
       if (g.top >= g.mid) {
@@ -260,57 +261,57 @@ bool EnglishRule(uint8_t code, const Glyph& g) {
       } else {
         Apostrophe();
       }
-      return true;
-    case 0x36:
+      break;
+    case 0x36:  // e, 6
       Either(g.small, 0x65, 0x36);
-      return true;  // e, 6
-    case 0x38:
+      break;
+    case 0x38:  // a, 8
       Either(g.small, 0x61, 0x38);
-      return true;  // a, 8
-    case 0x39:
+      break;
+    case 0x39:  // g, 9
       Either(g.low_top, 0x67, 0x39);
-      return true;  // g, 9
-    case 0x3C:
+      break;
+    case 0x3C:  // a, B
       Either(g.small, 0x61, 0x42);
-      return true;  // a, B
-    case 0x3E:
+      break;
+    case 0x3E:  // s, 8
       Either(g.small, 0x73, 0x38);
-      return true;  // s, 8
+      break;
     case 0x40:
       if (g.bottom >= g.low_mid) {
         Put(0x67);
       } else {
         Either(g.low_top, 0x65, 0x38);
       }
-      return true;
-    case 0x42:
+      break;
+    case 0x42:  // s, B
       Either(g.small, 0x73, 0x42);
-      return true;  // s, B
-    case 0x4A:
+      break;
+    case 0x4A:  // J, j
       Either(g.bottom - g.top < g.low_mid - h1, 0x4A, 0x6A);
-      return true;  // J, j
-    case 0x4F:      // capital O
+      break;
+    case 0x4F:  // capital O
       if (g.small) {
         Put(0x6F);
       } else {
         Either(DigitContext(), 0x30, 0x4F);
       }
-      return true;
+      break;
     case 0x50:
       Either(g.top + g.bottom > (h1 + h2 + h3 + h4) / 2, 0x70, 0x50);
-      return true;
-    case 0x59:
+      break;
+    case 0x59:  // y, Y
       Either(g.low_top, 0x79, 0x59);
-      return true;  // y, Y
-    case 0x5E:
+      break;
+    case 0x5E:  // s, 5
       Either(g.small, 0x73, 0x35);
-      return true;  // s, 5
-    case 0x6A:
+      break;
+    case 0x6A:  // i, j
       Either(g.bottom <= g.low_mid, 0x69, 0x6A);
-      return true;  // i, j
-    case 0x81:
+      break;
+    case 0x81:  // v
       Either(g.low_top, 0x76, 0x81);
-      return true;  // v
+      break;
     case 0x43:
     case 0x53:
     case 0x55:
@@ -319,10 +320,11 @@ bool EnglishRule(uint8_t code, const Glyph& g) {
     case 0x58:
     case 0x5A:
       Either(g.small, static_cast<uint8_t>(code + 0x20), code);
-      return true;
+      break;
     default:
       return false;
   }
+  return true;
 }
 
 using Rule = bool (*)(uint8_t code, const Glyph& g);
