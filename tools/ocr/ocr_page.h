@@ -1,0 +1,22 @@
+// One page through the program's own recognition run, on the headless emulated PC started in
+// this process, in the ASCII layout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct PageOutcome {
+  bool recognised = false;  // the run ended normally (result 90)
+  int16_t code = 0;         // what failed: the result of the failing step
+  std::string message;      // the program's message for a failure; empty when recognised
+  std::string text;         // what the run wrote into its output file, code page 866
+};
+
+// Recognises the page at page_path (absolute, or relative to the current directory) in
+// language (0 Russian, 1 English). The run reads its tree from the current directory and
+// writes into run_output, a file path of at most 81 characters that the run may replace.
+PageOutcome recognise_page(const std::string& page_path, int16_t language,
+                           const std::string& run_output);
+
+// Message for an output file whose writing failed.
+inline constexpr const char* OUTPUT_WRITE_MESSAGE = " ASCII file write error ";
