@@ -61,6 +61,12 @@ std::vector<Target> match_glyphs(const Bitmap& page, const std::vector<PlacedCha
     std::sort(a.begin(), a.end(), [](auto& x, auto& y) { return x.first < y.first; });
     if (a.size() > MAX_EMITS) targets[b].usable = false;
     for (auto& [c, e] : a) targets[b].emits.push_back(e);
+    targets[b].noise = true;
+  }
+  for (auto& [c, list] : held)
+    for (auto& p : list) targets[p.first].noise = false;
+  for (size_t b = 0; b < boxes.size(); ++b) {
+    if (!targets[b].noise) continue;
   }
   return targets;
 }

@@ -16,6 +16,7 @@ namespace train {
 struct Target {
   std::vector<Emit> emits;
   bool usable = true;
+  bool noise = false;  // the box holds no ink of any character
 };
 
 // Share of a character's ink that a box must hold to count as a part of it.

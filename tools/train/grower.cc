@@ -247,6 +247,7 @@ bool number_nodes(const GrownTree& main, const GrownTree& reject, const Catalogu
     return int(r.number);
   };
   auto target_of = [&](int cls) -> int {
+    if (cls < 0 || size_t(cls) >= classes.size()) return NODE_STOP;  // a leaf without glyphs
     const ClassEmits& em = classes[size_t(cls)];
     if (em.empty()) return NODE_STOP;
     auto it = head_of.find(em);

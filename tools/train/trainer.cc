@@ -86,7 +86,9 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     const std::vector<GlyphBox> boxes = find_glyphs(page.bitmap, opt.lang);
     const std::vector<Target> targets = match_glyphs(page.bitmap, page.chars, boxes, opt.lang);
     prepare_glyphs(page.bitmap, boxes, [&](size_t i, bool usable) {
-      if (!targets[i].usable) {
+      // Specks look like full stops, and a stop lost costs more than a speck read: only
+      // a few of the boxes of pure noise teach the tree to emit nothing.
+      if (!targets[i].usable || (targets[i].noise && (i % opt.noise_keep_one_in) != 0)) {
         ++fig.dropped;
         return;
       }
@@ -178,6 +180,27 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   for (const GrownNode& n : main_tree.nodes) fig.tests += n.leaf ? 0 : 1;
   fig.train_error = error_rate(main_tree, train_s);
   fig.heldout_error = error_rate(main_tree, held_s);
+  std::map<std::pair<int, int>, int> confused;
+  for (size_t i = 0; i < held_s.count; ++i) {
+    const int got = classify(main_tree, held_s, i);
+    if (got != held_s.cls[i]) ++confused[{held_s.cls[i], got}];
+  }
+  std::vector<std::pair<int, std::pair<int, int>>> order;
+  for (auto& [k, n] : confused) order.push_back({n, k});
+  std::sort(order.rbegin(), order.rend());
+  auto name = [&](int c) {
+    std::string s;
+    for (const Emit& e : classes[size_t(c)]) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%02X%s", e.code, (e.flags & 0x04) ? "" : "*");
+      if (!s.empty()) s += '+';
+      s += buf;
+    }
+    return s.empty() ? std::string("nothing") : s;
+  };
+  for (size_t k = 0; k < order.size() && k < 20; ++k)
+    fig.confusions.push_back(name(order[k].second.first) + " -> " + name(order[k].second.second) +
+                             ": " + std::to_string(order[k].first));
   for (TrainingPage& page : check_pages) {
     std::u32string all;
     for (const std::u32string& l : page.lines) all += l + U" ";
@@ -185,6 +208,11 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     const std::string got = collapse_space(recognise_page(page.bitmap, opt.lang, opt.output));
     fig.check_chars += want.size();
     fig.check_edits += edit_distance(want, got);
+    auto no_space = [](std::string t) {
+      t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+      return t;
+    };
+    fig.check_edits_no_space += edit_distance(no_space(want), no_space(got));
   }
   return true;
 }
@@ -195,9 +223,16 @@ void print_figures(std::FILE* out, const TrainFigures& f) {
   std::fprintf(out, "classes %d, nodes %d (tests %d)\n", f.classes, f.nodes, f.tests);
   std::fprintf(out, "glyph error: training %.2f %%, held out %.2f %%\n", 100 * f.train_error,
                100 * f.heldout_error);
+  if (!f.confusions.empty()) {
+    std::fprintf(out, "most confused on held-out glyphs (code, * = class code):\n");
+    for (const std::string& c : f.confusions) std::fprintf(out, "  %s\n", c.c_str());
+  }
   if (f.check_chars)
-    std::fprintf(out, "held-out pages read back: %zu characters, CER %.2f %%\n", f.check_chars,
-                 100.0 * double(f.check_edits) / double(f.check_chars));
+    std::fprintf(out,
+                 "held-out pages read back: %zu characters, CER %.2f %% (%.2f %% without "
+                 "the spaces)\n",
+                 f.check_chars, 100.0 * double(f.check_edits) / double(f.check_chars),
+                 100.0 * double(f.check_edits_no_space) / double(f.check_chars));
 }
 
 }  // namespace train

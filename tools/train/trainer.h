@@ -27,8 +27,9 @@ struct TrainOptions {
   std::vector<int> dpis;      // empty: random_style's resolutions
   bool clean_only = false;
   GrowOptions grow;
-  int reject_tests = 6;  // tests below the reject node
-  int check_pages = 20;  // held-out pages read back by a whole recognition
+  int reject_tests = 6;           // tests below the reject node
+  int check_pages = 20;           // held-out pages read back by a whole recognition
+  size_t noise_keep_one_in = 10;  // one box of pure noise in this many is trained on
 };
 
 struct TrainFigures {
@@ -36,6 +37,8 @@ struct TrainFigures {
   int classes = 0, nodes = 0, tests = 0;
   double train_error = 0, heldout_error = 0;  // glyph classification, fractions
   size_t check_chars = 0, check_edits = 0;    // the whole-recognition read-back
+  size_t check_edits_no_space = 0;            // the same with every blank taken out
+  std::vector<std::string> confusions;        // the commonest held-out errors
 };
 
 // Trains and writes opt.output; returns false (with a message on stderr) when nothing

@@ -48,8 +48,9 @@ PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng)
     s.kind = "clean";
   } else if (kind < 0.6) {
     s.kind = "noise";
-    d.grey_noise = 0.1 + 0.2 * u(rng);
-    d.specks = 0.0005 + 0.004 * u(rng);
+    // Grey noise mostly roughens the edges; specks of paper noise stay rare.
+    d.grey_noise = 0.05 + 0.1 * u(rng);
+    d.specks = 0.0004 * u(rng);
   } else if (kind < 0.7) {
     s.kind = "thick";
     d.threshold = 0.25 + 0.1 * u(rng);
