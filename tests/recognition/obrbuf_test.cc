@@ -1,0 +1,169 @@
+// Band processing: strips, line breaks for white rows, the rows finished, the carried line.
+#include "recognition/obrbuf.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "classify/classify_state.h"
+#include "model/model.h"
+#include "pcx_fixture.h"
+#include "platform/dos_file.h"
+#include "recognition/recogntc.h"
+#include "run_fixture.h"
+#include "shell/viewexe.h"
+
+namespace {
+
+// A run set up by InitAll in a directory holding the tree, its text going to out.txt, no
+// text pane; the band is handed over from a bitmap of the page.
+class Band : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    old_cwd_ = cwd;
+    trr::Write(dir_.file("eng.trr"), every_glyph_tree());
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    Language = 1;
+    my.mode = LAYOUT_GRAPHICS;
+    ASSERT_EQ(InitAll(), 0);
+    AsciiFile = static_cast<int16_t>(dos_create(dir_.file("out.txt").c_str()));
+    ASSERT_NE(AsciiFile, -1);
+  }
+  void TearDown() override {
+    CloseAll();
+    dos_close(AsciiFile);
+    AsciiFile = -1;
+    my.mode = LAYOUT_ASCII;
+    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+  }
+  // Hands rows first .. first + count - 1 of the page over as the band (Base = first).
+  void hand_over(Bitmap& page, int first, int count) {
+    ASSERT_EQ(Base, first) << "the band must start at Base";
+    LenStrGood = int16_t(page.bytes_per_line);
+    for (int k = 0; k < count; ++k) RowPtrs[k] = page.row(first + k);
+    FirstEmptyStr = int16_t(count);
+    FirstFullStr = 0;
+  }
+  std::string text() {
+    std::vector<uint8_t> bytes = read_bytes(dir_.file("out.txt"));
+    return std::string(bytes.begin(), bytes.end());
+  }
+  static int lines_of(const std::string& text) {
+    int n = 0;
+    for (size_t at = text.find('x'); at != std::string::npos; at = text.find("\r\n", at)) {
+      ++n;
+      at = text.find('x', at);
+      if (at == std::string::npos) break;
+    }
+    return n;
+  }
+
+  TempDir dir_;
+  std::string old_cwd_;
+};
+
+TEST_F(Band, ABlankBandRecordsOneLineBreakOfItsHeight) {
+  Bitmap page(20, 174);
+  hand_over(page, 0, 174);
+  ObrabBuf(0);
+  EXPECT_EQ(FirstFullStr, 174);
+  EXPECT_EQ(Base, 174);
+  ASSERT_EQ(curOffset, 1);
+  EXPECT_EQ(OutBuf[0].ch, 0x0A);
+  EXPECT_EQ(OutBuf[0].value, 174);
+  EXPECT_EQ(text(), "");
+}
+
+TEST_F(Band, ALineTouchingTheBandsBottomIsLeftForTheNextBand) {
+  Bitmap page(20, 300);
+  draw_glyphs(page, 16, 10, 4, 8, 20, 4);
+  draw_glyphs(page, 16, 60, 4, 8, 20, 4);
+  draw_glyphs(page, 16, 160, 4, 8, 20, 4);  // rows 160..179 cross the band's end at 173
+  hand_over(page, 0, 174);
+  ObrabBuf(0);
+  EXPECT_EQ(FirstFullStr, 160) << "finished down to the third line's top row";
+  EXPECT_EQ(Base, 160);
+  EXPECT_EQ(CutStr, nullptr);
+  EXPECT_EQ(lines_of(text()), 2);
+  // The next band begins with that line and sees it whole.
+  hand_over(page, 160, 140);
+  ObrabBuf(1);
+  EXPECT_EQ(lines_of(text()), 3);
+  EXPECT_EQ(FirstFullStr, 140);
+}
+
+TEST_F(Band, TheBandThatEndsThePageRecognisesItsLowestLine) {
+  Bitmap page(20, 100);
+  draw_glyphs(page, 16, 10, 4, 8, 20, 4);
+  draw_glyphs(page, 16, 80, 4, 8, 20, 4);  // rows 80..99: the page's last row
+  hand_over(page, 0, 100);
+  ObrabBuf(1);
+  EXPECT_EQ(lines_of(text()), 2);
+  EXPECT_EQ(FirstFullStr, 100);
+  EXPECT_EQ(CutStr, nullptr);
+}
+
+TEST_F(Band, ABandThatIsOneStripCarriesThePiecesReachingItsBottom) {
+  // Ink in every row: a text line at the top, beside a short rule that overlaps a long one
+  // running on through the band's end.
+  Bitmap page(40, 260);
+  draw_glyphs(page, 16, 0, 4, 8, 20, 4);
+  page.box(300, 0, 302, 100);
+  page.box(200, 90, 202, 259);
+  hand_over(page, 0, 174);
+  ObrabBuf(0);
+  ASSERT_NE(CutStr, nullptr);
+  EXPECT_EQ(CutStr->y0 + CutStr->ly - 1, 173) << "the carried line reaches the band's bottom";
+  EXPECT_EQ(FirstFullStr, CutStr->y0) << "finished down to the carried line's top";
+  EXPECT_GT(FirstFullStr, 0);
+  EXPECT_EQ(lines_of(text()), 1);
+
+  // The next band starts at the carried line's top; its segment starts at its last row,
+  // where the carried pieces are joined to their continuation.
+  const int next = Base;
+  hand_over(page, next, 260 - next);
+  ObrabBuf(1);
+  EXPECT_EQ(CutStr, nullptr);
+  EXPECT_EQ(Base, 260);
+}
+
+TEST_F(Band, ARuleFromTheBandsFirstRowFinishesNothing) {
+  Bitmap page(40, 400);
+  page.box(300, 0, 302, 399);
+  hand_over(page, 0, 174);
+  ObrabBuf(0);
+  EXPECT_EQ(FirstFullStr, 0);
+  EXPECT_EQ(Base, 0);
+}
+
+TEST_F(Band, CloseAllLeavesNothingForTheNextRun) {
+  Bitmap page(40, 260);
+  page.box(300, 0, 302, 259);
+  hand_over(page, 0, 174);
+  ObrabBuf(0);
+  ASSERT_NE(CutStr, nullptr);
+  CloseAll();
+  EXPECT_EQ(CutStr, nullptr);
+  EXPECT_EQ(Page, nullptr);
+  EXPECT_EQ(Derevo, nullptr);
+  ASSERT_EQ(InitAll(), 0);
+  EXPECT_EQ(Base, 0);
+  EXPECT_EQ(CutStr, nullptr);
+  EXPECT_NE(Page, nullptr);
+}
+
+TEST_F(Band, AFailedTreeLoadLeavesNoPageModel) {
+  CloseAll();
+  std::remove(dir_.file("eng.trr").c_str());
+  EXPECT_EQ(InitAll(), 1);
+  EXPECT_EQ(Page, nullptr);
+  EXPECT_EQ(Derevo, nullptr);
+  CloseAll();
+  EXPECT_EQ(Page, nullptr);
+}
+
+}  // namespace
