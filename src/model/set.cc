@@ -59,30 +59,6 @@ int16_t Set::add_head(Model* model) {
   return 1;
 }
 
-Model* Set::first() {
-  cur = head;
-  return cur ? cur->model : nullptr;
-}
-
-Model* Set::next() {
-  cur = cur ? cur->next : head;
-  return cur ? cur->model : nullptr;
-}
-
-Model* Set::last() {
-  cur = tail;
-  return cur ? cur->model : nullptr;
-}
-
-Model* Set::prev() {
-  cur = cur ? cur->prev : tail;
-  return cur ? cur->model : nullptr;
-}
-
-Model* Set::at_cur() const {
-  return cur ? cur->model : nullptr;
-}
-
 void Set::unlink(SetItem* item) {
   if (item->prev) {
     item->prev->next = item->next;

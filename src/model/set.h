@@ -51,12 +51,28 @@ class Set {
   // 1 when the set holds no items.
   int16_t is_empty() const { return head == nullptr ? 1 : 0; }
 
-  Model* first();  // cursor := first item
-  Model* next();   // cursor := item after the cursor; the first item when the cursor is null
-  Model* last();   // cursor := last item
-  Model* prev();   // cursor := item before the cursor; the last item when the cursor is null
+  // cursor := first item
+  Model* first() {
+    cur = head;
+    return at_cur();
+  }
+  // cursor := the item after the cursor; the first item when the cursor is null
+  Model* next() {
+    cur = cur ? cur->next : head;
+    return at_cur();
+  }
+  // cursor := last item
+  Model* last() {
+    cur = tail;
+    return at_cur();
+  }
+  // cursor := the item before the cursor; the last item when the cursor is null
+  Model* prev() {
+    cur = cur ? cur->prev : tail;
+    return at_cur();
+  }
   // The model at the cursor without moving it; null when the cursor is null.
-  Model* at_cur() const;
+  Model* at_cur() const { return cur ? cur->model : nullptr; }
 
   // Unlinks the item at the cursor, destroys the item but not its model and moves the cursor
   // to the item before it (null when it was the first). Returns the model, now owned by the
