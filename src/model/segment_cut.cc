@@ -1,6 +1,7 @@
 // Cutting a segment of the current band into pieces fitted to ink, by alternating row and
 // column projections (a recursive XY cut).
 #include <climits>
+#include <cstring>
 
 #include "model/alloc.h"
 #include "model/segment.h"
@@ -44,6 +45,33 @@ void make_blank(Segment& s) {
   s.attr = SegAttr(1, 1, 1, 1, 0, 0, 0, 0, SEG_BLANK);
 }
 
+// True when any of the n bytes is not 0; eight bytes at a time.
+bool any_ink(const uint8_t* bytes, int32_t n) {
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if (word) return true;
+  }
+  for (; i < n; ++i) {
+    if (bytes[i]) return true;
+  }
+  return false;
+}
+
+// dst[i] |= src[i] for n bytes; eight bytes at a time.
+void or_bytes(uint8_t* dst, const uint8_t* src, int32_t n) {
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t d, w;
+    std::memcpy(&d, dst + i, 8);
+    std::memcpy(&w, src + i, 8);
+    d |= w;
+    std::memcpy(dst + i, &d, 8);
+  }
+  for (; i < n; ++i) dst[i] |= src[i];
+}
+
 bool mask_bit(const uint8_t* mask, int32_t p) {
   return (mask[p >> 3] >> (7 - (p & 7))) & 1;
 }
@@ -61,10 +89,7 @@ PixelColor Segment::hor_color(int16_t row, int16_t first, int16_t last) {
   if (a == b) return ((r[a] << ma) & 0xFF) >> (7 - (mb - ma)) ? BLACK : WHITE;
   if ((r[a] << ma) & 0xFF) return BLACK;
   if (r[b] >> (7 - mb)) return BLACK;
-  for (int32_t c = a + 1; c < b; ++c) {
-    if (r[c]) return BLACK;
-  }
-  return WHITE;
+  return any_ink(r + a + 1, b - a - 1) ? BLACK : WHITE;
 }
 
 int16_t Segment::fbit(const uint8_t* mask, int16_t from, int16_t to, PixelColor color) {
@@ -112,7 +137,7 @@ void Segment::line_c(uint8_t* mask) const {
     for (int32_t y = y0; y < int32_t{y0} + ly; ++y) {
       const uint8_t* r = band_row(y);
       if (!r) continue;
-      for (int32_t c = c_from; c < c_to; ++c) mask[c - a] |= r[c];
+      or_bytes(mask + (c_from - a), r + c_from, c_to - c_from);
     }
   }
   int32_t off = x0 - 8 * a;
