@@ -85,6 +85,13 @@ TEST(GlyphMatch, YeruApartIsSoftSignAndStick) {
   EXPECT_EQ(whole[0].emits, (std::vector<Emit>{{0x9B, 0}}));
 }
 
+TEST(GlyphMatch, ALigatureEmitsBothLetters) {
+  Fixture f;
+  f.ink(0, 9, f.add(U'\uFB01'));
+  const auto t = train::match_glyphs(f.page, f.chars, {box(0, 9)}, Language::kEnglish);
+  EXPECT_EQ(t[0].emits, (std::vector<Emit>{{'f', 0x04}, {'j', 0}}));
+}
+
 TEST(GlyphMatch, MoreThanTwoCharactersCannotBeTaught) {
   Fixture f;
   for (int k = 0; k < 3; ++k) f.ink(k * 5, k * 5 + 4, f.add(U'e'));

@@ -54,7 +54,10 @@ std::vector<Target> match_glyphs(const Bitmap& page, const std::vector<PlacedCha
       assigned[best->first].push_back({c, row->whole});
     } else if (best->second >= WHOLE_SHARE * total) {
       assigned[best->first].push_back({c, row->whole});
+    } else {
+      continue;
     }
+    for (const Emit& e : row->then) assigned[best->first].push_back({c, e});
   }
   for (size_t b = 0; b < boxes.size(); ++b) {
     auto& a = assigned[b];

@@ -26,6 +26,7 @@ struct LabelRow {
   std::vector<Emit> parts;  // for characters that fall apart into separate boxes: what each
                             // part emits, left to right (code 0: nothing); empty otherwise
   const char* reason;
+  std::vector<Emit> then = {};  // further characters a ligature emits after `whole`
 };
 
 // The table of a language; every character the training text may contain has a row.

@@ -75,7 +75,9 @@ int Font::draw(GreyPage& page, const std::u32string& text, int x, int baseline) 
     // Sub-pixel pen position: FreeType renders the outline shifted by the fraction.
     FT_Vector shift{pen & 63, 0};
     FT_Set_Transform(face, nullptr, &shift);
-    if (FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
+    if (FT_Load_Glyph(face, gi,
+                      FT_LOAD_RENDER | (hinting_ ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING)) ==
+        0) {
       const FT_GlyphSlot g = face->glyph;
       const FT_Bitmap& bm = g->bitmap;
       const int ox = int(pen >> 6) + g->bitmap_left;

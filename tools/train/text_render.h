@@ -56,12 +56,16 @@ class Font {
   int draw(GreyPage& page, const std::u32string& text, int x, int baseline) const;
   // Advance width of text in pixels.
   int measure(const std::u32string& text) const;
+  // Whether outlines are hinted to the pixel grid (as many typesetters do on screen
+  // resolutions) or rendered as drawn.
+  void set_hinting(bool on) { hinting_ = on; }
 
  private:
   struct Lib;
   std::shared_ptr<Lib> lib_;
   void* face_ = nullptr;  // FT_Face
   int pitch_ = 0, ascent_ = 0;
+  bool hinting_ = false;
 };
 
 // Decodes UTF-8 (invalid bytes are skipped).

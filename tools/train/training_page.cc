@@ -26,7 +26,7 @@ std::vector<std::string> default_fonts(Language lang) {
     // Every character of the language's table must be in the font.
     bool complete = font.ok();
     for (const LabelRow& r : label_table(lang))
-      if (complete && !font.has(r.cp)) complete = false;
+      if (complete && r.then.empty() && !font.has(r.cp)) complete = false;
     if (complete) out.push_back(f);
   }
   return out;
@@ -65,13 +65,42 @@ PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng)
     d.skew_degrees = (u(rng) - 0.5) * 1.6;
   }
   if (s.kind != "skew" && u(rng) < 0.15) d.skew_degrees = (u(rng) - 0.5) * 0.8;
+  s.hinting = u(rng) < 0.5;
   return s;
 }
+
+namespace {
+
+// The text as a typesetter that joins f with i, l and f would set it, where the font has
+// those ligatures (mostly, not always: not every typesetter does).
+std::u32string ligatures(const Font& font, const std::u32string& text, std::mt19937& rng) {
+  if (rng() % 4 == 0) return text;
+  std::u32string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == U'f' && i + 1 < text.size()) {
+      const char32_t next = text[i + 1];
+      const char32_t lig = next == U'i'   ? U'\uFB01'
+                           : next == U'l' ? U'\uFB02'
+                           : next == U'f' ? U'\uFB00'
+                                          : 0;
+      if (lig && font.has(lig)) {
+        out.push_back(lig);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace
 
 bool make_page(const PageStyle& style, const TextSource& text, int width, int max_rows,
                std::mt19937& rng, TrainingPage& page) {
   Font font(style.font_path, style.points, style.dpi);
   if (!font.ok() || !text.ok()) return false;
+  font.set_hinting(style.hinting);
   const int pitch = std::max(1, font.line_pitch());
   const int ascent = font.ascent();
   std::uniform_int_distribution<int> margin(16, 64);
@@ -91,7 +120,7 @@ bool make_page(const PageStyle& style, const TextSource& text, int width, int ma
       line = longer;
     }
     while (!line.empty() && font.measure(line) > usable) line.pop_back();
-    font.draw(grey, line, left, baseline);
+    font.draw(grey, ligatures(font, line, rng), left, baseline);
     page.lines.push_back(line);
     // Spaces between the lines vary a little, as leading does.
     baseline += pitch + int(rng() % 3);

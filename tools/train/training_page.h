@@ -18,6 +18,7 @@ struct PageStyle {
   int dpi = 300;
   Degradation degradation;
   std::string kind = "clean";  // name of the degradation, for the figures
+  bool hinting = false;
 };
 
 struct TrainingPage {

@@ -52,7 +52,10 @@ std::u32string TextSource::word(std::mt19937& rng) const {
     std::u32string n;
     const int digits = 1 + pct(rng) % 5;
     for (int i = 0; i < digits; ++i) n.push_back(char32_t(U'0' + pct(rng) % 10));
-    if (pct(rng) < 20) n += U"." + std::u32string(1, char32_t(U'0' + pct(rng) % 10));
+    if (pct(rng) < 20) {
+      n.push_back(U'.');
+      n.push_back(char32_t(U'0' + pct(rng) % 10));
+    }
     return n;
   }
   std::u32string w = words_[pick(rng)];

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Rebuilds the shipped recognition trees data/rus.trr and data/eng.trr from rendered
+# training text. Reproducible: fixed seeds, fixed page counts, fixed fonts and word lists
+# (Debian packages fonts-dejavu-core, fonts-dejavu-extra, fonts-liberation,
+# fonts-freefont-ttf, fonts-paratype, fonts-urw-base35, wamerican, hunspell-ru).
+#
+#   tools/train/build_trees.sh [BUILD_DIR]
+#
+# BUILD_DIR defaults to build-train beside this repository's sources.
+set -eu
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$here/build-train}
+threads=${THREADS:-2}
+
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target kelvadra-train -j "$threads" >/dev/null
+train="$build/tools/train/kelvadra-train"
+
+start=$(date +%s)
+"$train" -l rus -o "$here/data/rus.trr" --pages 1200 --seed 11 --threads "$threads"
+"$train" -l eng -o "$here/data/eng.trr" --pages 1200 --seed 12 --threads "$threads"
+echo "trees built in $(( $(date +%s) - start )) s"
