@@ -414,3 +414,50 @@ TEST(SetGr, FitsTheRectangleToTheInk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlusMerge, CarriedPiecesJoinTheirContinuationInTheNextBand) {
+  // First band, rows 0 .. 9: two letters start at row 6 and reach the band's end; their
+  // pieces are carried as a line.
+  std::vector<std::string> first(10, "");
+  for (int y = 6; y < 10; ++y) first[y] = "..####....####";
+  StrModel carried;
+  {
+    Band band(first, 2, 0);
+    Segment b = band.whole();
+    b.cut_strs();
+    ASSERT_EQ(b.children.count, 1);
+    Segment* strip = seg(b.children.first());
+    EXPECT_EQ(strip->attr.open_bottom, 1);
+    strip->main_break();
+    for (Model* m = strip->children.first(); m; m = strip->children.next()) {
+      carried + seg(strip->children.get_cur());
+    }
+  }
+  EXPECT_EQ(str(carried), "2,6,12,4");
+  // Second band from the carried line's top row (6): the letters go on down to row 15. The
+  // band segment starts at the carried line's last row, open at the top.
+  std::vector<std::string> second(15, "");
+  for (int y = 6; y < 16; ++y) second[y - 6] = "..####....####";
+  Band band(second, 2, 6);
+  Segment b(0, 9, band.width(), static_cast<int16_t>(6 + band.rows() - 9),
+            SegAttr(0, 0, 0, 0, 0, 1, 0, 1, SEG_BUILT));
+  b.cut_strs();
+  ASSERT_EQ(b.children.count, 1);
+  Segment* strip = seg(b.children.first());
+  EXPECT_EQ(str(*strip), "0,9,16,7");
+  EXPECT_EQ(strip->attr.open_top, 1);
+  strip->main_break();
+  EXPECT_EQ(str(child_rects(*strip)), "(2,9,4,7)(10,9,4,7)");
+  *strip += carried;
+  EXPECT_EQ(str(*strip), "0,6,16,10");
+  EXPECT_EQ(str(child_rects(*strip)), "(10,6,4,10)(2,6,4,10)");
+  for (Model* m = strip->children.first(); m; m = strip->children.next()) {
+    EXPECT_EQ(seg(m)->attr.open_top, 0) << "the letters begin inside the first band";
+    EXPECT_EQ(seg(m)->attr.open_bottom, 0);
+  }
+  EXPECT_TRUE(carried.children.is_empty());
+}
+
+}  // namespace
