@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Pages per second of kelvadra-ocr over the evaluation pages, one process per page as a user
+# runs it, beside tesseract's single-thread figure on the PNG twins of the same pages.
+#
+#   bench/recognition/speed.sh [BUILD_DIR] [PAGES_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${1:-$root/build}
+pages=${2:-$root/../shared/eval/pages}
+ocr=$build/tools/ocr/kelvadra-ocr
+trees=$root/data
+[ -x "$ocr" ] || { echo "no $ocr: build the kelvadra-ocr target first" >&2; exit 1; }
+[ -d "$pages" ] || { echo "no page corpus at $pages" >&2; exit 1; }
+shopt -s nullglob
+files=("$pages"/*.pcx)
+[ ${#files[@]} -gt 0 ] || { echo "no .pcx pages in $pages" >&2; exit 1; }
+
+lang_of() { case "$(basename "$1")" in rus-*) echo rus ;; *) echo eng ;; esac; }
+now() { date +%s.%N; }
+
+# A warm-up run, so that the figures do not include loading the binary from disk.
+"$ocr" --trees "$trees" -l "$(lang_of "${files[0]}")" "${files[0]}" >/dev/null 2>&1 || true
+
+start=$(now)
+for f in "${files[@]}"; do
+  "$ocr" --trees "$trees" -l "$(lang_of "$f")" "$f" >/dev/null 2>&1 || true
+done
+end=$(now)
+ours=$(echo "$end $start ${#files[@]}" | awk '{printf "%.2f", $3 / ($1 - $2)}')
+ms=$(echo "$end $start ${#files[@]}" | awk '{printf "%.2f", 1000 * ($1 - $2) / $3}')
+echo "kelvadra-ocr: ${#files[@]} pages, $ms ms a page, $ours pages/s (one process a page)"
+
+if command -v tesseract >/dev/null; then
+  start=$(now)
+  for f in "${files[@]}"; do
+    png=${f%.pcx}.png
+    OMP_THREAD_LIMIT=1 tesseract "$png" - -l "$(lang_of "$f")" >/dev/null 2>&1 || true
+  done
+  end=$(now)
+  theirs=$(echo "$end $start ${#files[@]}" | awk '{printf "%.3f", $3 / ($1 - $2)}')
+  tms=$(echo "$end $start ${#files[@]}" | awk '{printf "%.1f", 1000 * ($1 - $2) / $3}')
+  echo "tesseract (OMP_THREAD_LIMIT=1): $tms ms a page, $theirs pages/s"
+  echo "$ours $theirs" | awk '{printf "ratio: kelvadra-ocr is %.0f times tesseract (target: 100)\n", $1 / $2}'
+else
+  echo "tesseract is not installed: no figure beside ours"
+fi
