@@ -52,6 +52,7 @@ xdotool mousemove "$(rx 500)" "$(ry 300)"; sleep 0.3
 xdotool click 3; sleep 0.3
 xdotool type --delay 100 hi; sleep 0.2
 xdotool key Up; sleep 0.2
+xdotool type --delay 100 'д'; sleep 0.2
 xdotool mousemove "$(rx 600)" "$(ry 330)"; sleep 0.5
 
 import -window root "$work/shot.png" || fail "no screenshot"
@@ -81,7 +82,24 @@ done
 wait $demo_pid || fail "the program ended with status $?"
 demo_pid=
 for line in "press left 100 160" "release left 100 160" "press right 500 300" \
-    "release right 500 300" "key 0x0068" "key 0x0069" "key 0x4800" "key 0x001B" "bye"; do
+    "release right 500 300" "key 0x0068" "key 0x0069" "key 0x4800" "key 0x00A4" \
+    "key 0x001B" "bye"; do
   grep -qx "$line" "$work/out.txt" || fail "the program did not report '$line'"
 done
+
+# Closing the window ends the program cleanly, with its final snapshot. SDL turns SIGTERM into
+# the same quit request as the window's close button.
+ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" SDL_AUDIODRIVER=dummy \
+  "$demo" --scale 1 --snapshot "$work/closed.png" >"$work/out.txt" 2>&1 &
+demo_pid=$!
+i=0
+until grep -q '^ready$' "$work/out.txt" 2>/dev/null; do
+  i=$((i + 1)); [ $i -gt 300 ] && fail "the program did not start again"
+  sleep 0.1
+done
+kill -TERM $demo_pid
+wait $demo_pid || fail "closing the window gave status $?"
+demo_pid=
+grep -q '^window closed$' "$work/out.txt" || fail "no note of the closed window"
+[ -s "$work/closed.png" ] || fail "no final snapshot after closing the window"
 echo "window test passed"

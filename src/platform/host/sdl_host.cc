@@ -58,6 +58,7 @@ class SdlHost : public Host {
   void tone(unsigned freq) override;
   void pointer_moved(int x, int y) override;
   void end(int status) override;
+  void present_now() { present(true); }
 
  private:
   void present(bool force);
@@ -314,7 +315,9 @@ uint64_t SdlHost::retrace_count() {
 }
 
 void SdlHost::wait_retrace() {
-  const auto next = start_ + (retrace_count() + 1) * kFrame;
+  // Signed arithmetic: with an unsigned frame count the time left would wrap around to a
+  // huge value once the wait overshoots.
+  const Clock::time_point next = start_ + static_cast<int64_t>(retrace_count() + 1) * kFrame;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
     if (left.count() <= 0) break;
@@ -383,4 +386,8 @@ bool sdl_host_start(int scale, const char* snapshot_path, std::string* error) {
   if (!host.open(scale, snapshot_path, error)) return false;
   pc_set_host(&host);
   return true;
+}
+
+void sdl_host_present() {
+  host.present_now();
 }

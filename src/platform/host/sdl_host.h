@@ -9,3 +9,6 @@
 // desktop. snapshot_path, when given, receives a PNG of the screen at the end. false with a
 // message in *error when no window can be opened.
 bool sdl_host_start(int scale, const char* snapshot_path, std::string* error);
+
+// Presents the current frame at once, changed or not (for measurements).
+void sdl_host_present();
