@@ -50,6 +50,8 @@ class OcrCommand : public ::testing::Test {
     draw_glyphs(page, 16, 60, 2, 8, 20, 4);
     write_bytes(work_.file("page.pcx"), pcx_file(page));
     write_bytes(work_.file("bad.pcx"), std::vector<uint8_t>(60, 10));
+    write_bytes(work_.file("tall.pcx"), pcx_header(40, 8001));
+    write_bytes(work_.file("huge.pcx"), pcx_header(40, 40000));
   }
   Ran run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--trees", trees_.path()});
@@ -116,6 +118,8 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
        false,
        1,
        "ASCII file can't be open."},
+      {"more than 8000 rows", {"tall.pcx"}, false, 1, "tall.pcx: File is very large"},
+      {"a row count beyond 16 signed bits", {"huge.pcx"}, false, 1, "huge.pcx: File is very large"},
       {"unknown option", {"--colour", "page.pcx"}, false, 2, "unknown option: --colour"},
       {"unknown language", {"-l", "fra", "page.pcx"}, false, 2, "unknown language: fra"},
       {"no page", {}, false, 2, "no page given"},
