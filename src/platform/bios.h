@@ -10,13 +10,18 @@
 int bioskey(int cmd);
 
 // DOS console input from the same key queue: kbhit() is non-zero when a key waits; getch()
-// reads one without echo, an extended key (character 0 or 0xE0) as 0 and then its scan code.
+// reads one without echo, an extended key (character 0) as 0 and then its scan code. The
+// keyboard delivers grey keys in their plain form (0x4800), so character 0xE0 is always the
+// code page 866 letter it stands for.
+// A poll (bioskey(1), kbhit(), and int 0x33 function 3) that finds nothing new lets the host
+// wait a little for input, so that a program polling in a loop does not spin; bioskey(0) and
+// getch() wait until a key comes.
 int kbhit();
 int getch();
 
 // Equipment word (int 11h). Bits 6-7: diskette drives minus one; bits 4-5: initial display.
 uint16_t biosequip();
-// The host sets the number of diskette drives it reports (1 or 2; default 2).
+// The host sets the number of diskette drives it reports (1 to 4, clamped; default 2).
 void set_diskette_drives(int count);
 
 // Waits for the start of the next vertical retrace: one 1/60 s frame in the window host,
