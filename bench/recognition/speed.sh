@@ -18,13 +18,17 @@ files=("$pages"/*.pcx)
 
 lang_of() { case "$(basename "$1")" in rus-*) echo rus ;; *) echo eng ;; esac; }
 now() { date +%s.%N; }
+# The languages are worked out before the clock starts, so that the timed loops run nothing
+# but the recognisers.
+langs=()
+for f in "${files[@]}"; do langs+=("$(lang_of "$f")"); done
 
 # A warm-up run, so that the figures do not include loading the binary from disk.
 "$ocr" --trees "$trees" -l "$(lang_of "${files[0]}")" "${files[0]}" >/dev/null 2>&1 || true
 
 start=$(now)
-for f in "${files[@]}"; do
-  "$ocr" --trees "$trees" -l "$(lang_of "$f")" "$f" >/dev/null 2>&1 || true
+for i in "${!files[@]}"; do
+  "$ocr" --trees "$trees" -l "${langs[$i]}" "${files[$i]}" >/dev/null 2>&1 || true
 done
 end=$(now)
 ours=$(echo "$end $start ${#files[@]}" | awk '{printf "%.2f", $3 / ($1 - $2)}')
@@ -33,9 +37,9 @@ echo "kelvadra-ocr: ${#files[@]} pages, $ms ms a page, $ours pages/s (one proces
 
 if command -v tesseract >/dev/null; then
   start=$(now)
-  for f in "${files[@]}"; do
-    png=${f%.pcx}.png
-    OMP_THREAD_LIMIT=1 tesseract "$png" - -l "$(lang_of "$f")" >/dev/null 2>&1 || true
+  for i in "${!files[@]}"; do
+    OMP_THREAD_LIMIT=1 tesseract "${files[$i]%.pcx}.png" - -l "${langs[$i]}" >/dev/null 2>&1 ||
+      true
   done
   end=$(now)
   theirs=$(echo "$end $start ${#files[@]}" | awk '{printf "%.3f", $3 / ($1 - $2)}')

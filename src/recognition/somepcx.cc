@@ -1,6 +1,7 @@
 // The PCX page format: header test, header reading and the decoder of one scan line.
 #include "recognition/somepcx.h"
 
+#include <cstring>
 #include <new>
 
 #include "platform/dos_file.h"
@@ -75,16 +76,15 @@ uint16_t UnCompress(const uint8_t* source, uint8_t* row, PcxInfo info) {
   uint16_t written = 0;
   uint16_t used = 0;
   while (written < length) {
-    uint8_t c = source[used++];
-    uint16_t count = 1;
-    if (c > 0xC0) {
-      count = static_cast<uint16_t>(c - 0xC0);
-      c = source[used++];
+    const uint8_t c = source[used++];
+    if (c <= 0xC0) {
+      row[written++] = static_cast<uint8_t>(c ^ 0xFF);
+      continue;
     }
-    // A run that reaches past the row's end is cut there.
+    // A run; one that reaches past the row's end is cut there.
+    uint16_t count = static_cast<uint16_t>(c - 0xC0);
     if (count > length - written) count = static_cast<uint16_t>(length - written);
-    const uint8_t ink = static_cast<uint8_t>(c ^ 0xFF);
-    for (uint16_t k = 0; k < count; ++k) row[written + k] = ink;
+    std::memset(row + written, source[used++] ^ 0xFF, count);
     written = static_cast<uint16_t>(written + count);
   }
   return used;
