@@ -15,6 +15,7 @@
 #include "platform/frame.h"
 #include "platform/host/host.h"
 #include "platform/host/png_io.h"
+#include "platform/host/sdl_keys.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -32,22 +33,6 @@ constexpr auto kPollingLoopGap = std::chrono::milliseconds(20);
 constexpr int kAudioRate = 44100;
 constexpr int16_t kAudioAmplitude = 3000;
 
-// Key words of the keys that type no text, without and with Shift, Ctrl and Alt; 0: none.
-struct SpecialKey {
-  SDL_Keycode key;
-  uint16_t plain, shift, ctrl, alt;
-};
-constexpr SpecialKey kSpecialKeys[] = {
-    {SDLK_ESCAPE, 0x011B, 0x011B, 0x011B, 0x0100},    {SDLK_RETURN, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {SDLK_KP_ENTER, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},  {SDLK_TAB, 0x0F09, 0x0F00, 0x9400, 0xA500},
-    {SDLK_BACKSPACE, 0x0E08, 0x0E08, 0x0E7F, 0x0E00}, {SDLK_INSERT, 0x5200, 0x5200, 0x9200, 0xA200},
-    {SDLK_DELETE, 0x5300, 0x5300, 0x9300, 0xA300},    {SDLK_HOME, 0x4700, 0x4700, 0x7700, 0x9700},
-    {SDLK_END, 0x4F00, 0x4F00, 0x7500, 0x9F00},       {SDLK_PAGEUP, 0x4900, 0x4900, 0x8400, 0x9900},
-    {SDLK_PAGEDOWN, 0x5100, 0x5100, 0x7600, 0xA100},  {SDLK_UP, 0x4800, 0x4800, 0x8D00, 0x9800},
-    {SDLK_DOWN, 0x5000, 0x5000, 0x9100, 0xA000},      {SDLK_LEFT, 0x4B00, 0x4B00, 0x7300, 0x9B00},
-    {SDLK_RIGHT, 0x4D00, 0x4D00, 0x7400, 0x9D00},
-};
-
 class SdlHost : public Host {
  public:
   bool open(int scale, const char* snapshot_path, std::string* error);
@@ -59,6 +44,7 @@ class SdlHost : public Host {
   void pointer_moved(int x, int y) override;
   void end(int status) override;
   void present_now() { present(true); }
+  uint64_t presented() const { return presented_; }
 
  private:
   void present(bool force);
@@ -86,6 +72,7 @@ class SdlHost : public Host {
   Clock::time_point last_idle_ = Clock::time_point{};
   std::string snapshot_path_;
   bool ended_ = false;
+  uint64_t presented_ = 0;
 
   SDL_AudioDeviceID audio_ = 0;
   bool audio_failed_ = false;
@@ -123,6 +110,14 @@ bool SdlHost::open(int scale, const char* snapshot_path, std::string* error) {
   SDL_StartTextInput();
   snapshot_path_ = snapshot_path ? snapshot_path : "";
   start_ = Clock::now();
+  last_present_ = last_idle_ = Clock::time_point{};
+  shown_generation_ = ~uint64_t{0};
+  expose_ = true;
+  ended_ = false;
+  presented_ = 0;
+  audio_ = 0;
+  audio_failed_ = false;
+  freq_.store(0);
   present(true);
   return true;
 }
@@ -155,6 +150,7 @@ void SdlHost::present(bool force) {
   const SDL_Rect dst = picture_rect();
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
+  ++presented_;
   shown_generation_ = generation;
   expose_ = false;
   last_present_ = now;
@@ -197,51 +193,12 @@ void SdlHost::update_shift_flags() {
 }
 
 void SdlHost::key_down(const SDL_KeyboardEvent& k) {
-  const SDL_Keycode key = k.keysym.sym;
-  const bool shift = k.keysym.mod & KMOD_SHIFT;
-  const bool ctrl = k.keysym.mod & KMOD_CTRL;
-  const bool alt = k.keysym.mod & KMOD_ALT;
-  for (const SpecialKey& s : kSpecialKeys) {
-    if (s.key != key) continue;
-    const uint16_t word = alt ? s.alt : ctrl ? s.ctrl : shift ? s.shift : s.plain;
-    if (word) kbd_push(word);
-    return;
-  }
-  if (key >= SDLK_F1 && key <= SDLK_F12) {
-    static const char* const kNames[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
-                                         "F7", "F8", "F9", "F10", "F11", "F12"};
-    std::string name = kNames[key - SDLK_F1];
-    if (alt)
-      name = "Alt+" + name;
-    else if (ctrl)
-      name = "Ctrl+" + name;
-    else if (shift)
-      name = "Shift+" + name;
-    kbd_push(key_word_from_name(name));
-    return;
-  }
-  // Letters and digits with Ctrl or Alt type no text: their words come from the key's place.
-  if ((ctrl || alt) && ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))) {
-    // The physical key, so that Alt+F works whatever layout the host keyboard has.
-    const SDL_Keycode place = SDL_GetKeyFromScancode(k.keysym.scancode);
-    const SDL_Keycode us = (place >= SDLK_a && place <= SDLK_z) ? place : key;
-    const std::string name = std::string(alt ? "Alt+" : "Ctrl+") + static_cast<char>(us);
-    if (uint16_t word = key_word_from_name(name)) kbd_push(word);
-  }
+  if (uint16_t word = sdl_key_word(k.keysym.sym, k.keysym.scancode, k.keysym.mod)) kbd_push(word);
 }
 
 void SdlHost::text_input(const char* utf8) {
   if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return;  // handled as a key
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s) {
-    uint32_t cp = *s++;
-    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-    if (extra) cp &= 0x3Fu >> extra;
-    for (; extra > 0 && (*s & 0xC0) == 0x80; --extra) cp = cp << 6 | (*s++ & 0x3F);
-    const int c = cp866_from_unicode(cp);
-    if (c < 0) continue;
-    if (uint16_t word = key_word_for_char(static_cast<uint8_t>(c))) kbd_push(word);
-  }
+  for (uint16_t word : sdl_text_key_words(utf8)) kbd_push(word);
 }
 
 bool SdlHost::handle(const SDL_Event& e) {
@@ -390,4 +347,8 @@ bool sdl_host_start(int scale, const char* snapshot_path, std::string* error) {
 
 void sdl_host_present() {
   host.present_now();
+}
+
+uint64_t sdl_host_presented_frames() {
+  return host.presented();
 }

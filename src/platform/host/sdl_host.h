@@ -2,6 +2,7 @@
 // speaker through SDL audio.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Opens the window and installs the host. scale: the window is scale x (640 x 480), the
@@ -12,3 +13,5 @@ bool sdl_host_start(int scale, const char* snapshot_path, std::string* error);
 
 // Presents the current frame at once, changed or not (for measurements).
 void sdl_host_present();
+// Frames presented since the window opened.
+uint64_t sdl_host_presented_frames();

@@ -1,0 +1,64 @@
+// Translation of SDL key presses into BIOS key words.
+#include "platform/host/sdl_keys.h"
+
+#include <string>
+
+#include "platform/keyboard.h"
+
+namespace {
+
+// Key words without and with Shift, Ctrl and Alt; 0: none.
+struct SpecialKey {
+  SDL_Keycode key;
+  uint16_t plain, shift, ctrl, alt;
+};
+constexpr SpecialKey kSpecialKeys[] = {
+    {SDLK_ESCAPE, 0x011B, 0x011B, 0x011B, 0x0100},    {SDLK_RETURN, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
+    {SDLK_KP_ENTER, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},  {SDLK_TAB, 0x0F09, 0x0F00, 0x9400, 0xA500},
+    {SDLK_BACKSPACE, 0x0E08, 0x0E08, 0x0E7F, 0x0E00}, {SDLK_INSERT, 0x5200, 0x5200, 0x9200, 0xA200},
+    {SDLK_DELETE, 0x5300, 0x5300, 0x9300, 0xA300},    {SDLK_HOME, 0x4700, 0x4700, 0x7700, 0x9700},
+    {SDLK_END, 0x4F00, 0x4F00, 0x7500, 0x9F00},       {SDLK_PAGEUP, 0x4900, 0x4900, 0x8400, 0x9900},
+    {SDLK_PAGEDOWN, 0x5100, 0x5100, 0x7600, 0xA100},  {SDLK_UP, 0x4800, 0x4800, 0x8D00, 0x9800},
+    {SDLK_DOWN, 0x5000, 0x5000, 0x9100, 0xA000},      {SDLK_LEFT, 0x4B00, 0x4B00, 0x7300, 0x9B00},
+    {SDLK_RIGHT, 0x4D00, 0x4D00, 0x7400, 0x9D00},
+};
+
+}  // namespace
+
+uint16_t sdl_key_word(SDL_Keycode key, SDL_Scancode scancode, uint16_t mod) {
+  const bool shift = mod & KMOD_SHIFT;
+  const bool ctrl = mod & KMOD_CTRL;
+  const bool alt = mod & KMOD_ALT;
+  for (const SpecialKey& s : kSpecialKeys)
+    if (s.key == key) return alt ? s.alt : ctrl ? s.ctrl : shift ? s.shift : s.plain;
+
+  const char* modifier = alt ? "Alt+" : ctrl ? "Ctrl+" : shift ? "Shift+" : "";
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return key_word_from_name(std::string(modifier) + "F" + std::to_string(key - SDLK_F1 + 1));
+  if (!ctrl && !alt) return 0;  // text input brings the character
+  char place = 0;
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+    place = static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
+  else if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+    place = static_cast<char>('1' + (scancode - SDL_SCANCODE_1));
+  else if (scancode == SDL_SCANCODE_0)
+    place = '0';
+  if (!place) return 0;
+  return key_word_from_name(std::string(alt ? "Alt+" : "Ctrl+") + place);
+}
+
+std::vector<uint16_t> sdl_text_key_words(const char* utf8) {
+  std::vector<uint16_t> words;
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s) {
+    uint32_t cp = *s++;
+    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+    if (extra) cp &= 0x3Fu >> extra;
+    for (; extra > 0 && (*s & 0xC0) == 0x80; --extra) cp = cp << 6 | (*s++ & 0x3F);
+    if (extra > 0) continue;  // a broken sequence
+    const int c = cp866_from_unicode(cp);
+    if (c < 0) continue;
+    if (uint16_t word = key_word_for_char(static_cast<uint8_t>(c))) words.push_back(word);
+  }
+  return words;
+}
