@@ -182,8 +182,11 @@ int16_t recognition_exe() {
                        my.graph_width_bytes, static_cast<int16_t>(my.graph_height - step), step, 0);
           draw_offset =
               (my.graph_top + my.graph_height - step) * SCREEN_ROW_BYTES + my.graph_column;
-          if (static_cast<uint16_t>(Head.y_max - my.graph_height) > static_cast<uint16_t>(PSW.top))
-            PSW.top = static_cast<int16_t>(PSW.top + step);
+          // The view follows the pane, but never past the last pane of the page: the first
+          // row was drawn one below the pane's top, so the plain sum would end one row on.
+          const uint16_t last_top = static_cast<uint16_t>(Head.y_max - my.graph_height);
+          if (last_top > static_cast<uint16_t>(PSW.top))
+            PSW.top = static_cast<int16_t>(PSW.top + step > last_top ? last_top : PSW.top + step);
         }
         OutGraphStringASM(row + PSW.left, static_cast<int16_t>(draw_offset),
                           static_cast<int16_t>(row_bytes - PSW.left), my.graph_width_bytes, 1);

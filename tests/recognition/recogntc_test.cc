@@ -217,6 +217,19 @@ TEST(RecognitionRun, ATallPageScrollsThroughThePane) {
   EXPECT_EQ(ega_pixel(32, 321), 0);
   EXPECT_EQ(ega_pixel(32 + 8, 320), 0);
   EXPECT_EQ(ega_pixel(32 + 8, 321), 15);
+  EXPECT_EQ(r.view_top, 500 - 174) << "the view follows the scrolling down to the last pane";
+}
+
+TEST(RecognitionRun, TheAsciiLayoutDrawsNoImageRowsAndStillRecordsTheirAddresses) {
+  // Every row inked across the page: in the ASCII layout the screen shows none of it.
+  Bitmap page(40, 100);
+  page.box(0, 0, 319, 99);
+  RunFixture run;
+  RunResult r = run.run(page);
+  for (int y = 48; y <= 321; ++y) ASSERT_EQ(ega_pixel(32 + 300, y), 15) << y;
+  // Each solid row is coded in two bytes (a run of 40 and its value).
+  ASSERT_EQ(r.adresses.size(), 101u);
+  for (int y = 0; y <= 100; ++y) ASSERT_EQ(r.adresses[y], 128u + 2 * y) << y;
 }
 
 TEST(RecognitionRun, AddContinuesTheFileWithTheRunsFirstLineBreak) {

@@ -85,6 +85,7 @@ RunResult RunFixture::run_page(const RunOptions& options) {
     if (AsciiFile != -1) dos_close(AsciiFile);
     AsciiFile = -1;
     result.write_failed = OutputWriteFailed;
+    result.view_top = PSW.top;
     result.adresses.assign(cur_adress, cur_adress + Head.y_max + 1);
     LeavePCXView(&PSW);
     if (options.layout != LAYOUT_ASCII) LeaveWindows();

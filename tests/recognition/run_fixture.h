@@ -20,6 +20,7 @@ struct RunResult {
   std::string text;                // the output file afterwards
   std::vector<uint32_t> adresses;  // the page address array after the run
   bool write_failed = false;       // OutputWriteFailed after the run
+  int16_t view_top = 0;            // the page view's top row after the run
 };
 
 struct RunOptions {
