@@ -17,6 +17,8 @@ int diskette_drives = 2;
 
 }  // namespace
 
+uint8_t bios_single_drive = 0;
+
 uint16_t biosequip() {
   return static_cast<uint16_t>(kEquipBase | (diskette_drives - 1) << 6);
 }

@@ -23,6 +23,9 @@ int getch();
 uint16_t biosequip();
 // The host sets the number of diskette drives it reports (1 to 4, clamped; default 2).
 void set_diskette_drives(int count);
+// The BIOS data byte at 0000:0504 of a machine with one diskette drive: 0 while the drive
+// answers as A:, 1 while it answers as B:. Programs read and write it; 0 at power-on.
+extern uint8_t bios_single_drive;
 
 // Waits for the start of the next vertical retrace: one 1/60 s frame in the window host,
 // one frame of virtual time in the headless host (no sleeping).

@@ -35,6 +35,7 @@ void pc_reset_devices() {
   kbd_reset();
   mouse_driver_reset();
   set_diskette_drives(2);
+  bios_single_drive = 0;
 }
 
 void host_key_pressed(uint16_t word) {
