@@ -51,6 +51,9 @@ class OcrCommand : public ::testing::Test {
     write_bytes(work_.file("page.pcx"), pcx_file(page));
     write_bytes(work_.file("bad.pcx"), std::vector<uint8_t>(60, 10));
     write_bytes(work_.file("tall.pcx"), pcx_header(40, 8001));
+    Bitmap ruled(40, 400);
+    ruled.box(300, 0, 302, 399);
+    write_bytes(work_.file("ruled.pcx"), pcx_file(ruled));
     write_bytes(work_.file("huge.pcx"), pcx_header(40, 40000));
   }
   Ran run(std::vector<std::string> args) {
@@ -118,6 +121,11 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
        false,
        1,
        "ASCII file can't be open."},
+      {"a band with nothing finished",
+       {"ruled.pcx"},
+       false,
+       1,
+       "ruled.pcx: Recognition is completed (stopped early"},
       {"more than 8000 rows", {"tall.pcx"}, false, 1, "tall.pcx: File is very large"},
       {"a row count beyond 16 signed bits", {"huge.pcx"}, false, 1, "huge.pcx: File is very large"},
       {"unknown option", {"--colour", "page.pcx"}, false, 2, "unknown option: --colour"},

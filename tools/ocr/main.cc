@@ -13,6 +13,7 @@
 #include "classify/tree.h"
 #include "cp866.h"
 #include "ocr_page.h"
+#include "recognition/recogntc.h"
 
 namespace fs = std::filesystem;
 
@@ -182,8 +183,13 @@ int main(int argc, char** argv) {
     }
     if (!page.recognised) {
       ++failures;
-      std::fprintf(stderr, "%skelvadra-ocr: %s: %s\n", progress ? "\n" : "", shown.c_str(),
-                   trimmed(page.message).c_str());
+      // The program's message for a stalled run reads like success; say what it means.
+      const char* stalled = page.code == RUN_STALLED
+                                ? " (stopped early: a band could not be finished, the rest of "
+                                  "the page is not recognised)"
+                                : "";
+      std::fprintf(stderr, "%skelvadra-ocr: %s: %s%s\n", progress ? "\n" : "", shown.c_str(),
+                   trimmed(page.message).c_str(), stalled);
     }
   }
   if (progress) std::fputs("\r\x1b[K", stderr);
