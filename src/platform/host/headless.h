@@ -8,8 +8,9 @@
 //
 // Script steps are taken one at a time when the program polls for input and finds none, so a
 // scripted run is deterministic. When the script is used up and the program waits for a key
-// (bioskey(0), getch()) or keeps polling in vain, the run ends as by dos_exit(0), with a note
-// on stderr.
+// (bioskey(0), getch()), or polls 1000 times in a row with nothing arriving (a dialog loop
+// that would wait for ever; a recognition run polling for Esc once a band is far below
+// that), the run ends as by dos_exit(0), with a note on stderr.
 #pragma once
 
 #include <cstdint>
