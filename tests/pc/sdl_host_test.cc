@@ -54,6 +54,20 @@ TEST(SdlKeys, TextInputBecomesCodePage866KeyWords) {
   EXPECT_TRUE(sdl_text_key_words("\xD0").empty());  // broken sequence
 }
 
+TEST(Speaker, SquareWaveHasTheToneFrequencyAndContinuesAcrossBuffers) {
+  // 441 Hz at 44100 samples a second: 50 samples high, 50 low.
+  std::vector<int16_t> wave(250);
+  uint32_t phase = 0;
+  fill_square_wave(wave.data(), 130, 441, 44100, &phase);
+  fill_square_wave(wave.data() + 130, 120, 441, 44100, &phase);
+  for (int i = 0; i < 250; ++i) {
+    ASSERT_EQ(wave[i] > 0, (i % 100) < 50) << i;
+    ASSERT_NE(wave[i], 0) << i;
+  }
+  fill_square_wave(wave.data(), 250, 0, 44100, &phase);
+  for (int16_t sample : wave) ASSERT_EQ(sample, 0);
+}
+
 class SdlHostTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -173,6 +187,15 @@ TEST_F(SdlHostTest, RetraceWaitsLastOneFrame) {
   // Each wait ends at a frame boundary of its own (a loaded machine may skip some).
   EXPECT_GE(retrace_count() - first, 6u);
   EXPECT_GE(took, 5 * 1000 / 60);
+}
+
+TEST_F(SdlHostTest, SpeakerPlaysThroughTheAudioDevice) {
+  sound(500);  // opens the (dummy) audio device on first use
+  wait_retrace();
+  nosound();
+  sound(350);
+  nosound();
+  SUCCEED();
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgram) {

@@ -77,7 +77,7 @@ class SdlHost : public Host {
   SDL_AudioDeviceID audio_ = 0;
   bool audio_failed_ = false;
   std::atomic<unsigned> freq_{0};
-  double phase_ = 0;  // audio thread only
+  uint32_t phase_ = 0;  // audio thread only
 };
 
 SdlHost host;
@@ -286,18 +286,8 @@ void SdlHost::wait_retrace() {
 
 void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
   auto* h = static_cast<SdlHost*>(self);
-  auto* out = reinterpret_cast<int16_t*>(stream);
-  const int samples = len / 2;
-  const unsigned freq = h->freq_.load();
-  for (int i = 0; i < samples; ++i) {
-    if (freq == 0) {
-      out[i] = 0;
-      continue;
-    }
-    h->phase_ += static_cast<double>(freq) / kAudioRate;
-    if (h->phase_ >= 1.0) h->phase_ -= 1.0;
-    out[i] = h->phase_ < 0.5 ? kAudioAmplitude : static_cast<int16_t>(-kAudioAmplitude);
-  }
+  fill_square_wave(reinterpret_cast<int16_t*>(stream), len / 2, h->freq_.load(), kAudioRate,
+                   &h->phase_);
 }
 
 void SdlHost::tone(unsigned freq) {
@@ -338,6 +328,18 @@ void SdlHost::end(int status) {
 }
 
 }  // namespace
+
+void fill_square_wave(int16_t* out, int samples, unsigned freq, unsigned rate, uint32_t* phase) {
+  if (freq == 0 || freq >= rate / 2) {  // silence, or a tone no sample rate can carry
+    std::fill(out, out + samples, int16_t{0});
+    return;
+  }
+  for (int i = 0; i < samples; ++i) {
+    out[i] = *phase < rate / 2 ? kAudioAmplitude : static_cast<int16_t>(-kAudioAmplitude);
+    *phase += freq;
+    if (*phase >= rate) *phase -= rate;
+  }
+}
 
 bool sdl_host_start(int scale, const char* snapshot_path, std::string* error) {
   if (!host.open(scale, snapshot_path, error)) return false;

@@ -15,3 +15,7 @@ bool sdl_host_start(int scale, const char* snapshot_path, std::string* error);
 void sdl_host_present();
 // Frames presented since the window opened.
 uint64_t sdl_host_presented_frames();
+
+// The speaker's square wave: samples of signed 16 bits at rate hertz for a tone of freq hertz
+// (0: silence), continuing from *phase (in 1/rate steps of one period), which it advances.
+void fill_square_wave(int16_t* out, int samples, unsigned freq, unsigned rate, uint32_t* phase);
