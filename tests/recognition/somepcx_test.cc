@@ -169,6 +169,14 @@ TEST(InfoPcx, RefusesFilesItCannotReadAndLeavesNoneOpen) {
   EXPECT_EQ(open_descriptors(), before) << "a refused file was left open";
 }
 
+TEST(InfoPcx, AFailingReadIsAReadError) {
+  // Reading this file from its start fails with an I/O error although it opens.
+  PcxInfo info;
+  info.file_name = "/proc/self/mem";
+  EXPECT_EQ(InfoPcx(info), PCX_READ_ERROR);
+  EXPECT_EQ(info.handle, -1);
+}
+
 TEST(InfoPcx, AcceptsTheWidestRowTheRunCanRead) {
   TempDir dir;
   write_bytes(dir.file("wide.pcx"), pcx_header(8000, 1));
