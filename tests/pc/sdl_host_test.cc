@@ -121,6 +121,23 @@ TEST_F(SdlHostTest, WindowPointerMapsOntoTheScreenAndQuickClicksAreSeenWhole) {
   EXPECT_EQ(mouse(6, 0).bx, 1);
 }
 
+TEST_F(SdlHostTest, RetraceWaitsBetweenPollsLetNoQuickClickGoByUnseen) {
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_RIGHT;
+  b.button.x = 10;
+  b.button.y = 10;
+  push(b);
+  b.type = SDL_MOUSEBUTTONUP;
+  push(b);
+  kbhit();  // takes the press
+  wait_retrace();
+  wait_retrace();
+  EXPECT_EQ(mouse(3).bx, 2);
+  kbhit();  // polled again: now the release
+  EXPECT_EQ(mouse(3).bx, 0);
+}
+
 TEST_F(SdlHostTest, KeysAndTextReachTheKeyQueue) {
   SDL_Event k{};
   k.type = SDL_KEYDOWN;

@@ -52,8 +52,9 @@ class SdlHost : public Host {
   // the events behind it wait for the next poll, so that a polling program sees every press
   // and every release even of the quickest click.
   bool handle(const SDL_Event& e);
-  // Waits up to ms for events and handles all that came.
-  void pump(int ms);
+  // Waits up to ms for events and handles those that came, up to a button change; true when
+  // it stopped at one.
+  bool pump(int ms);
   void key_down(const SDL_KeyboardEvent& k);
   void text_input(const char* utf8);
   void mouse_at(int wx, int wy);
@@ -73,6 +74,9 @@ class SdlHost : public Host {
   std::string snapshot_path_;
   bool ended_ = false;
   uint64_t presented_ = 0;
+  // Set after a button change until the program polls again: retrace waits take no events
+  // meanwhile, so that no press or release goes by unseen.
+  bool hold_events_ = false;
 
   SDL_AudioDeviceID audio_ = 0;
   bool audio_failed_ = false;
@@ -115,6 +119,7 @@ bool SdlHost::open(int scale, const char* snapshot_path, std::string* error) {
   expose_ = true;
   ended_ = false;
   presented_ = 0;
+  hold_events_ = false;
   audio_ = 0;
   audio_failed_ = false;
   freq_.store(0);
@@ -240,15 +245,17 @@ bool SdlHost::handle(const SDL_Event& e) {
   return false;
 }
 
-void SdlHost::pump(int ms) {
+bool SdlHost::pump(int ms) {
   SDL_Event e;
-  if (!(ms > 0 ? SDL_WaitEventTimeout(&e, ms) : SDL_PollEvent(&e))) return;
-  if (handle(e)) return;
-  while (SDL_PollEvent(&e))
-    if (handle(e)) return;
+  if (!(ms > 0 ? SDL_WaitEventTimeout(&e, ms) : SDL_PollEvent(&e))) return false;
+  do {
+    if (handle(e)) return hold_events_ = true;
+  } while (SDL_PollEvent(&e));
+  return false;
 }
 
 void SdlHost::idle(bool blocking) {
+  hold_events_ = false;  // the program polled and has seen the last change
   const auto now = Clock::now();
   const bool polling_loop = now - last_idle_ < kPollingLoopGap;
   last_idle_ = now;
@@ -278,7 +285,8 @@ void SdlHost::wait_retrace() {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
     if (left.count() <= 0) break;
-    pump(static_cast<int>(left.count()));
+    // After a button change the program must poll before the next event is taken.
+    if (hold_events_ || pump(static_cast<int>(left.count()))) break;
   }
   std::this_thread::sleep_until(next);  // the last fraction of a millisecond
   present(false);
