@@ -17,6 +17,6 @@ cmake --build "$build" --target kelvadra-train -j "$threads" >/dev/null
 train="$build/tools/train/kelvadra-train"
 
 start=$(date +%s)
-"$train" -l rus -o "$here/data/rus.trr" --pages 1200 --seed 11 --threads "$threads"
-"$train" -l eng -o "$here/data/eng.trr" --pages 1200 --seed 12 --threads "$threads"
+"$train" -l rus -o "$here/data/rus.trr" --pages 800 --seed 11 --threads "$threads"
+"$train" -l eng -o "$here/data/eng.trr" --pages 800 --seed 12 --threads "$threads"
 echo "trees built in $(( $(date +%s) - start )) s"

@@ -19,6 +19,7 @@ void usage() {
                "  --font PATH      train on this font (repeatable; default: Debian fonts)\n"
                "  --words PATH     word list (default: the language's Debian dictionary)\n"
                "  --min-gain BITS  smallest gain worth a test (default 1)\n"
+               "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
                "  --labels         print the language's label table and stop\n"
                "  -v               print each test node's best candidates\n");
 }
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
       opt.word_list = value();
     } else if (a == "--min-gain") {
       opt.grow.min_gain = std::atof(value());
+    } else if (a == "--eval-samples") {
+      opt.grow.eval_samples = size_t(std::atol(value()));
     } else if (a == "--labels") {
       labels = true;
     } else if (a == "-v") {

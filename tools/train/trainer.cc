@@ -96,6 +96,9 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
       Glyph g;
       g.lists = cat.profile(b.x0, b.y0, b.x1, b.y1, usable);
       g.emits = targets[i].emits;
+      // A box of several characters neither fixes the guide lines nor has a letter's width.
+      if (g.emits.size() > 1)
+        for (Emit& e : g.emits) e.flags &= uint8_t(~(ATTR_HEIGHT | ATTR_WIDTH | ATTR_SPAN));
       g.heldout = heldout;
       (usable ? glyphs : rejects).push_back(std::move(g));
     });
