@@ -149,6 +149,7 @@ uint16_t key_word_for_char(uint8_t c) {
   if (c >= 0x20 && c <= 0x7E) return word(kAsciiScan[c - 0x20]);
   switch (c) {
     case '\r':
+    case '\n':  // a line end in a text to type is the Enter key
       return kKeyEnter;
     case '\t':
       return kKeyTab;

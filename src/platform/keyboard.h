@@ -45,8 +45,8 @@ int kbd_pending();
 void kbd_set_shift_flags(uint8_t flags);
 
 // Key word of a character typed in code page 866: the character with the scan code of the
-// key that types it (US layout for Latin, the Russian layout for Cyrillic); 0 for characters
-// no key types (other control codes).
+// key that types it (US layout for Latin, the Russian layout for Cyrillic); CR and LF give
+// Enter, TAB Tab, BS Backspace, ESC Esc; 0 for characters no key types (other control codes).
 uint16_t key_word_for_char(uint8_t c);
 
 // Key word of a key name: "Esc", "Enter", "Tab", "Shift+Tab", "Backspace", "Space", "Ins",

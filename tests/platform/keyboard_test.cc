@@ -32,6 +32,7 @@ TEST(KeyNames, CyrillicCharactersTypeOnTheRussianLayout) {
   EXPECT_EQ(key_word_for_char(0xE0), 0x23E0);  // р on the H key
   EXPECT_EQ(key_word_for_char(0xEF), 0x2CEF);  // я on the Z key
   EXPECT_EQ(key_word_for_char(0xF1), 0x29F1);  // ё
+  EXPECT_EQ(key_word_for_char('\n'), kKeyEnter);
   EXPECT_EQ(key_word_for_char(0x01), 0);
   EXPECT_EQ(cp866_from_unicode(0x0440), 0xE0);  // р
   EXPECT_EQ(cp866_from_unicode(0x042F), 0x9F);  // Я
