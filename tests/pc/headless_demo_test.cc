@@ -110,6 +110,12 @@ TEST(HeadlessDemo, UsedUpScriptEndsTheWaitingProgramAndBadOptionsAreRefused) {
   EXPECT_NE(out.find("--scale wants 1 to 8, not '0'"), std::string::npos) << out;
   out = run("--frobnicate", ::testing::TempDir() + "opt_out.txt");
   EXPECT_NE(out.find("unknown option '--frobnicate'"), std::string::npos) << out;
+  out = run("--drives 5", ::testing::TempDir() + "opt_out.txt");
+  EXPECT_NE(out.find("--drives wants 1 to 4, not '5'"), std::string::npos) << out;
+  out = run("--headless", ::testing::TempDir() + "opt_out.txt");
+  EXPECT_NE(out.find("--headless needs a value"), std::string::npos) << out;
+  out = run("--help", ::testing::TempDir() + "opt_out.txt");
+  EXPECT_EQ(out.rfind("status 0\nusage: ", 0), 0u) << out;
 }
 
 }  // namespace
