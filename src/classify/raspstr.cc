@@ -1,5 +1,10 @@
 #include "classify/raspstr.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/text_forming.h"
@@ -8,18 +13,63 @@
 #include "recognition/recogntc.h"
 #include "shell/viewexe.h"
 
+namespace {
+
+// The letter gaps and the word gaps of a line, when its gaps fall into two groups that are
+// clearly apart: the split that best separates the sorted gaps (largest between-group
+// variance), accepted only when the smallest word gap is well beyond the ordinary letter
+// gap and a plausible share of the line's height. Returns the threshold between the groups,
+// or -1 when the line shows no such split (one word, even spacing).
+int16_t SplitThreshold(const StrModel* line, std::vector<int16_t> gaps) {
+  if (gaps.size() < 2) return -1;
+  std::sort(gaps.begin(), gaps.end());
+  int64_t total = 0;
+  for (int16_t g : gaps) total += g;
+  const auto n = static_cast<int64_t>(gaps.size());
+  int64_t below = 0;
+  double best = 0;
+  size_t split = 0;  // gaps[0 .. split) are letter gaps
+  for (size_t k = 1; k < gaps.size(); ++k) {
+    below += gaps[k - 1];
+    if (gaps[k] == gaps[k - 1]) continue;
+    const auto n1 = static_cast<double>(k), n2 = static_cast<double>(n - static_cast<int64_t>(k));
+    const double m1 = static_cast<double>(below) / n1;
+    const double m2 = static_cast<double>(total - below) / n2;
+    const double between = n1 * n2 * (m2 - m1) * (m2 - m1);
+    if (between > best) best = between, split = k;
+  }
+  if (split == 0) return -1;
+  int64_t letters = 0;
+  for (size_t k = 0; k < split; ++k) letters += gaps[k];
+  const int64_t letter_avr = letters / static_cast<int64_t>(split);
+  const int16_t widest_letter = gaps[split - 1], narrowest_word = gaps[split];
+  if (narrowest_word < 2 * letter_avr + 2 || 6 * narrowest_word < line->ly) return -1;
+  return static_cast<int16_t>((widest_letter + narrowest_word) / 2);
+}
+
+}  // namespace
+
 int16_t SpaceThreshold(StrModel* line) {
-  Statist gaps(0, 100);
+  Statist hist(0, 100);
+  std::vector<int16_t> gaps;
+  bool leading = true;
   int16_t edge = line->x0;
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {
     const auto gap = static_cast<int16_t>(glyph->x0 - edge);
-    gaps.add(gap < 0 ? 0 : gap);
+    hist.add(gap < 0 ? 0 : gap);
+    // The first glyph's gap, from the line's own edge, is no letter gap.
+    if (!leading) gaps.push_back(gap < 0 ? 0 : gap);
+    leading = false;
     edge = static_cast<int16_t>(glyph->x0 + glyph->lx);
   }
-  // The average gap, then the average of the gaps up to three times it: ordinary letter
-  // spacing, which a word space exceeds threefold.
-  gaps.set_2(static_cast<int16_t>(3 * gaps.avr_2()));
-  int16_t t = static_cast<int16_t>(3 * gaps.avr_2());
+  // Three times the ordinary letter spacing. A single refinement of the average leaves it
+  // raised by the word gaps themselves, and the cap of 20 columns is below the word gaps
+  // of pages scanned at 300 dpi and more, so where the line's gaps split clearly into
+  // letter gaps and word gaps the threshold lies between the two groups instead.
+  const int16_t split = SplitThreshold(line, std::move(gaps));
+  if (split >= 0) return split < 3 ? 3 : split;
+  hist.set_2(static_cast<int16_t>(3 * hist.avr_2()));
+  int16_t t = static_cast<int16_t>(3 * hist.avr_2());
   if (t < 3) t = 3;
   if (t > 20) t = 20;
   return t;

@@ -55,7 +55,7 @@ TEST(SpaceThreshold, ThreeTimesTheOrdinaryGap) {
       {"touching glyphs", Spaced({0, 0, 0}), 20},
       {"overlapping glyphs", Spaced({-2, -3}), 20},
       {"gaps of 1", Spaced({1, 1, 1, 1}), 3},
-      {"gaps of 2", Spaced({2, 2, 2, 30}), 6},
+      {"gaps of 2 and a word gap of 30", Spaced({2, 2, 2, 30}), 16},
       {"gaps of 7", Spaced({7, 7, 7}), 20},
       {"gaps of 6", Spaced({6, 6, 6}), 18},
       {"a line far from the image edge", Spaced({3, 3, 3}, 300), 9},
@@ -92,6 +92,28 @@ class LineRecognition : public ::testing::Test {
   int16_t saved_language_ = 1;
   int16_t saved_mode_ = 0;
 };
+
+// Where the letter gaps and the word gaps of a line are clearly apart, the threshold lies
+// between them: three times an average raised by the word gaps, capped at 20, would lose
+// the word gaps of a 300 dpi page, and a floor of 3 would turn a wide side bearing of
+// tightly set type into a space.
+TEST(SpaceThreshold, BetweenLetterGapsAndWordGaps) {
+  struct Case {
+    const char* what;
+    std::vector<int> gaps;
+    int16_t t;
+  };
+  const Case cases[] = {
+      {"word gaps of 18 beside letter gaps of 4", {4, 4, 18, 4, 4, 4, 18, 4, 4}, 11},
+      {"tight letters, a side bearing of 5, a word gap of 12", {1, 1, 5, 1, 12, 1, 1}, 8},
+      {"even spacing keeps three times the gap", {3, 3, 3, 3}, 9},
+  };
+  for (const Case& c : cases) {
+    StrModel line;
+    Build(line, Spaced(c.gaps));
+    EXPECT_EQ(SpaceThreshold(&line), c.t) << c.what;
+  }
+}
 
 TEST_F(LineRecognition, SpaceFromTheImageEdge) {
   Band band(20, 10);
