@@ -3,7 +3,11 @@
 # runs it, beside tesseract's single-thread figure on the PNG twins of the same pages.
 #
 #   bench/recognition/speed.sh [BUILD_DIR] [PAGES_DIR]
+#
+# Each engine goes over the pages REPEAT times (default 3) and its fastest pass counts, so
+# that other work on the machine disturbs the figures less.
 set -euo pipefail
+repeat=${REPEAT:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
@@ -26,25 +30,41 @@ for f in "${files[@]}"; do langs+=("$(lang_of "$f")"); done
 # A warm-up run, so that the figures do not include loading the binary from disk.
 "$ocr" --trees "$trees" -l "$(lang_of "${files[0]}")" "${files[0]}" >/dev/null 2>&1 || true
 
-start=$(now)
-for i in "${!files[@]}"; do
-  "$ocr" --trees "$trees" -l "${langs[$i]}" "${files[$i]}" >/dev/null 2>&1 || true
-done
-end=$(now)
-ours=$(echo "$end $start ${#files[@]}" | awk '{printf "%.2f", $3 / ($1 - $2)}')
-ms=$(echo "$end $start ${#files[@]}" | awk '{printf "%.2f", 1000 * ($1 - $2) / $3}')
-echo "kelvadra-ocr: ${#files[@]} pages, $ms ms a page, $ours pages/s (one process a page)"
-
-if command -v tesseract >/dev/null; then
-  start=$(now)
+# The fastest of $repeat passes of a command over every page, in seconds.
+fastest() {
+  local best="" start end t
+  for _ in $(seq "$repeat"); do
+    start=$(now)
+    "$@"
+    end=$(now)
+    t=$(echo "$end $start" | awk '{printf "%.6f", $1 - $2}')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN{exit !(a < b)}'; then best=$t; fi
+  done
+  echo "$best"
+}
+ours_pass() {
+  for i in "${!files[@]}"; do
+    "$ocr" --trees "$trees" -l "${langs[$i]}" "${files[$i]}" >/dev/null 2>&1 || true
+  done
+}
+tesseract_pass() {
   for i in "${!files[@]}"; do
     OMP_THREAD_LIMIT=1 tesseract "${files[$i]%.pcx}.png" - -l "${langs[$i]}" >/dev/null 2>&1 ||
       true
   done
-  end=$(now)
-  theirs=$(echo "$end $start ${#files[@]}" | awk '{printf "%.3f", $3 / ($1 - $2)}')
-  tms=$(echo "$end $start ${#files[@]}" | awk '{printf "%.1f", 1000 * ($1 - $2) / $3}')
-  echo "tesseract (OMP_THREAD_LIMIT=1): $tms ms a page, $theirs pages/s"
+}
+
+t=$(fastest ours_pass)
+ours=$(echo "$t ${#files[@]}" | awk '{printf "%.2f", $2 / $1}')
+ms=$(echo "$t ${#files[@]}" | awk '{printf "%.2f", 1000 * $1 / $2}')
+echo "kelvadra-ocr: ${#files[@]} pages, $ms ms a page, $ours pages/s (one process a page;" \
+  "fastest of $repeat passes)"
+
+if command -v tesseract >/dev/null; then
+  t=$(fastest tesseract_pass)
+  theirs=$(echo "$t ${#files[@]}" | awk '{printf "%.3f", $2 / $1}')
+  tms=$(echo "$t ${#files[@]}" | awk '{printf "%.1f", 1000 * $1 / $2}')
+  echo "tesseract (OMP_THREAD_LIMIT=1): $tms ms a page, $theirs pages/s (fastest of $repeat passes)"
   echo "$ours $theirs" | awk '{printf "ratio: kelvadra-ocr is %.0f times tesseract (target: 100)\n", $1 / $2}'
 else
   echo "tesseract is not installed: no figure beside ours"
