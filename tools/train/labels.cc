@@ -13,6 +13,8 @@ constexpr uint8_t F = 0x04;     // final
 constexpr uint8_t MID = 0x10;   // spans middle line to baseline
 constexpr uint8_t CAP = F | H;  // final, spans top line to baseline
 constexpr uint8_t XH = F | H | MID;
+// Digits are taken for letter pairs ("гд" for 6) too often to be trusted with the lines.
+const char* kDigit = "shape decides; not trusted with the guide lines";
 
 // A final character.
 Emit fin(uint8_t code, uint8_t flags = F) {
@@ -78,16 +80,16 @@ std::vector<LabelRow> english() {
       {U'x', cls('X'), {}, kSize},
       {U'y', cls('Y'), {}, "same class as Y; a low top decides"},
       {U'z', cls('Z'), {}, kSize},
-      {U'0', fin('0', CAP), {}, "narrower than O; the O class also yields 0 after digits"},
+      {U'0', fin('0'), {}, "narrower than O; the O class also yields 0 after digits"},
       {U'1', fin('1'), {}, "shape decides; too thin to fix the guide lines"},
-      {U'2', fin('2', CAP | W), {}, "shape decides"},
-      {U'3', fin('3', CAP | W), {}, "shape decides"},
-      {U'4', fin('4', CAP | W), {}, "shape decides"},
-      {U'5', fin('5', CAP | W), {}, "shape decides"},
-      {U'6', fin('6', CAP | W), {}, "shape decides"},
-      {U'7', fin('7', CAP | W), {}, "shape decides"},
-      {U'8', fin('8', CAP | W), {}, "shape decides"},
-      {U'9', fin('9', CAP | W), {}, "shape decides"},
+      {U'2', fin('2'), {}, kDigit},
+      {U'3', fin('3'), {}, kDigit},
+      {U'4', fin('4'), {}, kDigit},
+      {U'5', fin('5'), {}, kDigit},
+      {U'6', fin('6'), {}, kDigit},
+      {U'7', fin('7'), {}, kDigit},
+      {U'8', fin('8'), {}, kDigit},
+      {U'9', fin('9'), {}, kDigit},
       {U'.', cls('.'), {}, "a dot: full stop low, hyphen in the middle, apostrophe high"},
       {U',', cls(','), {}, "comma shape: comma low, apostrophe high"},
       {U'-', cls('-'), {}, "a short bar: hyphen, or full stop when low"},
@@ -160,16 +162,16 @@ std::vector<LabelRow> russian() {
     t.push_back({char32_t(cap + 0x20), cls(code), {}, kSize});
   }
   const std::vector<LabelRow> common = {
-      {U'0', fin('0', CAP), {}, "narrower than O; the O class also yields 0 after digits"},
+      {U'0', fin('0'), {}, "narrower than O; the O class also yields 0 after digits"},
       {U'1', fin('1'), {}, "shape decides; too thin to fix the guide lines"},
-      {U'2', fin('2', CAP | W), {}, "shape decides"},
-      {U'3', fin('3', CAP | W), {}, "shape decides; the Ze class also yields 3 after digits"},
-      {U'4', fin('4', CAP | W), {}, "shape decides"},
-      {U'5', fin('5', CAP | W), {}, "shape decides"},
-      {U'6', fin('6', CAP | W), {}, "shape decides; small be is trained apart"},
-      {U'7', fin('7', CAP | W), {}, "shape decides"},
-      {U'8', fin('8', CAP | W), {}, "shape decides"},
-      {U'9', fin('9', CAP | W), {}, "shape decides"},
+      {U'2', fin('2'), {}, kDigit},
+      {U'3', fin('3'), {}, "shape decides; the Ze class also yields 3 after digits"},
+      {U'4', fin('4'), {}, kDigit},
+      {U'5', fin('5'), {}, kDigit},
+      {U'6', fin('6'), {}, "shape decides; small be is trained apart"},
+      {U'7', fin('7'), {}, kDigit},
+      {U'8', fin('8'), {}, kDigit},
+      {U'9', fin('9'), {}, kDigit},
       {U'.', cls('.'), {}, "a dot: full stop low, hyphen in the middle, apostrophe high"},
       {U',', cls(','), {}, "comma shape: comma low, apostrophe high"},
       {U'-', cls('-'), {}, "a short bar: hyphen, or full stop when low"},

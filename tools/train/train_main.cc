@@ -1,4 +1,5 @@
 // kelvadra-train: builds the recognition tree file of one language.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,8 @@ void usage() {
                "  --words PATH     word list (default: the language's Debian dictionary)\n"
                "  --min-gain BITS  smallest gain worth a test (default 1)\n"
                "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
+               "  --noise-keep N   one box of pure noise in N is trained on (default 10)\n"
+               "  --check-pages N  held-out pages read back by a whole recognition (default 20)\n"
                "  --labels         print the language's label table and stop\n"
                "  -v               print each test node's best candidates\n");
 }
@@ -64,6 +67,10 @@ int main(int argc, char** argv) {
       opt.grow.min_gain = std::atof(value());
     } else if (a == "--eval-samples") {
       opt.grow.eval_samples = size_t(std::atol(value()));
+    } else if (a == "--noise-keep") {
+      opt.noise_keep_one_in = size_t(std::max(1L, std::atol(value())));
+    } else if (a == "--check-pages") {
+      opt.check_pages = std::atoi(value());
     } else if (a == "--labels") {
       labels = true;
     } else if (a == "-v") {

@@ -6,6 +6,28 @@
 
 namespace train {
 
+namespace {
+
+// The commonest words of each language, written by hand.
+const std::vector<std::u32string> kCommonEnglish = {
+    U"the",  U"of",    U"and",   U"to",    U"a",    U"in",   U"is",   U"it",  U"you",  U"that",
+    U"he",   U"was",   U"for",   U"on",    U"are",  U"with", U"as",   U"I",   U"his",  U"they",
+    U"be",   U"at",    U"one",   U"have",  U"this", U"from", U"or",   U"had", U"by",   U"not",
+    U"but",  U"what",  U"all",   U"were",  U"we",   U"when", U"your", U"can", U"said", U"there",
+    U"an",   U"which", U"she",   U"do",    U"if",   U"will", U"my",   U"no",  U"The",  U"This",
+    U"That", U"They",  U"There", U"It",    U"If",   U"When", U"What", U"We",  U"You",  U"He",
+    U"A",    U"In",    U"life",  U"first", U"off",  U"find", U"flow"};
+const std::vector<std::u32string> kCommonRussian = {
+    U"и",      U"в",    U"не",    U"на",   U"я",      U"что", U"он",  U"с",     U"а",     U"как",
+    U"это",    U"по",   U"но",    U"к",    U"у",      U"его", U"из",  U"за",    U"то",    U"от",
+    U"же",     U"так",  U"все",   U"мы",   U"ты",     U"вы",  U"бы",  U"о",     U"для",   U"да",
+    U"нет",    U"был",  U"она",   U"они",  U"только", U"уже", U"или", U"когда", U"где",   U"тогда",
+    U"всегда", U"если", U"чтобы", U"даже", U"ещё",    U"тут", U"тот", U"этот",  U"жизнь", U"год",
+    U"друг",   U"Я",    U"В",     U"Не",   U"Но",     U"А",   U"Он",  U"Это",   U"Когда", U"Если",
+    U"Так",    U"Что",  U"Ты",    U"Мы",   U"Все",    U"Где"};
+
+}  // namespace
+
 std::string default_word_list(Language lang) {
   return lang == Language::kEnglish ? "/usr/share/dict/american-english"
                                     : "/usr/share/hunspell/ru_RU.dic";
@@ -58,8 +80,11 @@ std::u32string TextSource::word(std::mt19937& rng) const {
     }
     return n;
   }
-  std::u32string w = words_[pick(rng)];
   const bool russian = lang_ == Language::kRussian;
+  // Running text is half made of a few short words; their touching pairs ("Th", "гд")
+  // must be seen as often as prose has them.
+  const std::vector<std::u32string>& common = russian ? kCommonRussian : kCommonEnglish;
+  std::u32string w = pct(rng) < 40 ? common[size_t(pct(rng)) % common.size()] : words_[pick(rng)];
   auto upper = [&](char32_t c) -> char32_t {
     if (c >= U'a' && c <= U'z') return c - 32;
     if (c >= U'а' && c <= U'я') return c - 32;
@@ -71,7 +96,6 @@ std::u32string TextSource::word(std::mt19937& rng) const {
   } else if (roll < 30) {
     w[0] = upper(w[0]);
   }
-  (void)russian;
   return w;
 }
 
@@ -112,7 +136,14 @@ std::u32string TextSource::line(std::mt19937& rng, size_t chars) const {
       w.push_back(U'-');
       w.append(word(rng));
     }
-    if (!out.empty()) out.push_back(U' ');
+    if (!out.empty()) {
+      const char32_t end = out.back();
+      if ((end == U'.' || end == U'!' || end == U'?') && !w.empty()) {
+        if (w[0] >= U'a' && w[0] <= U'z') w[0] -= 32;
+        if (w[0] >= U'а' && w[0] <= U'я') w[0] -= 32;
+      }
+      out.push_back(U' ');
+    }
     if (pct(rng) < 3) {
       out.push_back(U'\u2014');
       out.push_back(U' ');
