@@ -29,7 +29,7 @@ export DISPLAY=":$(cat "$work/display")"
 # The X libraries that SDL loads and unloads keep a few allocations to the end, which the leak
 # checker of a sanitizer build can only attribute to unloaded modules: leaks are checked in
 # the headless runs, not here.
-ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" SDL_AUDIODRIVER=dummy "$demo" --scale 1 >"$work/out.txt" 2>&1 &
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$demo" --scale 1 >"$work/out.txt" 2>&1 &
 demo_pid=$!
 i=0
 until grep -q '^ready$' "$work/out.txt" 2>/dev/null; do
@@ -89,7 +89,7 @@ done
 
 # Closing the window ends the program cleanly, with its final snapshot. SDL turns SIGTERM into
 # the same quit request as the window's close button.
-ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" SDL_AUDIODRIVER=dummy \
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
   "$demo" --scale 1 --snapshot "$work/closed.png" >"$work/out.txt" 2>&1 &
 demo_pid=$!
 i=0
