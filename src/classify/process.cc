@@ -1,6 +1,7 @@
 #include "classify/process.h"
 
 #include <array>
+#include <bit>
 
 namespace {
 
@@ -29,6 +30,25 @@ constexpr std::array<uint8_t, 256> kInk = [] {
   return t;
 }();
 
+// The eight pixels of a byte spread over the eight bytes of a word: pixel k of the byte
+// (bit 7 - k, leftmost first) becomes byte k of the word, 0 or 1. Adding spread bytes row
+// after row counts, in each byte of the sum, the rows in which that pixel column is set,
+// all eight columns in one addition.
+constexpr std::array<uint64_t, 256> kSpread = [] {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    uint64_t w = 0;
+    for (int k = 0; k < 8; ++k) {
+      if ((b >> (7 - k) & 1) != 0) w |= uint64_t{1} << (8 * k);
+    }
+    t[b] = w;
+  }
+  return t;
+}();
+
+// Rows added into a spread sum before its byte counters are emptied: a byte counts to 255.
+constexpr int kSpreadRowsMax = 255;
+
 // The profile being built: one code per row or column.
 uint8_t profile[PROFILE_MAX + 1];
 
@@ -40,6 +60,35 @@ uint8_t StrokeCode(int ends) {
 int16_t RoundedPercent(int16_t length, int percent) {
   const int product = length * percent;
   return static_cast<int16_t>(product / 100 + (product % 100 >= 50 ? 1 : 0));
+}
+
+// A row segment that spans at most eight bytes, first..last, as one word: its pixels in
+// the low bits with pixel `right` at bit 0 and pixel `left` at bit right - left. `shift` is
+// 7 - (right & 7), the pixels right of `right` in the last byte; `mask` clears the pixels
+// left of `left`.
+uint64_t SegmentWord(const uint8_t* row, int first, int last, int shift, uint64_t mask) {
+  uint64_t w = 0;
+  for (int i = first; i <= last; ++i) w = w << 8 | row[i];
+  return w >> shift & mask;
+}
+
+// The low right - left + 1 bits set.
+uint64_t WidthMask(int left, int right) {
+  const int width = right - left + 1;
+  return width < 64 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
+}
+
+// Crossing code of a segment word. A pixel ends a stroke when it is ink and its right-hand
+// neighbour, the next lower bit, is not; `w << 1` holds that neighbour at each bit and a
+// clear bit below bit 0, so a stroke reaching `right` ends there too. Five ends or more all
+// give CODE_MANY, so counting stops at five. One end means one stroke, whose ink is the run
+// from the highest set bit down to the lowest.
+uint8_t WordCode(uint64_t w, int threshold) {
+  int strokes = 0;
+  for (uint64_t e = w & ~(w << 1); e != 0 && strokes < 5; e &= e - 1) ++strokes;
+  if (strokes != 1) return StrokeCode(strokes);
+  const int run = static_cast<int>(std::bit_width(w)) - std::countr_zero(w);
+  return run >= threshold ? CODE_LONG_ROW : CODE_ONE;
 }
 
 }  // namespace
@@ -60,10 +109,9 @@ uint8_t NUMBER_STRING(const uint8_t* row, int16_t left, int16_t right, int16_t t
 
   int ends = 0;
   int ink = 0;
-  if (first == last) {
-    const uint8_t b = row[first] & first_mask & last_mask;
-    ends = kEnds[b] + (b & 1);
-    ink = kInk[b];
+  if (last - first < 8) {
+    return WordCode(SegmentWord(row, first, last, 7 - (right & 7), WidthMask(left, right)),
+                    threshold);
   } else {
     uint8_t b = row[first] & first_mask;
     for (int i = first; i < last; ++i) {
@@ -99,6 +147,66 @@ uint8_t NUMBER_COLUMN(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t
   return code == CODE_ONE && ink >= threshold ? CODE_LONG_COL : code;
 }
 
+void RowCodes(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left, int16_t right,
+              int16_t threshold, uint8_t* codes) {
+  const int first = left >> 3;
+  const int last = right >> 3;
+  if (last - first >= 8) {
+    for (int y = top; y <= bottom; ++y)
+      codes[y - top] = NUMBER_STRING(rows[y], left, right, threshold);
+    return;
+  }
+  // What NUMBER_STRING works out for each row, once for the rectangle.
+  const int shift = 7 - (right & 7);
+  const uint64_t mask = WidthMask(left, right);
+  for (int y = top; y <= bottom; ++y)
+    codes[y - top] = WordCode(SegmentWord(rows[y], first, last, shift, mask), threshold);
+}
+
+void ColumnCodes(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left, int16_t right,
+                 int16_t threshold, uint8_t* codes) {
+  // One byte column (eight pixel columns) at a time, top to bottom, each row's byte read
+  // once. A pixel ends a stroke when it is ink and the pixel below is not (or it lies on
+  // `bottom`), so `byte & ~below` marks the stroke ends of the row in all eight columns.
+  for (int byte = left >> 3; byte <= right >> 3; ++byte) {
+    int ink[8] = {};
+    int ends[8] = {};
+    uint64_t ink_sum = 0;
+    uint64_t end_sum = 0;
+    int pending = 0;
+    uint8_t here = rows[top][byte];
+    for (int y = top; y < bottom; ++y) {
+      const uint8_t below = rows[y + 1][byte];
+      ink_sum += kSpread[here];
+      end_sum += kSpread[static_cast<uint8_t>(here & ~below)];
+      here = below;
+      if (++pending == kSpreadRowsMax) {
+        for (int k = 0; k < 8; ++k) {
+          ink[k] += static_cast<int>(ink_sum >> (8 * k) & 0xFF);
+          ends[k] += static_cast<int>(end_sum >> (8 * k) & 0xFF);
+        }
+        ink_sum = 0;
+        end_sum = 0;
+        pending = 0;
+      }
+    }
+    // The bottom row: every ink pixel on it ends a stroke. At most 254 rows are pending
+    // here, so no byte of the sums overflows.
+    ink_sum += kSpread[here];
+    end_sum += kSpread[here];
+
+    const int from = byte * 8 > left ? byte * 8 : left;
+    const int to = byte * 8 + 7 < right ? byte * 8 + 7 : right;
+    for (int x = from; x <= to; ++x) {
+      const int shift = 8 * (x & 7);
+      const int column_ink = ink[x & 7] + static_cast<int>(ink_sum >> shift & 0xFF);
+      const int column_ends = ends[x & 7] + static_cast<int>(end_sum >> shift & 0xFF);
+      const uint8_t code = StrokeCode(column_ends);
+      codes[x - left] = code == CODE_ONE && column_ink >= threshold ? CODE_LONG_COL : code;
+    }
+  }
+}
+
 int16_t PROCESS(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left, int16_t right,
                 Series* list, uint8_t direction) {
   const int height = bottom - top + 1;
@@ -110,14 +218,11 @@ int16_t PROCESS(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left,
   }
 
   if (direction != 0) {
-    const int16_t threshold = LongRowThreshold(static_cast<int16_t>(width));
-    for (int y = top; y <= bottom; ++y)
-      profile[y - top] = NUMBER_STRING(rows[y], left, right, threshold);
+    RowCodes(rows, top, bottom, left, right, LongRowThreshold(static_cast<int16_t>(width)),
+             profile);
   } else {
-    const int16_t threshold = LongColumnThreshold(static_cast<int16_t>(height));
-    for (int x = left; x <= right; ++x) {
-      profile[x - left] = NUMBER_COLUMN(rows, top, bottom, static_cast<int16_t>(x), threshold);
-    }
+    ColumnCodes(rows, top, bottom, left, right, LongColumnThreshold(static_cast<int16_t>(height)),
+                profile);
   }
 
   // A series of one code is absorbed into the series before it, unless it is the first code

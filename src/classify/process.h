@@ -21,6 +21,18 @@ uint8_t NUMBER_STRING(const uint8_t* row, int16_t left, int16_t right, int16_t t
 uint8_t NUMBER_COLUMN(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t x,
                       int16_t threshold);
 
+// The crossing codes of rows top..bottom, pixels left..right, into codes[0..bottom - top],
+// each equal to NUMBER_STRING of its row. Requires 0 <= top <= bottom and 0 <= left <= right
+// inside the table.
+void RowCodes(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left, int16_t right,
+              int16_t threshold, uint8_t* codes);
+
+// The crossing codes of columns left..right over rows top..bottom into codes[0..right -
+// left], each equal to NUMBER_COLUMN of its column, found eight columns at a time.
+// Requires 0 <= top <= bottom and 0 <= left <= right inside the table.
+void ColumnCodes(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left, int16_t right,
+                 int16_t threshold, uint8_t* codes);
+
 // Profiles rows top..bottom, columns left..right (a row profile when direction is nonzero,
 // a column profile when 0), smooths it and writes its series into list (room for
 // SERIES_MAX). Returns the index of the last series. A rectangle that is reversed or whose
