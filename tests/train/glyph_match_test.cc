@@ -61,7 +61,8 @@ TEST(GlyphMatch, BoxesEmitWholeLettersPartsPairsOrNothing) {
   const Emit stick{'l', 0};
   EXPECT_EQ(t[0].emits, (std::vector<Emit>{stick}));
   EXPECT_EQ(t[1].emits, (std::vector<Emit>{stick}));
-  EXPECT_EQ(t[2].emits, (std::vector<Emit>{{'r', 0x16}, {'n', 0x17}}));
+  // A pair emits its letters as final characters.
+  EXPECT_EQ(t[2].emits, (std::vector<Emit>{{'r', 0x04}, {'n', 0x04}}));
   EXPECT_EQ(t[3].emits, (std::vector<Emit>{{'m', 0x16}}));
   EXPECT_TRUE(t[4].emits.empty());
   EXPECT_TRUE(t[5].emits.empty());
@@ -89,7 +90,7 @@ TEST(GlyphMatch, ALigatureEmitsBothLetters) {
   Fixture f;
   f.ink(0, 9, f.add(U'\uFB01'));
   const auto t = train::match_glyphs(f.page, f.chars, {box(0, 9)}, Language::kEnglish);
-  EXPECT_EQ(t[0].emits, (std::vector<Emit>{{'f', 0x04}, {'j', 0}}));
+  EXPECT_EQ(t[0].emits, (std::vector<Emit>{{'f', 0x04}, {'i', 0x04}}));
 }
 
 TEST(GlyphMatch, MoreThanTwoCharactersCannotBeTaught) {

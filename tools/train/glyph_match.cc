@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "classify/classify_state.h"
+#include "cp866.h"
+
 namespace train {
 
 std::vector<Target> match_glyphs(const Bitmap& page, const std::vector<PlacedChar>& chars,
@@ -63,7 +66,17 @@ std::vector<Target> match_glyphs(const Bitmap& page, const std::vector<PlacedCha
     auto& a = assigned[b];
     std::sort(a.begin(), a.end(), [](auto& x, auto& y) { return x.first < y.first; });
     if (a.size() > MAX_EMITS) targets[b].usable = false;
-    for (auto& [c, e] : a) targets[b].emits.push_back(e);
+    // A box of several characters is no letter's size or position, so the text forming
+    // could not settle class codes from it: it emits the characters themselves.
+    const bool several = a.size() > 1;
+    for (auto& [c, e] : a) {
+      const unsigned char code = to_cp866(chars[size_t(c)].cp);
+      const LabelRow* row = find_label(lang, chars[size_t(c)].cp);
+      if (several && code != 0 && row && row->parts.empty())
+        targets[b].emits.push_back({code, ATTR_FINAL});
+      else
+        targets[b].emits.push_back(e);
+    }
     targets[b].noise = true;
   }
   for (auto& [c, list] : held)

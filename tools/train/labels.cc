@@ -114,8 +114,8 @@ std::vector<LabelRow> english() {
       {U'=', fin('='), {}, "shape decides"},
       {U'\u2014', fin('-'), {}, "a long dash, written as a hyphen"},
       // Typesetters join these pairs into one glyph; its box emits both letters.
-      {U'\uFB01', fin('f'), {}, "the fi ligature", {cls('j')}},
-      {U'\uFB02', fin('f'), {}, "the fl ligature", {cls('l')}},
+      {U'\uFB01', fin('f'), {}, "the fi ligature", {fin('i')}},
+      {U'\uFB02', fin('f'), {}, "the fl ligature", {fin('l')}},
       {U'\uFB00', fin('f'), {}, "the ff ligature", {fin('f')}},
   };
 }
