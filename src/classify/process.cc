@@ -167,42 +167,38 @@ void ColumnCodes(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left
                  int16_t threshold, uint8_t* codes) {
   // One byte column (eight pixel columns) at a time, top to bottom, each row's byte read
   // once. A pixel ends a stroke when it is ink and the pixel below is not (or it lies on
-  // `bottom`), so `byte & ~below` marks the stroke ends of the row in all eight columns.
+  // `bottom`), so `here & ~below` marks the stroke ends of a row in all eight columns.
   for (int byte = left >> 3; byte <= right >> 3; ++byte) {
+    const int from = byte * 8 > left ? byte * 8 : left;
+    const int to = byte * 8 + 7 < right ? byte * 8 + 7 : right;
     int ink[8] = {};
     int ends[8] = {};
-    uint64_t ink_sum = 0;
-    uint64_t end_sum = 0;
-    int pending = 0;
     uint8_t here = rows[top][byte];
-    for (int y = top; y < bottom; ++y) {
-      const uint8_t below = rows[y + 1][byte];
+    // Rows y..last go into one pair of spread sums, at most kSpreadRowsMax of them.
+    for (int y = top;; ++y) {
+      const int last = bottom - y < kSpreadRowsMax ? bottom : y + kSpreadRowsMax - 1;
+      uint64_t ink_sum = 0;
+      uint64_t end_sum = 0;
+      for (; y < last; ++y) {
+        const uint8_t below = rows[y + 1][byte];
+        ink_sum += kSpread[here];
+        end_sum += kSpread[static_cast<uint8_t>(here & ~below)];
+        here = below;
+      }
+      const uint8_t below = last < bottom ? rows[last + 1][byte] : 0;
       ink_sum += kSpread[here];
       end_sum += kSpread[static_cast<uint8_t>(here & ~below)];
       here = below;
-      if (++pending == kSpreadRowsMax) {
-        for (int k = 0; k < 8; ++k) {
-          ink[k] += static_cast<int>(ink_sum >> (8 * k) & 0xFF);
-          ends[k] += static_cast<int>(end_sum >> (8 * k) & 0xFF);
-        }
-        ink_sum = 0;
-        end_sum = 0;
-        pending = 0;
+      for (int x = from; x <= to; ++x) {
+        const int shift = 8 * (x & 7);
+        ink[x & 7] += static_cast<int>(ink_sum >> shift & 0xFF);
+        ends[x & 7] += static_cast<int>(end_sum >> shift & 0xFF);
       }
+      if (last == bottom) break;
     }
-    // The bottom row: every ink pixel on it ends a stroke. At most 254 rows are pending
-    // here, so no byte of the sums overflows.
-    ink_sum += kSpread[here];
-    end_sum += kSpread[here];
-
-    const int from = byte * 8 > left ? byte * 8 : left;
-    const int to = byte * 8 + 7 < right ? byte * 8 + 7 : right;
     for (int x = from; x <= to; ++x) {
-      const int shift = 8 * (x & 7);
-      const int column_ink = ink[x & 7] + static_cast<int>(ink_sum >> shift & 0xFF);
-      const int column_ends = ends[x & 7] + static_cast<int>(end_sum >> shift & 0xFF);
-      const uint8_t code = StrokeCode(column_ends);
-      codes[x - left] = code == CODE_ONE && column_ink >= threshold ? CODE_LONG_COL : code;
+      const uint8_t code = StrokeCode(ends[x & 7]);
+      codes[x - left] = code == CODE_ONE && ink[x & 7] >= threshold ? CODE_LONG_COL : code;
     }
   }
 }
@@ -226,23 +222,25 @@ int16_t PROCESS(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left,
   }
 
   // A series of one code is absorbed into the series before it, unless it is the first code
-  // or a blank or long stroke. profile[k + 1] is still unsmoothed when code k is looked at.
-  for (int k = 1; k < length; ++k) {
-    const uint8_t c = profile[k];
-    if (c == CODE_BLANK || c == CODE_LONG_ROW || c == CODE_LONG_COL) continue;
-    if (k == length - 1 || c != profile[k + 1]) profile[k] = profile[k - 1];
-  }
-
+  // or a blank or long stroke; the codes are then cut into series. One pass does both:
+  // `prev` is the smoothed code before k, and profile[k + 1] is still unsmoothed when code k
+  // is looked at, as smoothing the whole profile first and cutting it after would see them.
   int n = 0;
   int run = 1;
-  for (int k = 1; k <= length; ++k) {
-    if (k < length && profile[k] == profile[k - 1]) {
+  uint8_t prev = profile[0];
+  for (int k = 1; k < length; ++k) {
+    uint8_t c = profile[k];
+    const bool keeps = c == CODE_BLANK || c == CODE_LONG_ROW || c == CODE_LONG_COL;
+    if (!keeps && (k == length - 1 || c != profile[k + 1])) c = prev;
+    if (c == prev) {
       ++run;
       continue;
     }
-    list[n++] = Series{static_cast<uint8_t>(run * 100 / length), profile[k - 1]};
+    list[n++] = Series{static_cast<uint8_t>(run * 100 / length), prev};
+    prev = c;
     run = 1;
   }
+  list[n++] = Series{static_cast<uint8_t>(run * 100 / length), prev};
   return static_cast<int16_t>(n - 1);
 }
 
