@@ -1,6 +1,7 @@
 // The PCX page format: header test, header reading and the decoder of one scan line.
 #include "recognition/somepcx.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -84,7 +85,17 @@ uint16_t UnCompress(const uint8_t* source, uint8_t* row, PcxInfo info) {
     // A run; one that reaches past the row's end is cut there.
     uint16_t count = static_cast<uint16_t>(c - 0xC0);
     if (count > length - written) count = static_cast<uint16_t>(length - written);
-    std::memset(row + written, source[used++] ^ 0xFF, count);
+    const auto value = static_cast<uint8_t>(source[used++] ^ 0xFF);
+    if (length - written >= 64) {
+      // A run is at most 63 bytes, so with 64 bytes of the row left it is stored eight bytes
+      // at a time, without a call. The bytes stored past the run's end lie inside the row
+      // and are written again by the data that follows: the row is complete only when every
+      // byte has been decoded.
+      const uint64_t pattern = value * uint64_t{0x0101010101010101};
+      for (int i = 0; i < count; i += 8) std::memcpy(row + written + i, &pattern, 8);
+    } else {
+      std::memset(row + written, value, count);
+    }
     written = static_cast<uint16_t>(written + count);
   }
   return used;
