@@ -49,7 +49,7 @@ TEST(GlyphMatch, BoxesEmitWholeLettersPartsPairsOrNothing) {
   f.ink(4, 5, quote);
   f.ink(8, 11, r);  // r and n touch: one box
   f.ink(12, 16, n);
-  f.ink(20, 29, m);  // m cut into two even halves
+  f.ink(20, 29, m);  // m cut into two even halves: the left one emits it
   f.ink(30, 39, m);
   f.ink(42, 43, -1);  // a speck
   f.ink(46, 52, a);
@@ -71,6 +71,16 @@ TEST(GlyphMatch, BoxesEmitWholeLettersPartsPairsOrNothing) {
   EXPECT_TRUE(t[7].emits.empty());
   EXPECT_FALSE(t[7].noise);
   for (const auto& x : t) EXPECT_TRUE(x.usable);
+}
+
+TEST(GlyphMatch, ARussianLetterCutInHalvesIsEmittedByItsRightHalf) {
+  Fixture f;
+  const int shcha = f.add(U'щ');
+  f.ink(0, 9, shcha);
+  f.ink(10, 19, shcha);
+  const auto t = train::match_glyphs(f.page, f.chars, {box(0, 9), box(10, 19)}, Language::kRussian);
+  EXPECT_TRUE(t[0].emits.empty());
+  EXPECT_EQ(t[1].emits, (std::vector<Emit>{{0x99, 0}}));
 }
 
 TEST(GlyphMatch, YeruApartIsSoftSignAndStick) {

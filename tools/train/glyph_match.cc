@@ -46,13 +46,17 @@ std::vector<Target> match_glyphs(const Bitmap& page, const std::vector<PlacedCha
         if (row->parts[k].code != 0) assigned[parts[k].first].push_back({c, row->parts[k]});
       continue;
     }
-    // One box holding most of the character emits it; a character cut into even parts
-    // (a wide letter cut by the pitch) is emitted by its leftmost part.
+    // One box holding most of the character emits it. A character cut into even parts (a
+    // wide letter cut by the pitch) is emitted by one part: in Russian the rightmost, where
+    // the letters that differ only on one side differ (the tails of shcha and tse, the ring
+    // of yu); in English the leftmost, its wide letters being alike on both sides.
     auto best = std::max_element(list.begin(), list.end(),
                                  [](auto& a, auto& b) { return a.second < b.second; });
     if (best->second < MOST_SHARE * total && !parts.empty()) {
+      const bool rightmost = lang == Language::kRussian;
       best = std::min_element(parts.begin(), parts.end(), [&](auto& a, auto& b) {
-        return boxes[a.first].x0 < boxes[b.first].x0;
+        return rightmost ? boxes[a.first].x0 > boxes[b.first].x0
+                         : boxes[a.first].x0 < boxes[b.first].x0;
       });
       assigned[best->first].push_back({c, row->whole});
     } else if (best->second >= WHOLE_SHARE * total) {
