@@ -115,8 +115,27 @@ int16_t Segment::fbit(const uint8_t* mask, int16_t from, int16_t to, PixelColor 
 }
 
 void Segment::line_s(PixelColor* profile) const {
+  // hor_color of every row over columns x0 .. x0 + lx - 1, with the columns clipped to the
+  // image and split into byte columns once for all rows: the first and last byte keep only
+  // the bits of those columns, which is what hor_color's shifts test.
+  const int32_t lo = x0 < 0 ? 0 : x0;
+  int32_t hi = static_cast<int16_t>(x0 + lx - 1);
+  if (hi > 8 * band_bytes() - 1) hi = 8 * band_bytes() - 1;
+  const int32_t a = lo / 8;
+  const int32_t b = hi / 8;
+  const auto first_mask = static_cast<uint8_t>(0xFF >> (lo % 8));
+  const auto last_mask = static_cast<uint8_t>(0xFF << (7 - hi % 8));
   for (int32_t i = 0; i < ly; ++i) {
-    profile[i] = hor_color(static_cast<int16_t>(y0 + i), x0, static_cast<int16_t>(x0 + lx - 1));
+    const uint8_t* r = band_row(static_cast<int16_t>(y0 + i));
+    bool ink = false;
+    if (r != nullptr && lo <= hi) {
+      if (a == b) {
+        ink = (r[a] & first_mask & last_mask) != 0;
+      } else {
+        ink = (r[a] & first_mask) != 0 || (r[b] & last_mask) != 0 || any_ink(r + a + 1, b - a - 1);
+      }
+    }
+    profile[i] = ink ? BLACK : WHITE;
   }
 }
 
