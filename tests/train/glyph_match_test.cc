@@ -73,7 +73,7 @@ TEST(GlyphMatch, BoxesEmitWholeLettersPartsPairsOrNothing) {
   for (const auto& x : t) EXPECT_TRUE(x.usable);
 }
 
-TEST(GlyphMatch, ARussianLetterCutInHalvesIsEmittedByItsRightHalf) {
+TEST(GlyphMatch, ShchaCutInHalvesIsEmittedByItsRightHalf) {
   Fixture f;
   const int shcha = f.add(U'щ');
   f.ink(0, 9, shcha);

@@ -47,13 +47,14 @@ std::vector<Target> match_glyphs(const Bitmap& page, const std::vector<PlacedCha
       continue;
     }
     // One box holding most of the character emits it. A character cut into even parts (a
-    // wide letter cut by the pitch) is emitted by one part: in Russian the rightmost, where
-    // the letters that differ only on one side differ (the tails of shcha and tse, the ring
-    // of yu); in English the leftmost, its wide letters being alike on both sides.
+    // wide letter cut by the pitch) is emitted by its leftmost part, except sha and shcha,
+    // which differ only in shcha's tail on the right: their right parts emit them, and
+    // their left parts, alike in both, emit nothing.
     auto best = std::max_element(list.begin(), list.end(),
                                  [](auto& a, auto& b) { return a.second < b.second; });
     if (best->second < MOST_SHARE * total && !parts.empty()) {
-      const bool rightmost = lang == Language::kRussian;
+      const char32_t cp = chars[size_t(c)].cp;
+      const bool rightmost = cp == U'ш' || cp == U'щ' || cp == U'Ш' || cp == U'Щ';
       best = std::min_element(parts.begin(), parts.end(), [&](auto& a, auto& b) {
         return rightmost ? boxes[a.first].x0 > boxes[b.first].x0
                          : boxes[a.first].x0 < boxes[b.first].x0;
