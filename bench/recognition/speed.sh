@@ -5,7 +5,8 @@
 #   bench/recognition/speed.sh [BUILD_DIR] [PAGES_DIR]
 #
 # Each engine goes over the pages REPEAT times (default 3) and its fastest pass counts, so
-# that other work on the machine disturbs the figures less.
+# that other work on the machine disturbs the figures less. When kv-pages-bench is built, its
+# in-process figure (the recognition without process start-up) is printed too.
 set -euo pipefail
 repeat=${REPEAT:-3}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,6 +60,12 @@ ours=$(echo "$t ${#files[@]}" | awk '{printf "%.2f", $2 / $1}')
 ms=$(echo "$t ${#files[@]}" | awk '{printf "%.2f", 1000 * $1 / $2}')
 echo "kelvadra-ocr: ${#files[@]} pages, $ms ms a page, $ours pages/s (one process a page;" \
   "fastest of $repeat passes)"
+
+# The recognition alone, without starting a process per page, when its benchmark is built.
+inproc=$build/bench/recognition/kv-pages-bench
+if [ -x "$inproc" ]; then
+  "$inproc" "$trees" "$pages" "$repeat" | sed 's/^/kelvadra-ocr in-process: /' || true
+fi
 
 if command -v tesseract >/dev/null; then
   t=$(fastest tesseract_pass)
