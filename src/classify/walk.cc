@@ -94,8 +94,12 @@ int16_t NodeTest(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const TreeNode&
     n = nSerLoc;
   }
 
-  const auto h = static_cast<int16_t>(y1 - y0 + 1);
-  const auto w = static_cast<int16_t>(x1 - x0 + 1);
+  if (node.proc == PROC_END) return ProcEnd(node.p1, node.p2, x0, y0, x1, y1);
+  return SeriesTest(node, list, n, static_cast<int16_t>(y1 - y0 + 1),
+                    static_cast<int16_t>(x1 - x0 + 1));
+}
+
+int16_t SeriesTest(const TreeNode& node, const Series* list, int16_t n, int16_t h, int16_t w) {
   switch (node.proc) {
     case 0:
       return Proc000(h, w, node.p1, node.p2);
@@ -119,8 +123,6 @@ int16_t NodeTest(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const TreeNode&
       return Proc012(list, n, node.p1, node.p2, node.p3, node.p4);
     case 15:
       return Proc015(list, n, node.p1, node.p2, node.p3);
-    case PROC_END:
-      return ProcEnd(node.p1, node.p2, x0, y0, x1, y1);
     default:
       return TEST_REJECT;
   }

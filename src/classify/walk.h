@@ -45,3 +45,8 @@ LocalRect LocalWindow(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const Tree
 // 1 true, 0 false, TEST_REJECT when the local window has too many series or the procedure
 // number names no procedure. An end node appends its character and yields 1.
 int16_t NodeTest(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const TreeNode& node);
+
+// The test procedure of a node record over a series list of n + 1 series (the glyph's box
+// h rows by w columns for the proportion test): 1 true, 0 false, TEST_REJECT when the
+// procedure number names no test. End nodes are not tests; NodeTest runs those.
+int16_t SeriesTest(const TreeNode& node, const Series* list, int16_t n, int16_t h, int16_t w);

@@ -162,30 +162,8 @@ bool Catalogue::holds(const Candidate& c, const GlyphLists& g, int p) const {
   if (g.rejected[size_t(c.list)]) return false;
   const Series* l = g.lists[size_t(c.list)].data();
   const int16_t last = int16_t(g.lists[size_t(c.list)].size() - 1);
-  switch (n.proc) {
-    case 1:
-      return Proc001(l, last, n.p1, n.p2);
-    case 2:
-      return Proc002(l, last, n.p1, n.p2, n.p3, n.p4, n.p5);
-    case 3:
-      return Proc003(l, last, n.p1, n.p2);
-    case 5:
-      return Proc005(l, last, n.p1, n.p2);
-    case 6:
-      return Proc006(l, last, n.p1, n.p2, n.p3);
-    case 7:
-      return Proc007(l, last, n.p1, n.p2, n.p3, n.p4, n.p5);
-    case 9:
-      return Proc009(l, last, n.p1, n.p2, n.p3);
-    case 10:
-      return Proc010(l, last, n.p1, n.p2, n.p3, n.p4);
-    case 12:
-      return Proc012(l, last, n.p1, n.p2, n.p3, n.p4);
-    case 15:
-      return Proc015(l, last, n.p1, n.p2, n.p3);
-    default:
-      return false;
-  }
+  const int16_t result = SeriesTest(n, l, last, g.h, g.w);
+  return result != TEST_REJECT && result != 0;
 }
 
 void Catalogue::levels(const GlyphLists& g, uint8_t* out) const {
