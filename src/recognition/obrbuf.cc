@@ -34,6 +34,8 @@ void destroy_lines(PageModel& page) {
 
 }  // namespace
 
+void (*band_lines_hook)(PageModel& page) = nullptr;
+
 int16_t InitAll() {
   curOffset = 0;
   lastChar = 0;
@@ -122,7 +124,10 @@ void ObrabBuf(int16_t last) {
     CutStr = nullptr;
   }
 
-  if (Page != nullptr) destroy_lines(*Page);
+  if (Page != nullptr) {
+    if (band_lines_hook != nullptr) band_lines_hook(*Page);
+    destroy_lines(*Page);
+  }
   FirstFullStr = finished;
   Base = static_cast<int16_t>(Base + finished);
   delete band;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class PageModel;
+
 // Sets up a run: resets the output state, creates an empty page model, Base 0, nothing
 // carried, loads the tree of the current language. 0 when the run can start, otherwise
 // the loader's error (1 not opened, 2 or 4 not read, 3 no memory).
@@ -11,5 +13,11 @@ int16_t InitAll();
 // Processes the band RowPtrs[0 .. FirstEmptyStr - 1]; sets FirstFullStr and advances Base
 // by it. last is 1 for the band that ends the page.
 void ObrabBuf(int16_t last);
+// When set, called by ObrabBuf with the page model at the end of each band, after the
+// band's strips are formed into lines and recognised and just before those lines are
+// destroyed; Base is still the band's. The hook reads the lines (walking the page's
+// children moves its cursor) and leaves them in place. Null (no call) unless a caller that
+// inspects the lines, such as the tree trainer, sets it.
+extern void (*band_lines_hook)(PageModel& page);
 // Ends a run: frees the tree, the carried line and the page model. Harmless when repeated.
 void CloseAll();

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "classify/classify_state.h"
 #include "model/model.h"
@@ -138,6 +140,46 @@ TEST_F(Band, ARuleFromTheBandsFirstRowFinishesNothing) {
   ObrabBuf(0);
   EXPECT_EQ(FirstFullStr, 0);
   EXPECT_EQ(Base, 0);
+}
+
+// What the band lines hook saw at each call: per line, its top page row and its glyphs;
+// the band's Base.
+struct SeenBand {
+  int base;
+  std::vector<std::pair<int, int>> lines;
+};
+std::vector<SeenBand> seen_bands;
+
+void record_lines(PageModel& page) {
+  SeenBand band{Base, {}};
+  for (Model* l = page.children.first(); l != nullptr; l = page.children.next()) {
+    int glyphs = 0;
+    for (Model* g = l->children.first(); g != nullptr; g = l->children.next()) ++glyphs;
+    band.lines.push_back({l->y0, glyphs});
+  }
+  seen_bands.push_back(band);
+}
+
+TEST_F(Band, TheLinesHookSeesEachBandsFinishedLinesBeforeTheyAreDestroyed) {
+  Bitmap page(20, 300);
+  draw_glyphs(page, 16, 10, 4, 8, 20, 4);
+  draw_glyphs(page, 16, 60, 3, 8, 20, 4);
+  draw_glyphs(page, 16, 160, 2, 8, 20, 4);  // crosses the first band's end
+  seen_bands.clear();
+  band_lines_hook = record_lines;
+  hand_over(page, 0, 174);
+  ObrabBuf(0);
+  EXPECT_EQ(Page->children.first(), nullptr) << "the lines are destroyed after the hook";
+  hand_over(page, 160, 140);
+  ObrabBuf(1);
+  band_lines_hook = nullptr;
+
+  ASSERT_EQ(seen_bands.size(), 2u);
+  EXPECT_EQ(seen_bands[0].base, 0);
+  EXPECT_EQ(seen_bands[0].lines, (std::vector<std::pair<int, int>>{{10, 4}, {60, 3}}));
+  EXPECT_EQ(seen_bands[1].base, 160);
+  EXPECT_EQ(seen_bands[1].lines, (std::vector<std::pair<int, int>>{{160, 2}}));
+  EXPECT_EQ(lines_of(text()), 3) << "the hook changes nothing written";
 }
 
 TEST_F(Band, CloseAllLeavesNothingForTheNextRun) {

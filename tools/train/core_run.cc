@@ -41,6 +41,21 @@ void start_run() {
   Page = model_new<PageModel>();
 }
 
+// Where collect_boxes puts the glyph boxes of the band's lines.
+std::vector<GlyphBox>* found_boxes = nullptr;
+
+// Called by the band processor before it destroys the band's lines: their characters are
+// the boxes the recognition classified, in order.
+void collect_boxes(PageModel& page) {
+  int line = 0;
+  for (Model* l = page.children.first(); l != nullptr; l = page.children.next(), ++line) {
+    for (Model* g = l->children.first(); g != nullptr; g = l->children.next()) {
+      found_boxes->push_back({g->x0, int16_t(g->y0 - Base), int16_t(g->x0 + g->lx - 1),
+                              int16_t(g->y0 + g->ly - 1 - Base), line});
+    }
+  }
+}
+
 void end_run() {
   FreeDerevo();
   delete CutStr;
@@ -62,27 +77,13 @@ std::vector<GlyphBox> find_glyphs(Bitmap& page, Language lang) {
   install_band(page, lang);
   start_run();
   FreeDerevo();  // with no tree every walk ends at once
-  // The band as the band processor cuts it when the page ends within it.
-  Segment* band =
-      model_new<Segment>(int16_t(0), int16_t(0), int16_t(8 * LenStrGood), int16_t(FirstEmptyStr),
-                         SegAttr(0, 0, 0, 0, 0, 0, 0, 0, SEG_BUILT));
-  if (band != nullptr && Page != nullptr) {
-    band->cut_strs();
-    for (Model* m = band->children.first(); m != nullptr; m = band->children.next()) {
-      Segment* strip = static_cast<Segment*>(m);
-      ProcEnd(CH_LINE_BREAK, 0, 0, 0, 0, 0);
-      strip->main_break();
-      strip->form_strs(0);
-    }
-    int line = 0;
-    for (Model* l = Page->children.first(); l != nullptr; l = Page->children.next(), ++line) {
-      for (Model* g = l->children.first(); g != nullptr; g = l->children.next()) {
-        boxes.push_back({g->x0, int16_t(g->y0 - Base), int16_t(g->x0 + g->lx - 1),
-                         int16_t(g->y0 + g->ly - 1 - Base), line});
-      }
-    }
+  if (Page != nullptr) {
+    found_boxes = &boxes;
+    band_lines_hook = collect_boxes;
+    ObrabBuf(1);  // the page is one band, the last of its page
+    band_lines_hook = nullptr;
+    found_boxes = nullptr;
   }
-  delete band;
   end_run();
   page.bits = saved;
   return boxes;

@@ -23,9 +23,10 @@ struct GlyphBox {
   int line;
 };
 
-// Runs segmentation, line formation and character separation over the page (one band,
-// the last of its page) with no tree loaded; returns the glyph boxes in the order the
-// recognition classifies them. The page's rows are left as they were.
+// Runs the band processor (segmentation, line formation and character separation) over
+// the page as one band, the last of its page, with no tree loaded and no text written;
+// returns the glyph boxes of its lines in the order the recognition classifies them. The
+// page's rows are left as they were.
 std::vector<GlyphBox> find_glyphs(Bitmap& page, Language lang);
 
 // Replays the preparation of every glyph in order, as the recognition does it, on the
