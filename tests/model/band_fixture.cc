@@ -62,6 +62,10 @@ std::string str(const Rect& r) {
 
 std::string str(const std::vector<Rect>& rs) {
   std::string out;
-  for (const Rect& r : rs) out += "(" + str(r) + ")";
+  for (const Rect& r : rs) {
+    out += '(';
+    out += str(r);
+    out += ')';
+  }
   return out;
 }
