@@ -138,6 +138,24 @@ TEST(Headless, PollingInVainAfterTheScriptEndsTheRun) {
   EXPECT_GT(polls, 1);
 }
 
+TEST(Headless, ABatchRunMayPollInVainForAsLongAsItTakes) {
+  headless_start();
+  headless_keep_polling(true);
+  const int status = headless_run([] {
+    for (int poll = 0; poll < 50000; ++poll) {
+      if (bioskey(1) != 0) return 5;
+    }
+    return 7;
+  });
+  EXPECT_EQ(status, 7);
+  headless_start();  // and the next run ends a vain poller again
+  EXPECT_EQ(headless_run([] {
+              for (;;)
+                if (bioskey(1) != 0) return 5;
+            }),
+            0);
+}
+
 TEST(Headless, DosExitReturnsItsStatusToTheRunner) {
   headless_start();
   const int status = headless_run([]() -> int {

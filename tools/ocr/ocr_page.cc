@@ -15,15 +15,6 @@
 
 namespace {
 
-// The run polls the keyboard once per band; the headless PC ends a program that polls in
-// vain too long after its script is used up. Each script step taken starts the count
-// afresh, so a few idle steps cover the bands of the tallest page.
-std::string idle_script() {
-  std::string script;
-  for (int k = 0; k < 16; ++k) script += "wait 1\n";
-  return script;
-}
-
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -48,7 +39,9 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
   }
   dos_close(fresh);
 
-  headless_start(idle_script());
+  // The run polls the keyboard for Esc once a band, however many bands the page has.
+  headless_start();
+  headless_keep_polling(true);
   bool ended = false;
   headless_run([&] {
     InitEGAgraphics(1);

@@ -16,8 +16,7 @@
 namespace {
 
 // A program that polls this many times in a row without anything arriving, after the script
-// is used up, is waiting for input that will never come. Recognition polls once per band,
-// far fewer times than this between two inputs.
+// is used up, is waiting for input that will never come.
 constexpr int kVainPollLimit = 1000;
 
 }  // namespace
@@ -35,6 +34,7 @@ void HeadlessHost::start(std::vector<ScriptStep> steps, const char* snapshot_pat
   output_.clear();
   tone_freq_ = 0;
   vain_polls_ = 0;
+  keep_polling_ = false;
   ended_ = false;
   snapshot_path_ = snapshot_path ? snapshot_path : "";
   // Settings that the program reads at its start take effect before it runs.
@@ -74,7 +74,7 @@ void HeadlessHost::idle(bool blocking) {
     vain_polls_ = 0;
     return;
   }
-  if (!blocking && ++vain_polls_ < kVainPollLimit) return;
+  if (!blocking && (keep_polling_ || ++vain_polls_ < kVainPollLimit)) return;
   std::fputs("headless: the script is used up and the program waits for input; ending the run\n",
              stderr);
   dos_exit(0);
@@ -109,6 +109,10 @@ bool HeadlessHost::snapshot(const char* path) {
 
 void HeadlessHost::input_arrived() {
   vain_polls_ = 0;
+}
+
+void headless_keep_polling(bool on) {
+  HeadlessHost::instance().keep_polling(on);
 }
 
 bool headless_start(const std::string& script, const char* snapshot_path, std::string* error) {

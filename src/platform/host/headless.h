@@ -9,8 +9,8 @@
 // Script steps are taken one at a time when the program polls for input and finds none, so a
 // scripted run is deterministic. When the script is used up and the program waits for a key
 // (bioskey(0), getch()), or polls 1000 times in a row with nothing arriving (a dialog loop
-// that would wait for ever; a recognition run polling for Esc once a band is far below
-// that), the run ends as by dos_exit(0), with a note on stderr.
+// that would wait for ever; see headless_keep_polling for batch runs), the run ends as by
+// dos_exit(0), with a note on stderr.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,11 @@ bool headless_start_file(const char* script_path, const char* snapshot_path, std
 int headless_run(const std::function<int()>& program);
 // Writes the final snapshot (if a path was given and the run has not ended yet).
 void headless_stop();
+// For a program that only polls to see whether it is interrupted (a batch recognition run
+// checks for Esc between bands): polling in vain once the script is used up no longer ends
+// the run, however long the program goes on. A program that waits for a key still ends it.
+// headless_start turns this off again.
+void headless_keep_polling(bool on);
 
 // Direct input, delivered at once (before any remaining script step).
 void headless_key(uint16_t word);

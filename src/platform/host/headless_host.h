@@ -26,6 +26,7 @@ class HeadlessHost : public Host {
   bool snapshot(const char* path);
   // Input came from outside the script: the program is not polling in vain.
   void input_arrived();
+  void keep_polling(bool on) { keep_polling_ = on; }
 
   const std::vector<HeadlessTone>& tones() const { return tones_; }
   const std::vector<std::string>& output() const { return output_; }
@@ -45,6 +46,7 @@ class HeadlessHost : public Host {
   unsigned tone_freq_ = 0;
   uint64_t tone_start_ = 0;
   int vain_polls_ = 0;
+  bool keep_polling_ = false;  // polling in vain never ends the run
   bool ended_ = false;
   std::string snapshot_path_;
 };
