@@ -233,23 +233,3 @@ uint16_t key_word_from_name(std::string_view name) {
       return scan;
   }
 }
-
-int cp866_from_unicode(uint32_t cp) {
-  if (cp < 0x80) return static_cast<int>(cp);
-  if (cp >= 0x410 && cp <= 0x43F) return static_cast<int>(cp - 0x410 + 0x80);  // А..п
-  if (cp >= 0x440 && cp <= 0x44F) return static_cast<int>(cp - 0x440 + 0xE0);  // р..я
-  switch (cp) {
-    case 0x401:  // Ё
-      return 0xF0;
-    case 0x451:  // ё
-      return 0xF1;
-    case 0x2116:  // №
-      return 0xFC;
-    case 0xB0:  // °
-      return 0xF8;
-    case 0xA0:  // no-break space
-      return 0xFF;
-    default:
-      return -1;
-  }
-}

@@ -55,7 +55,3 @@ uint16_t key_word_for_char(uint8_t c);
 // "Shift+F1".., "Ctrl+F1".., "Alt+F1"..; or a number "0x011B". Names are not case sensitive
 // except single characters. 0 when the name means no key.
 uint16_t key_word_from_name(std::string_view name);
-
-// Code page 866 character of a Unicode code point (ASCII, Cyrillic letters, a few signs);
-// -1 when the code page has none.
-int cp866_from_unicode(uint32_t code_point);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/bios.h"
+#include "platform/cp866.h"
 #include "platform/host/headless.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/cp866.h"
+
 namespace train {
 
 unsigned char to_cp866(char32_t cp) {
@@ -10,10 +12,9 @@ unsigned char to_cp866(char32_t cp) {
   if (cp == U'Ё') cp = U'Е';
   if (cp == U'«' || cp == U'»') return '"';
   if (cp == U'\u2014' || cp == U'\u2013') return '-';
-  if (cp < 0x80) return static_cast<unsigned char>(cp);
-  if (cp >= U'А' && cp <= U'п') return static_cast<unsigned char>(0x80 + (cp - U'А'));
-  if (cp >= U'р' && cp <= U'я') return static_cast<unsigned char>(0xE0 + (cp - U'р'));
-  return 0;
+  // Only ASCII and the letters: the signs of the code page's last row are not trained.
+  const int c = cp866_from_unicode(cp);
+  return c >= 0 && c < 0xF0 ? static_cast<unsigned char>(c) : 0;
 }
 
 std::string encode_cp866(const std::u32string& text) {

@@ -68,8 +68,4 @@ class Font {
   bool hinting_ = false;
 };
 
-// Decodes UTF-8 (invalid bytes are skipped).
-std::u32string utf8_to_u32(const std::string& s);
-std::string u32_to_utf8(const std::u32string& s);
-
 }  // namespace train

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/cp866.h"
 #include "text_render.h"
 
 namespace train {

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "platform/cp866.h"
 #include "platform/ega.h"
 #include "platform/keyboard.h"
 

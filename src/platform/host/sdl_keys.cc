@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/cp866.h"
 #include "platform/keyboard.h"
 
 namespace {
