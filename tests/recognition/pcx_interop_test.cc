@@ -1,12 +1,12 @@
 // Pages written by another PCX writer decode to the pixels of their PNG twins.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "platform/host/png_io.h"
 #include "recognition/somepcx.h"
 
 namespace {
@@ -19,22 +19,15 @@ fs::path corpus() {
   return env != nullptr ? fs::path(env) : fs::path(KV_EVAL_PAGES);
 }
 
-struct Gray {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> pixels;
+// The twin as pixels 0xRRGGBB; the corpus pages are grey, so any channel tells ink.
+struct Twin {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
 };
 
-bool read_png(const fs::path& path, Gray& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_GRAY;
-  out.width = image.width;
-  out.height = image.height;
-  out.pixels.resize(PNG_IMAGE_SIZE(image));
-  bool ok = png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
+bool read_png(const fs::path& path, Twin& out) {
+  std::string error;
+  return read_png_rgb(path.c_str(), &out.pixels, &out.width, &out.height, &error);
 }
 
 TEST(PcxInterop, EveryCorpusPageDecodesToItsPngTwin) {
@@ -46,7 +39,7 @@ TEST(PcxInterop, EveryCorpusPageDecodesToItsPngTwin) {
     fs::path png = entry.path();
     png.replace_extension(".png");
     SCOPED_TRACE(entry.path().filename().string());
-    Gray twin;
+    Twin twin;
     ASSERT_TRUE(read_png(png, twin)) << "cannot read " << png;
 
     std::ifstream in(entry.path(), std::ios::binary);
@@ -58,7 +51,7 @@ TEST(PcxInterop, EveryCorpusPageDecodesToItsPngTwin) {
     info.planes = file[65];
     info.y_max = uint16_t(file[10] | file[11] << 8);
     ASSERT_EQ(info.planes, 1);
-    ASSERT_GE(info.bytes_per_line * 8u, twin.width);
+    ASSERT_GE(info.bytes_per_line * 8, twin.width);
     // The page is rows 0 .. Ymax - 1; this writer stores height - 1 there and the data
     // holds every row, so all of the twin's rows are compared.
     ASSERT_LE(info.y_max, twin.height);
@@ -68,11 +61,11 @@ TEST(PcxInterop, EveryCorpusPageDecodesToItsPngTwin) {
     std::vector<uint8_t> row(info.bytes_per_line);
     size_t pos = 128;
     int wrong = 0;
-    for (uint32_t y = 0; y < twin.height && wrong == 0; ++y) {
+    for (int y = 0; y < twin.height && wrong == 0; ++y) {
       pos += UnCompress(file.data() + pos, row.data(), info);
-      for (uint32_t x = 0; x < twin.width; ++x) {
+      for (int x = 0; x < twin.width; ++x) {
         bool ink = (row[x / 8] >> (7 - x % 8)) & 1;
-        bool dark = twin.pixels[size_t(y) * twin.width + x] < 128;
+        bool dark = (twin.pixels[size_t(y) * twin.width + x] & 0xFF) < 128;
         if (ink != dark) {
           ADD_FAILURE() << "pixel " << x << "," << y << " differs";
           ++wrong;
