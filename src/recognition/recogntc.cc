@@ -30,7 +30,6 @@ uint8_t** rows = nullptr;
 // Compressed image data read from the file.
 uint8_t* chunk = nullptr;
 
-constexpr uint16_t ESC_KEY = 0x011B;
 constexpr int16_t LINE_STRING_SIZE = 512;
 constexpr int16_t PANE_ROW_CHARS = 73;
 constexpr int16_t TEXT_ROW_HEIGHT = 14;
@@ -201,7 +200,7 @@ int16_t recognition_exe() {
     old_top = -1000;
     old_left = -1000;
 
-    if (bioskey(1) != 0 && bioskey(0) == ESC_KEY) break;
+    if (bioskey(1) != 0 && bioskey(0) == kKeyEsc) break;
 
     const int16_t last = (j >= Head.y_max || truncated) ? 1 : 0;
     FirstFullStr = 0;

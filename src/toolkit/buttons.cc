@@ -115,15 +115,15 @@ void PutTextCursor(int16_t x, int16_t y, int8_t erase, int8_t draw) {
 namespace {
 
 // Scan codes of the editing keys.
-constexpr uint8_t kScanEsc = 0x01;
-constexpr uint8_t kScanEnter = 0x1C;
-constexpr uint8_t kScanLeft = 0x4B;
-constexpr uint8_t kScanRight = 0x4D;
-constexpr uint8_t kScanHome = 0x47;
-constexpr uint8_t kScanEnd = 0x4F;
-constexpr uint8_t kScanIns = 0x52;
-constexpr uint8_t kScanDel = 0x53;
-constexpr uint8_t kScanBackspace = 0x0E;
+constexpr uint8_t kScanEsc = kKeyEsc >> 8;
+constexpr uint8_t kScanEnter = kKeyEnter >> 8;
+constexpr uint8_t kScanLeft = kKeyLeft >> 8;
+constexpr uint8_t kScanRight = kKeyRight >> 8;
+constexpr uint8_t kScanHome = kKeyHome >> 8;
+constexpr uint8_t kScanEnd = kKeyEnd >> 8;
+constexpr uint8_t kScanIns = kKeyIns >> 8;
+constexpr uint8_t kScanDel = kKeyDel >> 8;
+constexpr uint8_t kScanBackspace = kKeyBackspace >> 8;
 
 // The text being edited: at most kPadLength characters and a NUL.
 struct EditText {

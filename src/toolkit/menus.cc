@@ -9,14 +9,15 @@
 
 namespace {
 
-// Console key codes the selection loops act on.
-constexpr int kKeyTab = 9;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEsc = 27;
-constexpr int kKeyUp = 72;
-constexpr int kKeyDown = 80;
-constexpr int kKeyLeft = 75;
-constexpr int kKeyRight = 77;
+// Console key codes the selection loops act on: a plain key's character, an extended key's
+// scan code.
+constexpr int kCodeTab = kKeyTab & 0xFF;
+constexpr int kCodeEnter = kKeyEnter & 0xFF;
+constexpr int kCodeEsc = kKeyEsc & 0xFF;
+constexpr int kCodeUp = kKeyUp >> 8;
+constexpr int kCodeDown = kKeyDown >> 8;
+constexpr int kCodeLeft = kKeyLeft >> 8;
+constexpr int kCodeRight = kKeyRight >> 8;
 
 // Reads one console key; an extended key arrives as 0 and then its scan code, which is kept.
 int16_t read_key_code() {
@@ -160,19 +161,19 @@ int16_t SelectMenu(int16_t id, AreaHighlight* highlight, int16_t mouse_only) {
     wait_bbutton_release();
     if (!mouse_only && kbhit()) {
       switch (read_key_code()) {
-        case kKeyTab:
+        case kCodeTab:
           result = kMenuTab;
           break;
-        case kKeyEnter:
+        case kCodeEnter:
           result = highlight->area->id;
           break;
-        case kKeyEsc:
+        case kCodeEsc:
           result = kMenuCancel;
           break;
-        case kKeyUp:
+        case kCodeUp:
           if (i > 0) highlight_item(w->item_id[--i], highlight);
           break;
-        case kKeyDown:
+        case kCodeDown:
           if (i < count - 1) highlight_item(w->item_id[++i], highlight);
           break;
         default:
@@ -259,19 +260,19 @@ int16_t SelectBarAll(MenuBar* bar, AreaHighlight* highlight, int16_t pass_keys) 
       int16_t code = read_key_code();
       if (pass_keys) return kBarKey;
       switch (code) {
-        case kKeyTab:
+        case kCodeTab:
           result = kBarTab;
           break;
-        case kKeyEnter:
+        case kCodeEnter:
           if (highlight->active) result = highlight->area->id;
           break;
-        case kKeyEsc:
+        case kCodeEsc:
           result = kMenuCancel;
           break;
-        case kKeyLeft:
+        case kCodeLeft:
           if (i > 0) highlight_item(bar->item_id[--i], highlight);
           break;
-        case kKeyRight:
+        case kCodeRight:
           if (i < count - 1) highlight_item(bar->item_id[++i], highlight);
           break;
         default:
