@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "band_fixture.h"
 #include "recognition/recogntc.h"
+#include "support/band.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(NumberString, CodesOfOneRow) {
   for (const Case& c : cases) {
     Band band({c.row}, 4);
     const int16_t width = static_cast<int16_t>(c.right - c.left + 1);
-    EXPECT_EQ(NUMBER_STRING(band.Row(0), c.left, c.right, LongRowThreshold(width)), c.code)
+    EXPECT_EQ(NUMBER_STRING(band.row(0), c.left, c.right, LongRowThreshold(width)), c.code)
         << c.row << " " << c.left << ".." << c.right;
   }
 }
@@ -99,8 +99,8 @@ TEST(NumberColumn, CodesOfOneColumn) {
   };
   for (const Case& c : cases) {
     Band band(20, 2);
-    for (int y = 0; y < 20; ++y) band.Set(12, y);
-    for (int y : c.ink_rows) band.Set(11, y);
+    for (int y = 0; y < 20; ++y) band.set(12, y);
+    for (int y : c.ink_rows) band.set(11, y);
     const int16_t height = static_cast<int16_t>(c.bottom - c.top + 1);
     EXPECT_EQ(NUMBER_COLUMN(RowPtrs, c.top, c.bottom, 11, LongColumnThreshold(height)), c.code)
         << c.top << ".." << c.bottom;
@@ -173,8 +173,8 @@ TEST(Process, EverySeriesOfTheLongestProfileFits) {
   // 255 columns alternating blank and long: nothing is absorbed, 255 series of share 0.
   Band band(2, 32);
   for (int x = 1; x < 255; x += 2) {
-    band.Set(x, 0);
-    band.Set(x, 1);
+    band.set(x, 0);
+    band.set(x, 1);
   }
   Series list[SERIES_MAX];
   EXPECT_EQ(PROCESS(RowPtrs, 0, 1, 0, 254, list, 0), 254);
@@ -195,7 +195,7 @@ TEST(Process, RefusesRectanglesBeyondTheProfile) {
   EXPECT_EQ(list[1].share, 7);                          // nothing more written
   EXPECT_EQ(PROCESS(RowPtrs, 3, 2, 0, 9, list, 1), 0);  // reversed
   // A row profile of a wide rectangle is only 4 long, and its ink counts do not overflow.
-  for (int x = 0; x <= 300; ++x) band.Set(x, 1);
+  for (int x = 0; x <= 300; ++x) band.set(x, 1);
   const int16_t last = PROCESS(RowPtrs, 0, 3, 0, 300, list, 1);
   EXPECT_EQ(SeriesOf(list, last), (Pairs{{25, CODE_BLANK}, {25, CODE_LONG_ROW}, {50, CODE_BLANK}}));
 }
@@ -214,10 +214,10 @@ TEST(FringeFilling, OrsOnlyTheColumnsGiven) {
   };
   for (const Case& c : cases) {
     Band band({c.before, c.neighbour}, 3);
-    UBR_BACHROM(band.Row(0), band.Row(1), c.left, c.right);
+    UBR_BACHROM(band.row(0), band.row(1), c.left, c.right);
     const std::string width = std::string(24 - c.after.size(), '.');
-    EXPECT_EQ(band.Picture(0), c.after + width) << c.left << ".." << c.right;
-    EXPECT_EQ(band.Picture(1), c.neighbour + std::string(24 - c.neighbour.size(), '.'));
+    EXPECT_EQ(band.picture(0), c.after + width) << c.left << ".." << c.right;
+    EXPECT_EQ(band.picture(1), c.neighbour + std::string(24 - c.neighbour.size(), '.'));
   }
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "band_fixture.h"
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/tree.h"
@@ -19,6 +18,7 @@
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
 #include "shell/viewexe.h"
+#include "support/band.h"
 #include "support/trr_writer.h"
 
 namespace {
@@ -168,7 +168,7 @@ TEST_F(LineRecognition, GlyphWithoutCharacterLeavesOneSpace) {
 
 TEST_F(LineRecognition, ObrabStrWritesTheLineAndResets) {
   Band band(40, 10);
-  for (int x : {10, 50, 62}) band.Draw(x, 10, std::vector<std::string>(16, "########"));
+  for (int x : {10, 50, 62}) band.draw(x, 10, std::vector<std::string>(16, "########"));
   Language = 1;
   my.mode = LAYOUT_GRAPHICS;
   const std::string out = dir_ + "/out.txt";

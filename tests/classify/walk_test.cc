@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "band_fixture.h"
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/tree.h"
 #include "recognition/recogntc.h"
+#include "support/band.h"
 #include "support/trr_writer.h"
 
 namespace {
@@ -288,10 +288,10 @@ TEST_F(Walk, FringeRowsAreFilledInsideTheBoxOnly) {
   });
   Load({trr::End(1, 'x', 0)});
   RasposSymbol(1, 0, 7, 4);
-  EXPECT_EQ(band.Picture(0).substr(0, 9), ".###.###.");  // columns 1..7 take row 1's ink
-  EXPECT_EQ(band.Picture(1).substr(0, 9), "##.#.#.##");
-  EXPECT_EQ(band.Picture(4).substr(0, 9), ".#.#.#...");  // row 3 into row 4
-  EXPECT_EQ(band.Picture(3).substr(0, 9), "#..#....#");
+  EXPECT_EQ(band.picture(0).substr(0, 9), ".###.###.");  // columns 1..7 take row 1's ink
+  EXPECT_EQ(band.picture(1).substr(0, 9), "##.#.#.##");
+  EXPECT_EQ(band.picture(4).substr(0, 9), ".#.#.#...");  // row 3 into row 4
+  EXPECT_EQ(band.picture(3).substr(0, 9), "#..#....#");
   EXPECT_EQ(Emitted(), "x");
 }
 
@@ -388,7 +388,7 @@ TEST_F(Walk, LocalWindowWithTooManySeriesRejects) {
   // A box of 174 rows whose rows alternate between blank and ink: 174 series everywhere.
   Band band(RING_ROWS, 2);
   for (int y = 1; y < RING_ROWS; y += 2) {
-    for (int x = 0; x < 10; ++x) band.Set(x, y);
+    for (int x = 0; x < 10; ++x) band.set(x, y);
   }
   Load({
       trr::LocalTest(1, 1, trr::kRows, {0, 0xFF}, trr::Window{0, 50, 0, 100}, 2, 2),

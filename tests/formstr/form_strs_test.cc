@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "band_fixture.h"
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/tree.h"
 #include "formstr/constants.h"
 #include "model/model.h"
+#include "piece_fixture.h"
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
 #include "shell/viewexe.h"
+#include "support/band.h"
 #include "support/trr_writer.h"
 
 namespace {
 
-using formstr_test::Band;
 using formstr_test::Box;
 using formstr_test::boxes;
 
@@ -106,15 +106,15 @@ class FormStrsRun : public ::testing::Test {
 // Letters 10 x 20 at a pitch of 14 from column x, rows y .. y + 19.
 void letters(Band& band, int x, int y, int n) {
   for (int i = 0; i < n; ++i)
-    band.ink(static_cast<int16_t>(x + 14 * i), static_cast<int16_t>(y), 10, 20);
+    band.fill(static_cast<int16_t>(x + 14 * i), static_cast<int16_t>(y), 10, 20);
 }
 
 TEST_F(FormStrsRun, OneTextLineWithWordsAndADottedLetter) {
-  Band band(40, 60);
+  Band band(60, 40);
   letters(band, 20, 10, 3);
   letters(band, 88, 10, 2);
-  band.ink(116, 16, 3, 14);  // the stem of an i
-  band.ink(116, 10, 3, 3);   // and its dot
+  band.fill(116, 16, 3, 14);  // the stem of an i
+  band.fill(116, 10, 3, 3);   // and its dot
   Segment* s = strip(10, 20);
   s->form_strs(0);
   EXPECT_EQ(text_lines(), (std::vector<std::string>{"xxx xxx"}));
@@ -130,9 +130,9 @@ TEST_F(FormStrsRun, OneTextLineWithWordsAndADottedLetter) {
 TEST_F(FormStrsRun, LinesAreRecognisedTopToBottom) {
   // Two text lines in one strip, held together by a descender of the upper one; the lower
   // line starts further left, so line formation finds it first.
-  Band band(40, 60);
+  Band band(60, 40);
   letters(band, 40, 10, 3);
-  band.ink(82, 10, 10, 25);  // rows 10 .. 34
+  band.fill(82, 10, 10, 25);  // rows 10 .. 34
   letters(band, 10, 31, 5);
   Segment* s = strip(10, 41);
   s->form_strs(0);
@@ -144,7 +144,7 @@ TEST_F(FormStrsRun, LinesAreRecognisedTopToBottom) {
 TEST_F(FormStrsRun, PiecesReachingTheBandBottomAreCarried) {
   // A strip that fills the band (open at the bottom, as the band is): one finished line,
   // and a line cut by the band's last row.
-  Band band(40, 60);
+  Band band(60, 40);
   letters(band, 20, 2, 4);
   letters(band, 20, 45, 3);  // rows 45 .. 64, cut at 59
   Segment* s = strip(0, 60, true);
@@ -158,7 +158,7 @@ TEST_F(FormStrsRun, PiecesReachingTheBandBottomAreCarried) {
 }
 
 TEST_F(FormStrsRun, AStripWithoutPiecesGivesNothing) {
-  Band band(40, 60);
+  Band band(60, 40);
   Segment* s = strip(10, 20);
   ASSERT_TRUE(s->children.is_empty());
   s->form_strs(0);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "band_fixture.h"
 #include "formstr/constants.h"
+#include "piece_fixture.h"
+#include "support/band.h"
 
 namespace {
 
-using formstr_test::Band;
 using formstr_test::Box;
 using formstr_test::box;
 using formstr_test::boxes;
@@ -134,8 +134,8 @@ TEST_F(FormStrTest, FormGoodStopsWhenNoLineCanBeMade) {
 // A text line rows 5..24 and, carried, one at rows 70..89; a tall bar 100 rows high in
 // columns 200..203 beside both (its box a little wider than its ink).
 TEST_F(FormStrTest, TallPiecesAreCutAndShared) {
-  Band band(40, 120);
-  band.ink(200, 0, 4, 100);
+  Band band(120, 40);
+  band.fill(200, 0, 4, 100);
   Set pieces, lines;
   lines.add_tail(line_of({{10, 5, 12, 20}, {25, 5, 12, 20}}));
   CutStr = line_of({{10, 70, 12, 20}});
@@ -151,9 +151,9 @@ TEST_F(FormStrTest, TallPiecesAreCutAndShared) {
 }
 
 TEST_F(FormStrTest, LocateSomeGivesAStripToTheFirstLineItOverlaps) {
-  Band band(40, 60);
-  band.ink(100, 10, 5, 20);
-  band.ink(110, 10, 5, 20);
+  Band band(60, 40);
+  band.fill(100, 10, 5, 20);
+  band.fill(110, 10, 5, 20);
   Set lines;
   lines.add_tail(line_of({{10, 8, 12, 24}}));
   lines.add_tail(line_of({{40, 10, 12, 20}}));

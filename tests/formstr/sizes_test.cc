@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "band_fixture.h"
 #include "formstr/constants.h"
+#include "piece_fixture.h"
 
 namespace {
 

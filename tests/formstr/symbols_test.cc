@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "band_fixture.h"
 #include "formstr/constants.h"
+#include "piece_fixture.h"
+#include "support/band.h"
 
 namespace {
 
-using formstr_test::Band;
 using formstr_test::Box;
 using formstr_test::boxes;
 using formstr_test::line_of;
@@ -155,10 +155,10 @@ TEST_F(SymbolsTest, PiecesOverOneAnotherBecomeOneCharacter) {
 
 TEST_F(SymbolsTest, TouchingCharactersAreCutAndFitted) {
   // Two letters joined by a short bar: columns 4..19 rows 5..24, and 25..44 rows 10..24.
-  Band band(8, 40);
-  band.ink(4, 5, 16, 20);
-  band.ink(19, 12, 6, 2);
-  band.ink(25, 10, 20, 15);
+  Band band(40, 8);
+  band.fill(4, 5, 16, 20);
+  band.fill(19, 12, 6, 2);
+  band.fill(25, 10, 20, 15);
   StrModel line;
   line + piece(4, 5, 41, 20);  // 41 >= MAX_GOOD_X = 40; 41 / 24 leaves 17: two parts
   line + piece(50, 5, 10, 20);
@@ -168,8 +168,8 @@ TEST_F(SymbolsTest, TouchingCharactersAreCutAndFitted) {
 }
 
 TEST_F(SymbolsTest, PartsStillTooWideAreCutAgain) {
-  Band band(10, 30);
-  band.ink(0, 5, 70, 20);
+  Band band(30, 10);
+  band.fill(0, 5, 70, 20);
   MAX_GOOD_X = 20;
   StrModel line;
   line + piece(0, 5, 70, 20);
@@ -186,7 +186,7 @@ TEST_F(SymbolsTest, PartsStillTooWideAreCutAgain) {
 TEST_F(SymbolsTest, CutOfDegenerateWidthsEnds) {
   // Thresholds of a strip of hairlines: every piece counts as too wide and the pitch is one
   // column. One column cannot be cut narrower; the cut must still come to an end.
-  Band band(4, 30);
+  Band band(30, 4);
   MAX_GOOD_X = 1;
   AVR_ZM_X = 1;
   StrModel line;
@@ -200,7 +200,7 @@ TEST_F(SymbolsTest, CutOfDegenerateWidthsEnds) {
 TEST_F(SymbolsTest, FormSymbolsMeasuresCharactersOfAllLines) {
   // Two lines of ordinary letters 12 wide at a pitch of 15, and one blob of two touching
   // letters: the second estimate makes it too wide and it is cut in two.
-  Band band(40, 80);
+  Band band(80, 40);
   Set lines;
   StrModel* a = new StrModel();
   StrModel* b = new StrModel();
@@ -210,7 +210,7 @@ TEST_F(SymbolsTest, FormSymbolsMeasuresCharactersOfAllLines) {
   }
   // The dot of an i over the second letter of line a.
   *a + piece(27, 4, 3, 3);
-  band.ink(100, 10, 27, 20);
+  band.fill(100, 10, 27, 20);
   *a + piece(100, 10, 27, 20);
   lines.add_tail(a);
   lines.add_tail(b);

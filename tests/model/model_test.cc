@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "band_fixture.h"
 #include "model/alloc.h"
+#include "rect_fixture.h"
 
 namespace {
 

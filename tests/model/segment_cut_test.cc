@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "band_fixture.h"
 #include "model/alloc.h"
 #include "model/segment.h"
+#include "rect_fixture.h"
+#include "support/band.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "band_fixture.h"
 #include "model/alloc.h"
 #include "model/model.h"
+#include "rect_fixture.h"
+#include "support/band.h"
 
 namespace {
 
@@ -364,7 +365,7 @@ TEST(Huge, LeavesCoverAllInk) {
       band.fill(x, static_cast<int16_t>(band.base() + y), w, h);
     }
     for (int k = 0; k < 300; ++k) {  // noise
-      band.ink(static_cast<int16_t>(rnd(320)), static_cast<int16_t>(band.base() + rnd(80)));
+      band.set(static_cast<int16_t>(rnd(320)), static_cast<int16_t>(band.base() + rnd(80)));
     }
     Segment b = band.whole();
     b.main_break();

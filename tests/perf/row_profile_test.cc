@@ -9,7 +9,7 @@
 
 #include "model/rect.h"
 #include "model/segment.h"
-#include "recognition/recogntc.h"
+#include "support/band.h"
 
 namespace {
 
@@ -18,17 +18,11 @@ TEST(SegmentRowProfile, MatchesInkOfEachRow) {
   for (int bytes : {1, 3, 9, 40}) {
     for (double density : {0.02, 0.3}) {
       const int rows = 60;
-      std::vector<std::vector<uint8_t>> band(rows, std::vector<uint8_t>(bytes));
+      Band band(rows, bytes, 5);
       std::bernoulli_distribution ink(density);
-      for (auto& row : band) {
-        for (auto& b : row) {
-          for (int bit = 0; bit < 8; ++bit) b = static_cast<uint8_t>(b << 1 | (ink(rng) ? 1 : 0));
-        }
+      for (int y = band.base(); y < band.base() + rows; ++y) {
+        for (int x = 0; x < band.width(); ++x) band.set(x, y, ink(rng));
       }
-      for (int y = 0; y < rows; ++y) RowPtrs[y] = band[y].data();
-      FirstEmptyStr = rows;
-      Base = 5;
-      LenStrGood = static_cast<int16_t>(bytes);
 
       std::uniform_int_distribution<int> x_at(-20, bytes * 8 + 20);
       std::uniform_int_distribution<int> y_at(-10, rows + 15);
@@ -47,9 +41,6 @@ TEST(SegmentRowProfile, MatchesInkOfEachRow) {
       }
     }
   }
-  FirstEmptyStr = 0;
-  LenStrGood = 0;
-  Base = 0;
 }
 
 }  // namespace
