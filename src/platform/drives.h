@@ -1,0 +1,44 @@
+// The drive mapping of the emulated PC: which host directory each DOS drive letter stands
+// for. The PC's main() sets it from its options; tests set it over temporary directories.
+//
+//   A: B:   diskette drives (as many as the equipment word says); unmapped, a drive with its
+//           door open: every access raises the critical error "not ready"
+//   C:      the host's root directory
+//   D:      the directory the program was started from; the program starts on D:\
+//   --drive X=DIR[:ro] maps or remaps a letter, read-only with :ro
+//
+// Bare file names opened for reading that the current directory lacks are also looked up on
+// the data search path (the installed data folder, the checkout's data/ when run from the
+// build tree, --append DIR), so the recognition trees are found from any directory; a file
+// in the current directory wins.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct DriveMapping {
+  char letter = 0;       // 'A'..'Z'
+  std::string host_dir;  // host directory the drive's root stands for; empty: no medium
+  bool read_only = false;
+};
+
+// No drive mapped: paths given to the DOS services are host paths (the power-on state).
+void drives_reset();
+// The standard mapping: C: = "/", D: = host_start_dir, A: and B: diskette drives with no
+// medium, current drive D: at its root; the data search path as described above.
+void drives_standard(const std::string& host_start_dir);
+// Maps (or remaps) one letter; false with a message in *error when the letter is not A..Z or
+// the directory does not exist. A diskette letter mapped to a directory holds that medium.
+bool drives_map(const DriveMapping& mapping, std::string* error);
+// Parses the value of --drive ("X=DIR" or "X=DIR:ro") and maps it; false with a message.
+bool drives_map_option(const char* value, std::string* error);
+// Adds a directory to the data search path (after those already on it).
+void drives_append(const std::string& host_dir);
+// The data search path in force.
+const std::vector<std::string>& drives_search_path();
+// Whether a drive mapping is in force (DOS paths) or not (host paths).
+bool drives_active();
+// The host path a DOS path stands for, as the DOS services would open it (aliases resolved,
+// never outside the mapped directories); false when it names nothing reachable. For tests
+// and tools.
+bool drives_host_path(const char* dos_path, std::string* host_path);
