@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-// Runs the dialog from path (at least 82 bytes: the starting path in, the chosen one out),
-// listing files with default_ext (".PCX" or ".TXT"). 1 when a file was confirmed, 0 when the
-// dialog was cancelled (path unchanged). The current drive and directory are the same after
-// the dialog as before it.
+// Runs the dialog from path (at least 80 bytes: the starting path in, the chosen one out),
+// listing files with default_ext (".PCX" or ".TXT"). An empty path opens the current
+// directory. 1 when a file was confirmed, 0 when the dialog was cancelled (path unchanged).
+// The current drive and directory are the same after the dialog as before it.
 int16_t read_file_name(char* path, const char* default_ext);
 
 // On a machine with one diskette drive, asks for the diskette of drive letter (A or B, any
@@ -22,3 +22,44 @@ int16_t ch_dir(const char* path);
 int critical_error(uint16_t ax, uint16_t di);
 // The message of a critical error as the handler shows it.
 void critical_error_text(uint16_t ax, uint16_t di, char* text /* 48 bytes */);
+
+// ---------------------------------------------------------------------------------------------
+// The dialog's steps, as read_file_name uses them. Paths are kPathBytes buffers
+// (scandirs_state.h); the dialog's windows must be open for those that draw.
+// ---------------------------------------------------------------------------------------------
+
+// Fills dir_list with the subdirectories and then the files matching pattern in its
+// directory; a pattern without wild card stands for its whole directory with "*" default_ext.
+void fill_file_list(const char* pattern, const char* default_ext);
+// Shows entries first .. first + 6 on the seven list lines (blank past the end).
+void show_dir_list(int16_t first);
+// fill_file_list, then the list from its first entry and the scroll bar over it.
+void load_dir_list(const char* pattern, const char* default_ext);
+// The path field clicked: edits the path and takes it over when it names a place that exists.
+void process_text_click(char* work_path, const char* default_ext);
+// The highlighted line activated (cur_area): a file becomes the working path, a directory is
+// entered (its parent "..\" climbs) and listed.
+void process_menu_click(char* work_path, const char* default_ext);
+// OK (cur_area 40) copies a file's working path into path and sets *result to 1, or beeps at a
+// pattern; Cancel (41) sets *result to 0.
+void process_button_click(char* path, const char* work_path, int16_t* result);
+// A click on the list's scroll bar (cur_area one of its areas), thumb dragging included.
+void process_sbar_click();
+// Up or Down (scan codes 72 and 80) on the list's first or last line: one entry further.
+void process_sbar_kbd_press(int16_t key);
+void show_dir_dialog_window();
+void hide_dir_dialog_window();
+// Makes path absolute: its drive (the current one when it names none) and directory become
+// current, and path receives the full directory. The drive current before and that drive's
+// former directory go to saved_drive and saved_dir (kDirChars + 1 bytes) when given. 1, or 0
+// after a message with nothing changed.
+int16_t make_path(char* path, int16_t* saved_drive, char* saved_dir);
+// make_path, then back to the drive and directory current before; 1, or 0 after a message.
+int16_t make_full_path(char* path);
+// 1 when both paths have the same drive and directory, else 0.
+int16_t test_dir_match(const char* a, const char* b);
+// 1 when text holds '*' or '?', else 0.
+int16_t is_wild_card(const char* text);
+// The path field's filter: makes a letter upper case and accepts the characters of a DOS
+// path; buzzes and refuses any other.
+int is_file_letter(uint8_t* ch, uint16_t* key);
