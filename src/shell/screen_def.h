@@ -8,13 +8,13 @@
 
 // Window and area identifiers (one number space).
 inline constexpr int16_t WIN_ABOUT = 2;
-inline constexpr int16_t WIN_CHECK = 8;        // output-file prompt
-inline constexpr int16_t WIN_MAIN = 12;        // " Recognition "
+inline constexpr int16_t WIN_CHECK = 8;  // output-file prompt
+inline constexpr int16_t WIN_MAIN = 12;  // " Recognition "
 inline constexpr int16_t WIN_FILE_MENU = 14;
 inline constexpr int16_t WIN_SCREEN_MENU = 19;
 inline constexpr int16_t WIN_LANGUAGE_MENU = 24;
-inline constexpr int16_t WIN_DIALOG = 38;      // file dialog frame
-inline constexpr int16_t WIN_DIR_LIST = 42;    // file dialog list
+inline constexpr int16_t WIN_DIALOG = 38;    // file dialog frame
+inline constexpr int16_t WIN_DIR_LIST = 42;  // file dialog list
 inline constexpr int16_t WIN_REQUEST = 55;
 inline constexpr int16_t WIN_MESSAGE = 60;
 
@@ -48,7 +48,7 @@ extern ScrollBar dirbar;
 extern char dir_lines[7][14];
 // Item texts of the " Language " pull-down; their first characters carry the check mark.
 extern char russian_item[11];
-extern char english_item[10];
+extern char english_item[11];
 
 // The cursor shape loaded into the mouse driver (1 arrow .. 6 pencil); 0 before the first.
 extern int16_t cursor_type;

@@ -1,5 +1,7 @@
-// State of the main loop that the recognition run shares: the screen layout record, the
-// file names, the language, and the pane clearing of the current layout.
+// The main loop and its commands: the main window " Recognition " with its menu bar, the
+// three layouts of the work area, loading and scrolling a page, choosing the output file
+// and the language, and starting a recognition. Its state is shared with the recognition
+// run, which draws decoded rows into the image pane and recognised lines into the text pane.
 #pragma once
 
 #include <cstdint>
@@ -25,22 +27,54 @@ struct ScreenLayout {
 extern ScreenLayout my;
 
 inline constexpr int FILE_NAME_SIZE = 82;
-// Full path of the image file; Head.file_name points at it.
+// Full path of the image file; Head.file_name points at it. Empty when none was chosen.
 extern char pcx_file_name[FILE_NAME_SIZE];
 // Full path of the output text file of the next run.
 extern char ascii_file_name[FILE_NAME_SIZE];
+// The two paths shortened for the title, and the title of the main window.
+extern char help_grp[81];
+extern char help_asc[81];
+extern char HeaderString[80];
+// Set by " Exit ": ends the main loop.
+extern int16_t quit_flag1;
 
 // Recognition language: 0 Russian, 1 English.
 extern int16_t Language;
 
-// Sets the layout record for a layout without drawing anything: the pane geometry that
-// the main loop's screen switch gives it.
-void set_layout(int16_t mode);
-
+// Runs the main loop until " Exit ": opens the main window in the All layout, shows the
+// About window once, then waits for commands. Closes the image and the main window at the end.
+void make_view_exe();
+// Opens the main window with its menu bar, area highlighted, and the line under the bar.
+void make_view_screen(int16_t area);
+// Switches the work area to a layout: repaints the panes (both are cleared), re-creates the
+// scroll bars and shows the open image's position on them; the image is not drawn.
+void set_screen(int16_t layout);
+// Fills the work area with fill and draws the frames of layout.
+void clear_view_screen(int16_t fill, int16_t layout);
+// The pane geometry of a layout in the layout record, without drawing.
+void set_layout(int16_t layout);
 // Fills the image pane of the current layout with white (nothing in ASCII); colour stays 15.
 void clear_graphics();
 // Fills the text pane of the current layout with white (nothing in Graphics).
 void clear_ascii();
+
+// Handlers of the menu-bar items " File ", " Screen ", " Language ", " Start ".
+void view_file_exe();
+void view_func_exe();
+void view_edit_exe();
+void view_start_exe();
+// Scroll the page view by the area of the horizontal or vertical bar in cur_area.
+void process_hbar_click();
+void process_vbar_click();
+
+// Copies path src into dst (81 bytes) shortened to at most 28 characters for the title:
+// C:\SCANS\BOOK\CHAPTER1\PAGE01.PCX becomes C:\..\PAGE01.PCX.
+void make_breef(char* dst, const char* src);
+// The n-th occurrence of ch counted backwards from text[length - 1] to text[0]; null when
+// there are fewer than n.
+char* strrevshr(char* text, int16_t length, char ch, int16_t n);
+// Shows the About window until the user presses a key or a mouse button.
+void ShowAbout();
 
 // The message " Start " shows for a result of recognition_exe; null for 0 (cancelled) and
 // for codes it shows nothing for.
@@ -49,3 +83,8 @@ const char* start_result_message(int16_t result);
 const char* load_result_message(int16_t result);
 // The message for a result of init_adress_array (1, 2); null otherwise.
 const char* adress_result_message(int16_t result);
+// The message for a result of Viewer (7, 8); null otherwise.
+const char* viewer_result_message(int16_t result);
+// Shown after a run whose output file could not take all its text (a full disk): the file
+// keeps what was written before the failure.
+inline constexpr const char* OUTPUT_WRITE_MESSAGE = " ASCII file write error ";

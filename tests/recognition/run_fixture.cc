@@ -8,6 +8,7 @@
 
 #include "graphics/egalibtc.h"
 #include "graphics/font.h"
+#include "platform/bios.h"
 #include "platform/dos_file.h"
 #include "platform/host/headless.h"
 #include "platform/keyboard.h"
@@ -57,11 +58,16 @@ RunResult RunFixture::run_page(const RunOptions& options) {
   RunResult result;
   if (chdir(dir_.path().c_str()) != 0) return result;
   headless_start();
+  // An existing output file is answered with Enter in the run's prompt: Add, the choice it
+  // starts on.
+  if (std::filesystem::exists(output)) headless_key(kKeyEnter);
   for (uint16_t key : options.keys) headless_key(key);
   headless_run([&] {
     InitEGAgraphics(1);
     DefineFont(myfont8x14, 14, 0);
     set_layout(options.layout);
+    define_screen();
+    InitWindows();
     if (options.layout != LAYOUT_ASCII) {
       // What the main loop's layout switch does for the page view's bar.
       InitWindows();
@@ -73,9 +79,9 @@ RunResult RunFixture::run_page(const RunOptions& options) {
     Head = PcxInfo{};
     Head.file_name = page.c_str();
     result.code = InfoPcx(Head);
-    if (result.code != PCX_OK) return 0;
-    if (init_adress_array(static_cast<int16_t>(Head.y_max)) != 0) {
+    if (result.code != PCX_OK || init_adress_array(static_cast<int16_t>(Head.y_max)) != 0) {
       LeavePCXView(&PSW);
+      LeaveWindows();
       return 0;
     }
     InitPSWStruct(&PSW);
@@ -88,7 +94,7 @@ RunResult RunFixture::run_page(const RunOptions& options) {
     result.view_top = PSW.top;
     result.adresses.assign(cur_adress, cur_adress + Head.y_max + 1);
     LeavePCXView(&PSW);
-    if (options.layout != LAYOUT_ASCII) LeaveWindows();
+    LeaveWindows();
     return 0;
   });
   headless_stop();

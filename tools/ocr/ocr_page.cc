@@ -1,5 +1,8 @@
 #include "ocr_page.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,14 +33,13 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
     outcome.code = RUN_NO_OUTPUT;
     return outcome;
   }
-  // The run appends to an existing output file; each page starts from an empty one.
-  int fresh = dos_create(run_output.c_str());
-  if (fresh == -1) {
+  // The run asks before it writes into an existing output file; each page starts with none,
+  // so the run creates it.
+  if (unlink(run_output.c_str()) != 0 && errno != ENOENT) {
     outcome.message = " ASCII file can't be open. ";
     outcome.code = RUN_NO_OUTPUT;
     return outcome;
   }
-  dos_close(fresh);
 
   // The run polls the keyboard for Esc once a band, however many bands the page has.
   headless_start();

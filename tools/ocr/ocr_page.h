@@ -17,6 +17,3 @@ struct PageOutcome {
 // writes into run_output, a file path of at most 81 characters that the run may replace.
 PageOutcome recognise_page(const std::string& page_path, int16_t language,
                            const std::string& run_output);
-
-// Message for an output file whose writing failed.
-inline constexpr const char* OUTPUT_WRITE_MESSAGE = " ASCII file write error ";

@@ -1,0 +1,23 @@
+// Stand-ins for the file dialog, the page viewer and the critical-error hook while they are
+// being written; their own definitions replace these.
+#include <cstdint>
+
+#include "platform/dos_dir.h"
+#include "shell/pcx_v.h"
+
+int16_t Viewer(PageView view);
+int16_t last_know_adress(int16_t n);
+
+__attribute__((weak)) int16_t read_file_name(char*, const char*) {
+  return 0;
+}
+__attribute__((weak)) int critical_error(uint16_t, uint16_t) {
+  return 3;
+}
+__attribute__((weak)) int16_t Viewer(PageView) {
+  return 0;
+}
+__attribute__((weak)) int16_t last_know_adress(int16_t n) {
+  return static_cast<int16_t>(n - 1);
+}
+__attribute__((weak)) void dos_set_critical_handler(CriticalErrorHandler) {}
