@@ -1,4 +1,4 @@
-// Stand-ins for the file dialog, the page viewer and the critical-error hook while they are
+// Stand-ins for the page viewer and the critical-error hook while they are
 // being written; their own definitions replace these.
 #include <cstdint>
 
@@ -8,10 +8,8 @@
 int16_t Viewer(PageView view);
 int16_t last_know_adress(int16_t n);
 
-__attribute__((weak)) int16_t read_file_name(char*, const char*) {
   return 0;
 }
-__attribute__((weak)) int critical_error(uint16_t, uint16_t) {
   return 3;
 }
 __attribute__((weak)) int16_t Viewer(PageView) {
