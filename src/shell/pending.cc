@@ -1,5 +1,5 @@
-// Stand-ins for the page viewer and the critical-error hook while they are
-// being written; their own definitions replace these.
+// Stand-ins for the page viewer and the critical-error hook while they are being written;
+// their own definitions replace these.
 #include <cstdint>
 
 #include "platform/dos_dir.h"
@@ -8,14 +8,6 @@
 int16_t Viewer(PageView view);
 int16_t last_know_adress(int16_t n);
 
-  return 0;
-}
-  return 3;
-}
-__attribute__((weak)) int16_t Viewer(PageView) {
-  return 0;
-}
-__attribute__((weak)) int16_t last_know_adress(int16_t n) {
-  return static_cast<int16_t>(n - 1);
-}
+__attribute__((weak)) int16_t Viewer(PageView) { return 0; }
+__attribute__((weak)) int16_t last_know_adress(int16_t n) { return static_cast<int16_t>(n - 1); }
 __attribute__((weak)) void dos_set_critical_handler(CriticalErrorHandler) {}
