@@ -23,10 +23,10 @@ inline constexpr uint8_t DOS_ATTR_ARCHIVE = 0x20;
 // dos_find_next and must not change it; dos_find_close releases what the search holds (a
 // search that ran to its end has released it already).
 struct DosFind {
-  uint8_t attrib = 0;     // attributes of the hit
-  int32_t size = 0;       // file size in bytes (0 for directories)
-  char name[13] = {};     // the DOS name: upper case, 8.3 (NAME.EXT) or its alias, NUL-ended
-  int32_t search = -1;    // internal: the search slot, -1 when none
+  uint8_t attrib = 0;   // attributes of the hit
+  int32_t size = 0;     // file size in bytes (0 for directories)
+  char name[13] = {};   // the DOS name: upper case, 8.3 (NAME.EXT) or its alias, NUL-ended
+  int32_t search = -1;  // internal: the search slot, -1 when none
 };
 
 // Starts a search of pattern (a DOS path whose last part may hold * and ?) for entries with

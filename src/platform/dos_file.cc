@@ -1,66 +1,231 @@
-// DOS file handles are the host's file descriptors; every failure becomes -1.
+// DOS file handles are the host's file descriptors. With no drive mapped, paths are host paths
+// and every failure becomes -1; with drives mapped, paths are DOS paths walked through the
+// drive table, and device errors ask the critical-error handler before the call gives up.
 #include "platform/dos_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+
+#include "platform/dos_names.h"
+#include "platform/drive_state.h"
+#include "platform/host_fs.h"
+
+namespace {
+
+constexpr int kNoDrive = -1;
+
+// What one attempt of a call came to: its result, or a device error for the handler.
+struct Attempt {
+  int result = -1;
+  int drive = kNoDrive;
+  int crit = -1;  // the critical error code, -1 for none
+  bool writing = false;
+};
+
+Attempt done(int result) {
+  return Attempt{result};
+}
+
+Attempt device_error(int drive, uint8_t code, bool writing) {
+  return Attempt{-1, drive, code, writing};
+}
+
+// Repeats attempt while it meets a device error and the handler says retry.
+template <class F>
+int with_retries(F attempt) {
+  for (;;) {
+    const Attempt a = attempt();
+    if (a.crit < 0) return a.result;
+    if (!dos_critical(a.drive, static_cast<uint8_t>(a.crit), a.writing)) return -1;
+  }
+}
+
+void tag_handle(int handle, int drive) {
+  if (handle < 0) return;
+  auto& tags = drive_table.handle_drive;
+  if (static_cast<size_t>(handle) >= tags.size()) tags.resize(handle + 1, kNoDrive);
+  tags[handle] = static_cast<int8_t>(drive);
+}
+
+int drive_of(int handle) {
+  const auto& tags = drive_table.handle_drive;
+  return handle >= 0 && static_cast<size_t>(handle) < tags.size() ? tags[handle] : kNoDrive;
+}
+
+int open_flags(int access) {
+  return access == DOS_WRITE ? O_WRONLY : access == DOS_RDWR ? O_RDWR : O_RDONLY;
+}
+
+// The device error a failed host call on drive stands for, or a plain failure.
+Attempt host_failure(int drive, int err, bool writing) {
+  if (err == EIO)
+    return device_error(drive, writing ? DOS_CRIT_WRITE_FAULT : DOS_CRIT_READ_FAULT, writing);
+  if (err == EROFS) return device_error(drive, DOS_CRIT_WRITE_PROTECTED, true);
+  return done(-1);
+}
+
+Attempt walk_failure(const DosWalk& walk, DosStatus status) {
+  if (status == DosStatus::kNotReady) return device_error(walk.drive, DOS_CRIT_NOT_READY, false);
+  if (status == DosStatus::kReadFault) return device_error(walk.drive, DOS_CRIT_READ_FAULT, false);
+  return done(-1);
+}
+
+// A bare name on the data search path: its first directory that holds it, read only.
+int open_on_search_path(const char* name) {
+  const std::string wanted = dos_upper(name);
+  if (!dos_name_valid(wanted)) return -1;
+  for (const std::string& dir : drive_table.search_path) {
+    DosEntry entry;
+    HostKind kind;
+    std::string real;
+    if (dos_lookup(dir, dir, wanted, &entry, &real, &kind) != DosStatus::kOk ||
+        kind != HostKind::kFile)
+      continue;
+    const int fd = host_fs().open(real, O_RDONLY | O_NOFOLLOW);
+    if (fd >= 0) return fd;
+  }
+  return -1;
+}
+
+bool is_bare_name(const char* path) {
+  return std::strpbrk(path, ":\\/") == nullptr;
+}
+
+Attempt open_on_drive(const char* path, int access, bool* missing) {
+  const bool writing = access != DOS_READ;
+  DosWalk walk;
+  const DosStatus status = dos_walk(path, &walk);
+  if (status == DosStatus::kNoDir) *missing = true;
+  if (status != DosStatus::kOk) return walk_failure(walk, status);
+  if (!dos_name_valid(walk.last)) return done(-1);
+  const DosDrive& medium = drive_medium(walk.drive);
+  DosEntry entry;
+  HostKind kind;
+  std::string real;
+  const DosStatus found = dos_lookup(medium.root, walk.dir, walk.last, &entry, &real, &kind);
+  if (found == DosStatus::kMissing) *missing = true;
+  if (found != DosStatus::kOk) return walk_failure(walk, found);
+  if (kind != HostKind::kFile) return done(-1);
+  if (writing && medium.read_only) return device_error(walk.drive, DOS_CRIT_WRITE_PROTECTED, true);
+  const int fd = host_fs().open(real, open_flags(access) | O_NOFOLLOW);
+  if (fd < 0) return host_failure(walk.drive, -fd, writing);
+  tag_handle(fd, walk.drive);
+  return done(fd);
+}
+
+Attempt create_on_drive(const char* path) {
+  DosWalk walk;
+  const DosStatus status = dos_walk(path, &walk);
+  if (status != DosStatus::kOk) return walk_failure(walk, status);
+  if (!dos_name_valid(walk.last)) return done(-1);
+  const DosDrive& medium = drive_medium(walk.drive);
+  if (medium.read_only) return device_error(walk.drive, DOS_CRIT_WRITE_PROTECTED, true);
+  DosEntry entry;
+  HostKind kind;
+  std::string real;
+  const DosStatus found = dos_lookup(medium.root, walk.dir, walk.last, &entry, &real, &kind);
+  int fd;
+  if (found == DosStatus::kOk) {
+    if (kind != HostKind::kFile) return done(-1);
+    fd = host_fs().open(real, O_RDWR | O_TRUNC | O_NOFOLLOW);
+  } else if (found == DosStatus::kMissing) {
+    // A new file takes the lower-case form of its name. O_EXCL: whatever else holds that
+    // host name (a link leading out of the drive, say) is never followed or emptied.
+    fd = host_fs().open(host_join(walk.dir, {dos_lower(walk.last)}),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+  } else {
+    return walk_failure(walk, found);
+  }
+  if (fd < 0) return host_failure(walk.drive, -fd, true);
+  tag_handle(fd, walk.drive);
+  return done(fd);
+}
+
+}  // namespace
 
 int dos_open(const char* path, int access) {
-  int flags = access == DOS_WRITE ? O_WRONLY : access == DOS_RDWR ? O_RDWR : O_RDONLY;
-  struct stat st;
-  if (path == nullptr || stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-  int fd = open(path, flags | O_CLOEXEC);
-  return fd < 0 ? -1 : fd;
+  if (path == nullptr) return -1;
+  if (!drive_table.active) {
+    HostStat st;
+    if (host_fs().stat(path, true, &st) != 0 || st.kind == HostKind::kDirectory) return -1;
+    const int fd = host_fs().open(path, open_flags(access));
+    tag_handle(fd, kNoDrive);
+    return fd < 0 ? -1 : fd;
+  }
+  bool missing = false;
+  const int fd = with_retries([&] {
+    missing = false;
+    return open_on_drive(path, access, &missing);
+  });
+  if (fd >= 0 || !missing || access != DOS_READ || !is_bare_name(path)) return fd;
+  const int found = open_on_search_path(path);
+  tag_handle(found, kNoDrive);
+  return found;
 }
 
 int dos_create(const char* path) {
   if (path == nullptr) return -1;
-  int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  return fd < 0 ? -1 : fd;
+  if (!drive_table.active) {
+    const int fd = host_fs().open(path, O_RDWR | O_CREAT | O_TRUNC);
+    tag_handle(fd, kNoDrive);
+    return fd < 0 ? -1 : fd;
+  }
+  return with_retries([&] { return create_on_drive(path); });
 }
 
 int dos_read(int handle, void* buffer, unsigned count) {
   if (count > INT_MAX) count = INT_MAX;
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = read(handle, static_cast<char*>(buffer) + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? static_cast<int>(done) : -1;
+  const int drive = drive_of(handle);
+  size_t got = 0;  // kept over a retry: what was read stays read
+  return with_retries([&] {
+    while (got < count) {
+      const long n = host_fs().read(handle, static_cast<char*>(buffer) + got, count - got);
+      if (n < 0) {
+        if (drive != kNoDrive && n == -EIO) return device_error(drive, DOS_CRIT_READ_FAULT, false);
+        return done(got > 0 ? static_cast<int>(got) : -1);
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
     }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<int>(done);
+    return done(static_cast<int>(got));
+  });
 }
 
 int dos_write(int handle, const void* buffer, unsigned count) {
   if (count > INT_MAX) count = INT_MAX;
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = write(handle, static_cast<const char*>(buffer) + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? static_cast<int>(done) : -1;
+  const int drive = drive_of(handle);
+  size_t put = 0;  // kept over a retry: what was written stays written
+  return with_retries([&] {
+    if (drive != kNoDrive && drive_medium(drive).read_only)
+      return device_error(drive, DOS_CRIT_WRITE_PROTECTED, true);
+    while (put < count) {
+      const long n = host_fs().write(handle, static_cast<const char*>(buffer) + put, count - put);
+      if (n < 0) {
+        if (drive != kNoDrive && n == -EIO) return device_error(drive, DOS_CRIT_WRITE_FAULT, true);
+        return done(put > 0 ? static_cast<int>(put) : -1);
+      }
+      if (n == 0) break;
+      put += static_cast<size_t>(n);
     }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<int>(done);
+    return done(static_cast<int>(put));
+  });
 }
 
 int32_t dos_seek(int handle, int32_t offset, int origin) {
-  off_t r = lseek(handle, offset, origin == DOS_SEEK_END ? SEEK_END : SEEK_SET);
+  const int64_t r = host_fs().seek(handle, offset, origin == DOS_SEEK_END ? SEEK_END : SEEK_SET);
   return r < 0 || r > INT32_MAX ? -1 : static_cast<int32_t>(r);
 }
 
 int32_t dos_filelength(int handle) {
-  struct stat st;
-  if (fstat(handle, &st) != 0 || st.st_size > INT32_MAX) return -1;
-  return static_cast<int32_t>(st.st_size);
+  const int64_t length = host_fs().length(handle);
+  return length < 0 || length > INT32_MAX ? -1 : static_cast<int32_t>(length);
 }
 
-int dos_close(int handle) { return close(handle) == 0 ? 0 : -1; }
+int dos_close(int handle) {
+  if (host_fs().close(handle) != 0) return -1;
+  tag_handle(handle, kNoDrive);
+  return 0;
+}

@@ -4,7 +4,7 @@
 //   A: B:   diskette drives (as many as the equipment word says); unmapped, a drive with its
 //           door open: every access raises the critical error "not ready"
 //   C:      the host's root directory
-//   D:      the directory the program was started from; the program starts on D:\
+//   D:      the directory the program was started from; the program starts at its root
 //   --drive X=DIR[:ro] maps or remaps a letter, read-only with :ro
 //
 // Bare file names opened for reading that the current directory lacks are also looked up on
@@ -13,6 +13,7 @@
 // in the current directory wins.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,12 @@ struct DriveMapping {
   bool read_only = false;
 };
 
-// No drive mapped: paths given to the DOS services are host paths (the power-on state).
+// No drive mapped: paths given to the DOS services are host paths (the power-on state). The
+// critical-error handler is removed and searches in progress are forgotten.
 void drives_reset();
+// Where the diskette drives are counted: the BIOS equipment word (bits 6-7: drives minus one),
+// installed by pc_reset_devices(). Without one the machine has two diskette drives.
+void drives_set_equipment_source(uint16_t (*equipment)());
 // The standard mapping: C: = "/", D: = host_start_dir, A: and B: diskette drives with no
 // medium, current drive D: at its root; the data search path as described above.
 void drives_standard(const std::string& host_start_dir);

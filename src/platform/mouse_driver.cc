@@ -46,6 +46,7 @@ struct MouseDriver {
   uint16_t last_buttons = 0;
   int16_t last_x = -1, last_y = -1;
   uint32_t cursor_generation = 0;
+  bool installed = true;
 } drv;
 
 int16_t clamp16(int v, int lo, int hi) {
@@ -57,7 +58,8 @@ void cursor_changed() {
 }
 
 bool cursor_on_screen() {
-  return drv.s.show_counter == 0 && drv.s.page == 0 && ega.bios_mode == kBiosEgaHiresMode;
+  return drv.installed && drv.s.show_counter == 0 && drv.s.page == 0 &&
+         ega.bios_mode == kBiosEgaHiresMode;
 }
 
 // Moves the pointer to (x, y) inside the limits.
@@ -130,6 +132,25 @@ void report_button(MouseRegs& r, uint16_t* count, const int16_t* xs, const int16
   count[b] = 0;
 }
 
+// Interrupt 0x33 with no driver behind it.
+void no_driver(MouseRegs& r) {
+  switch (r.ax) {
+    case 0:
+      r.ax = 0;
+      break;
+    case 3:
+      // Nothing ever changes: every poll lets the host wait, as a poll that finds nothing does.
+      pc_host().idle(false);
+      r.bx = 0;
+      break;
+    case 21:
+      r.bx = 0;
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void mouse_driver_reset() {
@@ -137,7 +158,16 @@ void mouse_driver_reset() {
   reset_driver();
 }
 
+void mouse_driver_set_installed(bool installed) {
+  drv.installed = installed;
+  cursor_changed();
+}
+
 void int33(MouseRegs& r) {
+  if (!drv.installed) {
+    no_driver(r);
+    return;
+  }
   DriverState& s = drv.s;
   switch (r.ax) {
     case 0:

@@ -42,8 +42,13 @@ void int33(MouseRegs& r);
 // buttons, the pointer.
 using MouseUserHandler = void (*)(uint16_t events, uint16_t buttons, int16_t x, int16_t y);
 
-// Power-on state of the driver (as after function 0) and of the mouse hardware.
+// Power-on state of the driver (as after function 0) and of the mouse hardware; the driver
+// is installed.
 void mouse_driver_reset();
+// Installs or removes the driver. Without it interrupt 0x33 changes no register except that
+// function 0 answers ax = 0 (no driver), function 3 bx = 0 (no button) and function 21 bx = 0
+// (no state to save); the cursor is never drawn.
+void mouse_driver_set_installed(bool installed);
 
 // For the host and the frame: whether the cursor is shown on the screen, and where.
 bool mouse_cursor_visible();

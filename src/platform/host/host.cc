@@ -2,6 +2,7 @@
 #include "platform/host/host.h"
 
 #include "platform/bios.h"
+#include "platform/drives.h"
 #include "platform/ega.h"
 #include "platform/host/headless_host.h"
 #include "platform/keyboard.h"
@@ -36,6 +37,8 @@ void pc_reset_devices() {
   mouse_driver_reset();
   set_diskette_drives(2);
   bios_single_drive = 0;
+  drives_set_equipment_source(biosequip);
+  drives_reset();
 }
 
 void host_key_pressed(uint16_t word) {

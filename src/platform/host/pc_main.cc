@@ -3,21 +3,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/bios.h"
+#include "platform/drives.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl_host.h"
+#include "platform/host_fs.h"
+#include "platform/mouse_driver.h"
 #include "platform/pc.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: %s [--headless SCRIPT] [--snapshot FILE] [--scale N] [--drives N]\n"
+    "          [--drive X=DIR[:ro]]... [--append DIR]... [--no-mouse]\n"
     "  --headless SCRIPT  run without a window, input from SCRIPT (see README)\n"
     "  --snapshot FILE    save the screen as PNG at the end\n"
     "  --scale N          window of N x 640 x 480 (default: the largest that fits)\n"
-    "  --drives N         number of diskette drives, 1 to 4 (default 2)\n";
+    "  --drives N         number of diskette drives, 1 to 4 (default 2)\n"
+    "  --drive X=DIR      drive X: is the directory DIR (:ro read-only); C: is /, D: the\n"
+    "                     directory the program starts from, A: and B: empty diskette drives\n"
+    "  --append DIR       data files missing from the current directory are found in DIR\n"
+    "  --no-mouse         the PC has no mouse driver\n";
 
 bool to_int(const char* text, int lo, int hi, int* value) {
   char* end = nullptr;
@@ -33,14 +42,21 @@ bool pc_start(int argc, char** argv) {
   const char* script = nullptr;
   const char* snapshot = nullptr;
   int scale = 0, drives = 2;
+  bool mouse = true;
+  std::vector<const char*> drive_options, append_dirs;
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
     if (!std::strcmp(opt, "--help") || !std::strcmp(opt, "-h")) {
       std::printf(kUsage, argv[0]);
       std::exit(0);
     }
+    if (!std::strcmp(opt, "--no-mouse")) {
+      mouse = false;
+      continue;
+    }
     const bool takes_value = !std::strcmp(opt, "--headless") || !std::strcmp(opt, "--snapshot") ||
-                             !std::strcmp(opt, "--scale") || !std::strcmp(opt, "--drives");
+                             !std::strcmp(opt, "--scale") || !std::strcmp(opt, "--drives") ||
+                             !std::strcmp(opt, "--drive") || !std::strcmp(opt, "--append");
     if (!takes_value) {
       std::fprintf(stderr, "%s: unknown option '%s'\n", argv[0], opt);
       std::fprintf(stderr, kUsage, argv[0]);
@@ -60,6 +76,10 @@ bool pc_start(int argc, char** argv) {
         std::fprintf(stderr, "%s: --scale wants 1 to 8, not '%s'\n", argv[0], value);
         return false;
       }
+    } else if (!std::strcmp(opt, "--drive")) {
+      drive_options.push_back(value);
+    } else if (!std::strcmp(opt, "--append")) {
+      append_dirs.push_back(value);
     } else if (!to_int(value, 1, 4, &drives)) {
       std::fprintf(stderr, "%s: --drives wants 1 to 4, not '%s'\n", argv[0], value);
       return false;
@@ -69,6 +89,28 @@ bool pc_start(int argc, char** argv) {
   pc_set_exit_throws(false);
   pc_reset_devices();
   set_diskette_drives(drives);
+  mouse_driver_set_installed(mouse);
+  std::string start_dir;
+  if (host_fs().get_cwd(&start_dir) != 0) {
+    std::fprintf(stderr, "%s: cannot tell the current directory\n", argv[0]);
+    return false;
+  }
+  drives_standard(start_dir);
+  for (const char* value : drive_options) {
+    std::string error;
+    if (!drives_map_option(value, &error)) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+      return false;
+    }
+  }
+  for (const char* dir : append_dirs) {
+    HostStat st;
+    if (host_fs().stat(dir, true, &st) != 0 || st.kind != HostKind::kDirectory) {
+      std::fprintf(stderr, "%s: --append: no directory '%s'\n", argv[0], dir);
+      return false;
+    }
+    drives_append(dir);
+  }
   if (script) {
     std::vector<ScriptStep> steps;
     std::string error;
