@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,16 @@ constexpr int kIdleWaitMs = 5;
 // single poll between long stretches of work (recognition looking for Esc) does not.
 constexpr auto kPollingLoopGap = std::chrono::milliseconds(20);
 constexpr int kAudioRate = 44100;
+
+// With KV_FIRST_FRAME set in the environment the host reports on stderr, in seconds of
+// CLOCK_MONOTONIC, when the window's first frame was presented ("first frame: T") and when
+// the first frame holding the program's own drawing was ("first drawn frame: T"), so that a
+// benchmark can measure the start-up from the moment it started the process.
+void report_present(const char* what) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(stderr, "%s: %lld.%09ld\n", what, static_cast<long long>(now.tv_sec), now.tv_nsec);
+}
 constexpr int16_t kAudioAmplitude = 3000;
 
 class SdlHost : public Host {
@@ -74,6 +86,9 @@ class SdlHost : public Host {
   std::string snapshot_path_;
   bool ended_ = false;
   uint64_t presented_ = 0;
+  bool report_first_frames_ = false;
+  uint64_t opening_generation_ = 0;  // the frame generation when the window opened
+  bool drawn_frame_reported_ = false;
   // Set after a button change until the program polls again: retrace waits take no events
   // meanwhile, so that no press or release goes by unseen.
   bool hold_events_ = false;
@@ -123,6 +138,9 @@ bool SdlHost::open(int scale, const char* snapshot_path, std::string* error) {
   audio_ = 0;
   audio_failed_ = false;
   freq_.store(0);
+  report_first_frames_ = std::getenv("KV_FIRST_FRAME") != nullptr;
+  opening_generation_ = frame_generation();
+  drawn_frame_reported_ = false;
   present(true);
   return true;
 }
@@ -155,6 +173,13 @@ void SdlHost::present(bool force) {
   const SDL_Rect dst = picture_rect();
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
+  if (report_first_frames_) {
+    if (presented_ == 0) report_present("first frame");
+    if (!drawn_frame_reported_ && generation != opening_generation_) {
+      report_present("first drawn frame");
+      drawn_frame_reported_ = true;
+    }
+  }
   ++presented_;
   shown_generation_ = generation;
   expose_ = false;
