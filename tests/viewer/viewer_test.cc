@@ -168,11 +168,19 @@ TEST_F(ViewerTest, ATruncatedFileShowsPaperWhereItsDataIsMissing) {
 
 TEST_F(ViewerTest, WideRowsOfTheLongestCodesStayInsideTheBuffer) {
   // Every byte its own two-byte run: 16000 bytes of codes per row, more than the buffer
-  // holds beyond its refill point; a read past the buffer shows in the sanitizer build.
+  // holds beyond its refill point. A short first row puts the next rows' starts off the
+  // buffer's halves; a read past the buffer shows in the sanitizer build.
   constexpr uint16_t kWidth = 8000;
   Bitmap page(kWidth, 40);
   std::vector<uint8_t> pcx = pcx_header(kWidth, 40);
+  std::vector<size_t> starts;
   for (int y = 0; y < page.rows; ++y) {
+    starts.push_back(pcx.size());
+    if (y == 0) {
+      const std::vector<uint8_t> paper = pcx_encode_row(page.row(0), kWidth);
+      pcx.insert(pcx.end(), paper.begin(), paper.end());
+      continue;
+    }
     for (int b = 0; b < kWidth; ++b) {
       const auto ink = static_cast<uint8_t>((b * 31 + y * 17) % 251);
       page.row(y)[b] = ink;
@@ -186,12 +194,12 @@ TEST_F(ViewerTest, WideRowsOfTheLongestCodesStayInsideTheBuffer) {
   ASSERT_EQ(view(0, 72), 0);
   expect_pane(page, 0, 72);
   EXPECT_EQ(cur_adress[40], pcx.size());
-  // The same page cut short after the first code of its fifth row.
-  pcx.resize(128 + 4 * 16000 + 1);
+  // The same page cut short after the first code of its sixth row.
+  pcx.resize(starts[5] + 1);
   LeavePCXView(&PSW);
   ASSERT_TRUE(open(pcx));
   ASSERT_EQ(view(0, 0), 0);
-  expect_pane(page, 0, 0, 4);
+  expect_pane(page, 0, 0, 5);
 }
 
 }  // namespace
