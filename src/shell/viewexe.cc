@@ -14,8 +14,6 @@
 #include "shell/pcx_v.h"
 #include "shell/screen_def.h"
 
-int16_t Viewer(PageView view);
-int16_t last_know_adress(int16_t n);
 
 ScreenLayout my;
 char pcx_file_name[FILE_NAME_SIZE];
