@@ -54,7 +54,9 @@ void DialogTest::make_dir(const std::string& relative) {
 
 void DialogTest::start(const std::string& script, int diskettes) {
   std::string error;
-  ASSERT_TRUE(headless_start(script, nullptr, &error)) << error;
+  // The first poll of the program (the dialog empties the keyboard buffer before it draws)
+  // takes this step, so that a snapshot at the head of the script sees the screen drawn.
+  ASSERT_TRUE(headless_start("move 630 340\n" + script, nullptr, &error)) << error;
   set_diskette_drives(diskettes);
   bios_single_drive = 0;
   drives_standard(host("d"));
@@ -127,4 +129,12 @@ std::string cur_dir_of(char letter) {
   char dir[80] = {};
   if (dos_get_cur_dir(letter - 'A' + 1, dir) != 0) return "?";
   return dir;
+}
+
+std::string snap(const std::string& shot) {
+  return "move 630 340\nsnapshot " + shot + "\n";
+}
+
+std::string close_message(const std::string& shot) {
+  return (shot.empty() ? std::string() : snap(shot)) + "wait 1\nkey Enter\n";
 }

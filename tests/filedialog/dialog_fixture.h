@@ -41,15 +41,24 @@ class DialogTest : public ::testing::Test {
 
 // Screen positions of the dialog, for the scripts' clicks.
 inline constexpr int kLineX = 300;
+// The list's lines are 17 pixels apart: 14 of text, a separator line and a pixel each side.
+inline int line_top(int line) {  // text top of list line 0..6
+  return 137 + 17 * line;
+}
 inline int line_y(int line) {  // middle of list line 0..6
-  return 137 + 14 * line + 7;
+  return line_top(line) + 7;
 }
 inline constexpr int kOkX = 445, kOkY = 188;
 inline constexpr int kCancelX = 445, kCancelY = 218;
 inline constexpr int kFieldX = 260, kFieldY = 120;  // on the field's first character
-inline constexpr int kBarX = 377, kBarUpY = 145, kBarDownY = 227;
+inline constexpr int kBarX = 377, kBarUpY = 145, kBarDownY = 245;
 
 // "click X Y" for the script.
 std::string click(int x, int y);
+// A snapshot step, after the pointer is moved off the dialog so that it hides no text.
+std::string snap(const std::string& shot);
+// Steps that close a message box (after a snapshot of it when shot is given). The box
+// empties the keyboard buffer when it opens, so a key must come after one more step.
+std::string close_message(const std::string& shot = "");
 // The current directory of drive letter as DOS reports it ("" at the root).
 std::string cur_dir_of(char letter);

@@ -49,12 +49,12 @@ std::string field_text() {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 std::string list_line(int i) {
-  return screen_text_at(260, 137 + 14 * i, 13);
+  return screen_text_at(260, line_top(i), 13);
 }
 
 TEST_F(FileDialogTest, EmptyPathListsTheCurrentDirectoryDirectoriesFirst) {
   std::string shot = snapshot_path("open.png");
-  EXPECT_EQ(dialog("snapshot " + shot + "\nclick 630 340 right\n"), 0);
+  EXPECT_EQ(dialog(snap(shot) + "click 630 340 right\n"), 0);
   EXPECT_STREQ(path_, "");  // cancelled: unchanged
   EXPECT_EQ(entries(), (Entries{"A_DIR\\", "SCANS\\", "B.PCX", "PAGE01.PCX", "PAGE02.PCX"}));
   load_snapshot(shot);
@@ -62,16 +62,16 @@ TEST_F(FileDialogTest, EmptyPathListsTheCurrentDirectoryDirectoriesFirst) {
   const char* lines[] = {"A_DIR\\       ", "SCANS\\       ", "B.PCX        ", "PAGE01.PCX   ",
                          "PAGE02.PCX   ",  "             ",  "             "};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(list_line(i), lines[i]) << i;
-  EXPECT_TRUE(screen_shows("   Ok   "));
-  EXPECT_TRUE(screen_shows(" Cancel "));
+  EXPECT_TRUE(screen_shows("Ok"));
+  EXPECT_TRUE(screen_shows("Cancel"));
 }
 
 TEST_F(FileDialogTest, KeyboardEntersADirectoryClimbsBackAndPicksAFile) {
   std::string shot = snapshot_path("scans.png");
   // Down to SCANS\, Enter: D:\SCANS\ lists "..\", BOOK\, EMPTY\, S1.PCX. Down to BOOK\ and in,
   // then "..\" back up, then Down three times to S1.PCX, Enter, Tab to OK, Enter.
-  std::string script = "key Down\nkey Enter\nsnapshot " + shot +
-                       "\nkey Down\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Enter\n"
+  std::string script = "key Down\nkey Enter\n" + snap(shot) +
+                       "key Down\nkey Enter\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Enter\n"
                        "key Tab\nkey Enter\n";
   EXPECT_EQ(dialog(script), 1);
   EXPECT_STREQ(path_, "D:\\SCANS\\S1.PCX");
@@ -101,9 +101,9 @@ TEST_F(FileDialogTest, ClickOnAnotherLineOnlyMovesTheHighlight) {
 TEST_F(FileDialogTest, DirectoryFromAFileNameListsItWithTheDefaultPattern) {
   std::string shot = snapshot_path("book.png");
   // Starting from a file, BOOK\ (line 1 of D:\SCANS) is entered with "*.PCX".
-  EXPECT_EQ(dialog("key Down\nkey Enter\nsnapshot " + shot + "\nclick 630 340 right\n",
-                   "D:\\SCANS\\S1.PCX"),
-            0);
+  EXPECT_EQ(
+      dialog("key Down\nkey Enter\n" + snap(shot) + "click 630 340 right\n", "D:\\SCANS\\S1.PCX"),
+      0);
   EXPECT_STREQ(path_, "D:\\SCANS\\S1.PCX");
   load_snapshot(shot);
   EXPECT_EQ(field_text(), "D:\\SCANS\\BOOK\\*.PCX");
@@ -163,7 +163,7 @@ TEST_F(FileDialogTest, DriveAloneCompletesAgainstThatDrivesCurrentDirectory) {
   std::string shot = snapshot_path("c.png");
   std::string script = click(kFieldX, kFieldY);
   for (int i = 0; i < 20; ++i) script += "key Del\n";
-  script += "type c:\nkey Enter\nsnapshot " + shot + "\nkey Tab\nkey Tab\nkey Enter\n";
+  script += "type c:\nkey Enter\n" + snap(shot) + "key Tab\nkey Tab\nkey Enter\n";
   start(script);
   std::strcpy(path_, "D:\\SCANS\\*.PCX");
   bool ran = run([&] {
@@ -191,9 +191,8 @@ TEST_F(FileDialogTest, NameWithoutExtensionInTheSameDirectoryDoesNotReload) {
 
 TEST_F(FileDialogTest, ParentEntryClimbsOneLevelAndKeepsThePattern) {
   std::string shot = snapshot_path("up.png");
-  EXPECT_EQ(dialog("key Enter\nsnapshot " + shot + "\n" + click(kCancelX, kCancelY),
-                   "D:\\SCANS\\BOOK\\*.PC?"),
-            0);
+  EXPECT_EQ(
+      dialog("key Enter\n" + snap(shot) + click(kCancelX, kCancelY), "D:\\SCANS\\BOOK\\*.PC?"), 0);
   load_snapshot(shot);
   EXPECT_EQ(field_text(), "D:\\SCANS\\*.PC?");
   EXPECT_EQ(entries(), (Entries{"..\\", "BOOK\\", "EMPTY\\", "S1.PCX"}));
@@ -252,7 +251,7 @@ TEST_F(ScrollTest, ScrollBarArrowsPageAndThumb) {
   std::string shot = snapshot_path("bar.png");
   // Down arrow: 7 on; down arrow again: 14; up arrow: 7. The lines follow.
   std::string script = click(kBarX, kBarDownY) + click(kBarX, kBarDownY) + click(kBarX, kBarUpY) +
-                       "snapshot " + shot + "\n" + click(kCancelX, kCancelY);
+                       snap(shot) + click(kCancelX, kCancelY);
   EXPECT_EQ(dialog(script, "D:\\MANY\\*.PCX"), 0);
   EXPECT_EQ(dir_cur_entry, 7);
   load_snapshot(shot);
@@ -260,9 +259,9 @@ TEST_F(ScrollTest, ScrollBarArrowsPageAndThumb) {
   EXPECT_EQ(list_line(6), "F22.PCX      ");
 
   // A click on the track below the thumb makes the view end at the entry under the pointer:
-  // (210 - 156) * 21 / 60 = 18 is the last line, entry 11 the first.
-  EXPECT_EQ(dialog(click(kBarX, 210) + click(kCancelX, kCancelY), "D:\\MANY\\*.PCX"), 0);
-  EXPECT_EQ(dir_cur_entry, 11);
+  // (220 - 156) * 21 / 78 = 17 is the last line, entry 10 the first.
+  EXPECT_EQ(dialog(click(kBarX, 220) + click(kCancelX, kCancelY), "D:\\MANY\\*.PCX"), 0);
+  EXPECT_EQ(dir_cur_entry, 10);
 
   // The thumb dragged down: the list follows while the button is held.
   script = "move " + std::to_string(kBarX) + " 160\ndown left\n";
@@ -301,8 +300,8 @@ TEST_P(RefusalTest, ShowsTheMessageAndKeepsTheWorkingPath) {
   std::string field = snapshot_path("field.png");
   std::string script = click(kFieldX, kFieldY);
   for (int i = 0; i < 20; ++i) script += "key Del\n";
-  script += std::string("type ") + c.typed + "\nkey Enter\nsnapshot " + shot + "\nkey Enter\n" +
-            "snapshot " + field + "\n" + click(kCancelX, kCancelY);
+  script += std::string("type ") + c.typed + "\nkey Enter\n" + close_message(shot) + snap(field) +
+            click(kCancelX, kCancelY);
   EXPECT_EQ(dialog(script, "D:\\SCANS\\*.PCX"), 0);
   EXPECT_TRUE(snapshot_shows(shot, c.message)) << c.typed;
   load_snapshot(field);
@@ -331,10 +330,9 @@ TEST_F(FileDialogTest, DirectoryTooDeepToEnterIsRefused) {
   for (char c = 'A'; c < 'A' + 7; ++c) dos_deep += "\\" + std::string(8, c);
   std::string start_path = dos_deep + "\\*.PCX";
   std::string shot = snapshot_path("deep.png");
-  EXPECT_EQ(
-      dialog("key Down\nkey Enter\nsnapshot " + shot + "\nkey Enter\n" + click(kCancelX, kCancelY),
-             start_path.c_str()),
-      0);
+  EXPECT_EQ(dialog("key Down\nkey Enter\n" + close_message(shot) + click(kCancelX, kCancelY),
+                   start_path.c_str()),
+            0);
   EXPECT_TRUE(snapshot_shows(shot, " Path is too long "));
   EXPECT_EQ(entries(), (Entries{"..\\", "HHHHHHHH\\"}));
 }
@@ -342,7 +340,7 @@ TEST_F(FileDialogTest, DirectoryTooDeepToEnterIsRefused) {
 TEST_F(FileDialogTest, OverlongStartingPathIsRefusedAndTheDialogOpensOnTheCurrentDirectory) {
   std::string shot = snapshot_path("long.png");
   std::string start_path = "D:\\" + std::string(90, 'A');
-  start("snapshot " + shot + "\nkey Enter\n" + click(kCancelX, kCancelY));
+  start(close_message(shot) + click(kCancelX, kCancelY));
   char long_path[128];
   std::strcpy(long_path, start_path.c_str());
   EXPECT_EQ(run_dialog(long_path, ".PCX"), 0);

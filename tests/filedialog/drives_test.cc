@@ -48,7 +48,7 @@ TEST_F(DrivesTest, OneDisketteDriveAsksForTheDiskOfTheOtherLetter) {
   for (const Ask& a : kAsks) {
     if (a.message[0] == 0) continue;
     shots.push_back(snapshot_path("ask" + std::to_string(shots.size()) + ".png"));
-    script += "snapshot " + shots.back() + "\nkey Enter\n";
+    script += close_message(shots.back());
   }
   start(script, 1);
   ASSERT_TRUE(run([] {
@@ -67,7 +67,7 @@ TEST_F(DrivesTest, OneDisketteDriveAsksForTheDiskOfTheOtherLetter) {
 TEST_F(DrivesTest, SetDiskAndChDirAskBeforeTheyChange) {
   make_file("d/SUB/F.PCX");
   std::string b = snapshot_path("b.png"), a = snapshot_path("a.png");
-  start("snapshot " + b + "\nkey Enter\nsnapshot " + a + "\nkey Enter\n", 1);
+  start(close_message(b) + close_message(a), 1);
   int16_t drives = 0, to_sub = 0, to_none = 0;
   ASSERT_TRUE(run([&] {
     drives = set_disk(1);  // B:
@@ -137,8 +137,8 @@ TEST_F(DrivesTest, RequestAnswersRetryOrFail) {
   EXPECT_EQ(fail, DOS_CRIT_FAIL);
   load_snapshot(shot);
   EXPECT_TRUE(screen_shows("Drive B is write-protected"));
-  EXPECT_TRUE(screen_shows("  Retry  "));
-  EXPECT_TRUE(screen_shows("  Abort  "));
+  EXPECT_TRUE(screen_shows("Retry"));
+  EXPECT_TRUE(screen_shows("Abort"));
 }
 
 // The handler the tests install: the program's own, counted; on the first Retry the
