@@ -9,6 +9,7 @@
 #include "filedialog/scandirs.h"
 #include "filedialog/scandirs_state.h"
 #include "platform/dos_dir.h"
+#include "platform/ega.h"
 #include "platform/host/headless.h"
 #include "support/screen_text.h"
 
@@ -237,6 +238,22 @@ TEST_F(ScrollTest, KeysScrollAtTheEndsOfTheSevenLines) {
     EXPECT_EQ(dir_cur_entry, c.first) << c.keys;
     EXPECT_EQ(std::string(path_), std::string("D:\\MANY\\") + c.taken) << c.keys;
   }
+}
+
+TEST_F(ScrollTest, HighlightStaysWholeWhenTheLinesScrollUnderIt) {
+  // Down seven times: the list scrolls by one with the highlight on the last line, whose text
+  // is drawn anew; the highlight must still cover that line's text and margins, and only it.
+  std::string shot = snapshot_path("highlight.png");
+  std::string script;
+  for (int i = 0; i < 7; ++i) script += "key Down\n";
+  EXPECT_EQ(dialog(script + snap(shot) + click(kCancelX, kCancelY), "D:\\MANY\\*.PCX"), 0);
+  load_snapshot(shot);
+  for (int line = 0; line < 7; ++line) {
+    int paper = line == 6 ? (11 ^ 15) : 11;
+    EXPECT_EQ(ega_pixel(262, line_top(line) + 1), paper) << line;  // inside the text
+    EXPECT_EQ(ega_pixel(258, line_top(line) + 1), paper) << line;  // the margin
+  }
+  EXPECT_EQ(list_line(6), "F16.PCX      ");
 }
 
 TEST_F(ScrollTest, SevenEntriesOrFewerDoNotScroll) {

@@ -184,3 +184,31 @@ TEST_F(DrivesTest, RetryAfterTheDisketteIsInReadsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrivesTest, AbortInsideTheDialogReturnsToItWithAnEmptyList) {
+  make_file("d/SCANS/S1.PCX");
+  std::string request = snapshot_path("request.png"), after = snapshot_path("after.png");
+  std::string script = click(kFieldX, kFieldY);
+  for (int i = 0; i < 20; ++i) script += "key Del\n";
+  // Every request answered by a click on Abort (the dialog has nothing there); then Cancel.
+  script += "type a:\nkey Enter\n" + snap(request);
+  for (int i = 0; i < 6; ++i) script += click(440, 170);
+  script += snap(after) + click(kCancelX, kCancelY);
+  start(script);
+  handler_calls = 0;
+  diskette_dir.clear();
+  dos_set_critical_handler(counting_handler);
+  char path[kPathBytes] = "D:\\SCANS\\S1.PCX";
+  EXPECT_EQ(run_dialog(path, ".PCX"), 0);
+  EXPECT_STREQ(path, "D:\\SCANS\\S1.PCX");
+  EXPECT_GE(handler_calls, 2);  // at least the two searches of the list
+  EXPECT_EQ(dir_next_entry, 0);
+  EXPECT_EQ(dos_get_drive(), 3);
+  EXPECT_TRUE(snapshot_shows(request, "Drive A is not ready"));
+  load_snapshot(after);
+  EXPECT_EQ(screen_text_at(259, 116, 30), "A:\\*.PCX" + std::string(22, ' '));
+}
+
+}  // namespace
