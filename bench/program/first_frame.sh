@@ -1,6 +1,8 @@
 #!/bin/sh
 # Time from the program's start to its first frame in a real window: starts a private Xvfb
-# and runs first_frame_bench there, which prints the minimum and median over RUNS starts.
+# and runs first_frame_bench there, which prints the minimum and median over RUNS starts: once
+# with the renderer SDL picks (OpenGL where it can, on Xvfb Mesa's software rasteriser, which
+# loads LLVM), once with SDL's own software renderer.
 #   first_frame.sh BUILD_DIR [RUNS]
 build=${1:?usage: first_frame.sh BUILD_DIR [RUNS]}
 runs=${2:-10}
@@ -20,4 +22,8 @@ while [ ! -s "$dir/display" ]; do
   i=$((i + 1)); [ $i -gt 100 ] && { echo "first_frame: Xvfb did not start"; exit 1; }
   sleep 0.1
 done
-DISPLAY=":$(cat "$dir/display")" "$bench" "$program" "$runs"
+export DISPLAY=":$(cat "$dir/display")"
+echo "renderer chosen by SDL:"
+"$bench" "$program" "$runs" || exit 1
+echo "SDL's software renderer (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0):"
+SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$bench" "$program" "$runs"

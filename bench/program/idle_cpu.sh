@@ -7,6 +7,7 @@ build=${1:?usage: idle_cpu.sh BUILD_DIR [SECONDS]}
 seconds=${2:-5}
 program=$build/src/shell/kelvadra
 [ -x "$program" ] || { echo "idle_cpu: $program is not built"; exit 1; }
+program=$(realpath "$program")  # it runs in a directory of its own
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "idle_cpu: $tool is not installed"; exit 1; }
 done
