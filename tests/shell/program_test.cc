@@ -1,0 +1,342 @@
+// The whole program driven as a person drives it, on the headless PC: what the screen says
+// and what the files hold afterwards.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/bios.h"
+#include "platform/drives.h"
+#include "platform/ega.h"
+#include "platform/host/headless.h"
+#include "program_fixture.h"
+#include "run_fixture.h"
+#include "support/screen_text.h"
+
+using namespace steps;
+
+namespace {
+
+int tones_of(unsigned frequency) {
+  int n = 0;
+  for (const HeadlessTone& t : headless_tones()) n += t.frequency == frequency ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, StartsWithTheAboutWindowOverTheMainScreen) {
+  EXPECT_EQ(run("wait 2\n"), 0);
+  EXPECT_TRUE(screen_shows(" About "));
+  EXPECT_TRUE(screen_shows("Kelvadra"));
+  EXPECT_TRUE(screen_shows("Version 1.0"));
+  EXPECT_TRUE(screen_shows(" Recognition "));
+
+  run(close_about());
+  EXPECT_FALSE(screen_shows("Version 1.0"));
+  for (const char* item : {" File ", " Screen ", " Language ", " Start "})
+    EXPECT_TRUE(screen_shows(item)) << item;
+}
+
+TEST_F(ProgramTest, ExitGoesBackToTextModeWithStatusZero) {
+  EXPECT_EQ(run(close_about() + file_item(2)), 0);
+  EXPECT_EQ(bios_get_video_mode(), kBiosTextMode);
+}
+
+TEST_F(ProgramTest, LoadPcxByTypingAPathShowsThePageAndTheTitle) {
+  const Bitmap page = patterned_page(100, 400);
+  write("page.pcx", pcx_file(page));
+  run(close_about() + load_pcx("PAGE.PCX"));
+  EXPECT_TRUE(screen_shows("Recognition from D:\\PAGE.PCX to D:\\PAGE.TXT"));
+  EXPECT_TRUE(pane_shows(page, 148, 174, 0, 0));
+}
+
+TEST_F(ProgramTest, LoadPcxByClickingThroughDirectoriesToALongName) {
+  const Bitmap page = patterned_page(60, 300);
+  std::filesystem::create_directory(file("scans"));
+  write("scans/Scanned page one.pcx", pcx_file(page));
+  write("notes.txt", {'x'});
+  // Line 1 of the list is highlighted when the dialog opens, so one click enters SCANS\;
+  // there line 2 (the file, after ..\) takes a click to highlight and one to choose.
+  run(close_about() + file_item(0) + click(300, 143) + click(300, 157) + click(300, 157) +
+      click(420, 188));
+  EXPECT_TRUE(screen_shows("Recognition from D:\\SCANS\\SCANNE~1.PCX to D:\\SCANS\\SCANNE~1.TXT"));
+  EXPECT_TRUE(pane_shows(page, 148, 174, 0, 0));
+}
+
+TEST_F(ProgramTest, ThePageScrollsByBothBarsAndByTheArrowKeysAfterTab) {
+  const Bitmap page = patterned_page(150, 800);
+  write("page.pcx", pcx_file(page));
+  struct Case {
+    const char* what;
+    std::string steps;
+    int top, left;
+  };
+  const Case cases[] = {
+      {"Down after Tab: half the pane", key("Tab") + key("Down"), 87, 0},
+      {"Down, Down, Up", key("Tab") + key("Down") + key("Down") + key("Up"), 87, 0},
+      {"Right after Tab: half the pane's bytes", key("Tab") + key("Right"), 0, 36},
+      {"Tab twice gives the keys back to the bar", key("Tab") + key("Tab") + key("Down"), 0, 0},
+      {"down arrow of the bar", press(615, 310), 87, 0},
+      {"right arrow of the bar twice, then left",
+       press(598, 327) + press(598, 327) + press(42, 327), 0, 36},
+      {"track below the thumb, right after loading: three quarters", press(615, 290), 130, 0},
+  };
+  for (const Case& c : cases) {
+    run(close_about() + load_pcx("PAGE.PCX") + c.steps);
+    EXPECT_TRUE(pane_shows(page, 148, 174, c.top, c.left)) << c.what;
+    TearDown();
+  }
+}
+
+TEST_F(ProgramTest, ThreeLayouts) {
+  const Bitmap page = patterned_page(100, 400);
+  write("page.pcx", pcx_file(page));
+  const std::string load = close_about() + load_pcx("PAGE.PCX");
+  const std::string screen = key("Right") + key("Enter");
+
+  run(load + screen + key("Enter"));  // Graphics
+  EXPECT_TRUE(pane_shows(page, 48, 274, 0, 0));
+  EXPECT_EQ(ega_pixel(31, 140), 0) << "frame";
+
+  run(load + screen + key("Down") + key("Down") + key("Enter"));  // ASCII
+  EXPECT_EQ(ega_pixel(31, 47), 0);
+  EXPECT_EQ(ega_pixel(622, 333), 0);
+  int ink = 0;
+  for (int y = 48; y <= 332; ++y)
+    for (int x = 32; x <= 621; ++x) ink += ega_pixel(x, y) != 15;
+  EXPECT_EQ(ink, 0) << "the ASCII layout shows neither the page nor scroll bars";
+
+  // Back to All from Graphics: the page is drawn again from where it was.
+  run(load + screen + key("Enter") + key("Enter") + key("Down") + key("Enter"));
+  EXPECT_TRUE(pane_shows(page, 148, 174, 0, 0));
+  EXPECT_EQ(ega_pixel(100, 139), 0) << "the line between the panes";
+}
+
+TEST_F(ProgramTest, LoadingInTheAsciiLayoutShowsThePageWhenTheLayoutChanges) {
+  const Bitmap page = patterned_page(100, 400);
+  write("page.pcx", pcx_file(page));
+  const std::string screen = key("Right") + key("Enter");
+  run(close_about() + screen + key("Down") + key("Down") + key("Enter") + key("Left") +
+      load_pcx("PAGE.PCX") + key("Right") + key("Enter") + key("Enter"));
+  EXPECT_TRUE(pane_shows(page, 48, 274, 0, 0));
+}
+
+TEST_F(ProgramTest, StartRecognisesTheSamplePageIntoItsTextFile) {
+  copy_sample("sample.pcx");
+  run(close_about() + load_pcx("SAMPLE.PCX") + bar_item(3) + during_run());
+  EXPECT_TRUE(screen_shows(" Successful recognition "));
+  ASSERT_TRUE(exists("sample.txt"));
+  const std::string text = read("sample.txt");
+  EXPECT_NE(text.find("Kelvadra reads a printed page one band of rows at a time.\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.rfind("\r\n", 0), 0u) << "every line starts with its line break";
+  // The text pane shows the last lines as they were recognised.
+  EXPECT_TRUE(screen_shows("The text of each line appears on the screen as soon as it is read,"));
+}
+
+TEST_F(ProgramTest, LoadTxtChoosesTheOutputFileOfTheNextStart) {
+  run(close_about() + file_item(1) + type_path("OUT.TXT") + ok());
+  EXPECT_TRUE(screen_shows("Recognition to D:\\OUT.TXT"));
+
+  copy_sample("sample.pcx");
+  run(close_about() + load_pcx("SAMPLE.PCX") + file_item(1) + type_path("OUT.TXT") + ok() +
+      bar_item(3) + during_run());
+  EXPECT_TRUE(screen_shows("Recognition from D:\\SAMPLE.PCX to D:\\OUT.TXT"));
+  EXPECT_TRUE(screen_shows(" Successful recognition "));
+  EXPECT_NE(read("out.txt").find("Kelvadra reads"), std::string::npos);
+  EXPECT_FALSE(exists("sample.txt"));
+}
+
+TEST_F(ProgramTest, TheOutputFilePromptReplacesAddsOrCancels) {
+  copy_sample("sample.pcx");
+  const std::string start = close_about() + load_pcx("SAMPLE.PCX") + bar_item(3);
+  const std::string run_ = during_run();
+  const std::string old = "an earlier run\r\n";
+
+  write("sample.txt", std::vector<uint8_t>(old.begin(), old.end()));
+  run(start);
+  EXPECT_TRUE(screen_shows(" ASCII file already exist "));
+  EXPECT_TRUE(screen_shows("New"));
+  EXPECT_TRUE(screen_shows("Cancel"));
+
+  run(start + key("Left") + key("Enter") + run_);  // New
+  const std::string fresh = read("sample.txt");
+  EXPECT_NE(fresh.find("Kelvadra reads"), std::string::npos);
+  EXPECT_TRUE(screen_shows(" Successful recognition "));
+
+  write("sample.txt", std::vector<uint8_t>(old.begin(), old.end()));
+  run(start + key("Enter") + run_);  // Add, the choice it starts on
+  EXPECT_EQ(read("sample.txt"), old + fresh);
+
+  write("sample.txt", std::vector<uint8_t>(old.begin(), old.end()));
+  run(start + key("Right") + key("Enter") + "wait 2\n");  // Cancel
+  EXPECT_EQ(read("sample.txt"), old);
+  EXPECT_FALSE(screen_shows(" Successful recognition "));
+}
+
+TEST_F(ProgramTest, TheRussianChoiceReadsTheRussianTree) {
+  copy_sample("sample.pcx");
+  // A tree in the current directory wins over the one on the data search path.
+  trr::Write(file("rus.trr"), every_glyph_tree(0x90));
+  run(close_about() + load_pcx("SAMPLE.PCX") + bar_item(2) + key("Enter") + key("Right") +
+      key("Enter") + during_run() + dismiss() + key("Left") + key("Enter"));
+  const std::string text = read("sample.txt");
+  EXPECT_NE(text.find("\x90\x90\x90"), std::string::npos);
+  EXPECT_EQ(text.find("Kelvadra"), std::string::npos);
+  // The menu, opened again, carries the mark on the choice.
+  EXPECT_TRUE(screen_shows("\xFB  Russian"));
+  EXPECT_TRUE(screen_shows("   English"));
+}
+
+TEST_F(ProgramTest, StartWithoutAPageSaysSo) {
+  run(close_about() + bar_item(3));
+  EXPECT_TRUE(screen_shows(" Graphic file not load "));
+}
+
+TEST_F(ProgramTest, BadPagesGiveTheirMessageAndTheProgramGoesOn) {
+  std::vector<uint8_t> truncated = pcx_file(patterned_page(100, 400));
+  truncated.resize(truncated.size() / 3);
+  std::vector<uint8_t> garbage(300, 0x5A);
+  std::vector<uint8_t> too_long = pcx_header(10, 8001);
+  std::filesystem::create_directory(file("folder.pcx"));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool write;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"MISSING.PCX", {}, false, " File can't be open "},
+      {"FOLDER.PCX", {}, false, " File can't be open "},
+      {"EMPTY.PCX", {}, true, " Invalid PCX format "},
+      {"GARBAGE.PCX", garbage, true, " Invalid PCX format "},
+      {"LONG.PCX", too_long, true, " File is very large "},
+  };
+  for (const Case& c : cases) {
+    if (c.write) {
+      std::string host = c.name;
+      for (char& ch : host) ch = static_cast<char>(std::tolower(ch));
+      write(host, c.bytes);
+    }
+    run(close_about() + load_pcx(c.name));
+    EXPECT_TRUE(screen_shows(c.message)) << c.name << " should say " << c.message;
+    // No page is open afterwards, and the program goes on.
+    run(close_about() + load_pcx(c.name) + dismiss() + bar_item(3));
+    EXPECT_TRUE(screen_shows(" Graphic file not load ")) << c.name;
+    TearDown();
+  }
+
+  // A page cut short loads (its header is whole) and its run stops at the cut.
+  write("cut.pcx", truncated);
+  run(close_about() + load_pcx("CUT.PCX") + bar_item(3) + during_run());
+  EXPECT_TRUE(screen_shows(" Data reading error  "));
+}
+
+TEST_F(ProgramTest, ADriveAboveTheRootIsTheRoot) {
+  run(close_about() + file_item(0) + type_path("..\\..\\*.PCX"));
+  EXPECT_EQ(screen_text_at(259, 116, 8), "D:\\*.PCX");
+}
+
+TEST_F(ProgramTest, OneDisketteDriveAsksForTheDisketteOfTheOtherLetter) {
+  TempDir diskette;
+  for (int drives : {1, 2}) {
+    run(close_about() + file_item(0) + type_path("B:"), [&] {
+      set_diskette_drives(drives);
+      DriveMapping a{'A', diskette.path(), false};
+      DriveMapping b{'B', diskette.path(), false};
+      ASSERT_TRUE(drives_map(a, nullptr));
+      ASSERT_TRUE(drives_map(b, nullptr));
+    });
+    EXPECT_EQ(screen_shows(" Insert diskette for drive B "), drives == 1) << drives;
+    TearDown();
+  }
+}
+
+TEST_F(ProgramTest, AnEmptyDisketteDriveAsksRetryOrAbort) {
+  const std::string open_a = close_about() + file_item(0) + type_path("A:");
+  run(open_a);
+  EXPECT_TRUE(screen_shows("Drive A is not ready"));
+  EXPECT_TRUE(screen_shows("Retry"));
+  EXPECT_TRUE(screen_shows("Abort"));
+  const int asked_once = tones_of(500);
+
+  run(open_a + key("Enter"));  // Retry: the drive is asked again
+  EXPECT_TRUE(screen_shows("Drive A is not ready"));
+  EXPECT_GT(tones_of(500), asked_once);
+
+  // Abort fails only the call that asked: the change to the drive's directory, then the
+  // list's searches for directories and for files each ask once.
+  const std::string abort = key("Right") + key("Enter");
+  run(open_a + abort + abort + abort + "wait 2\n");
+  EXPECT_FALSE(screen_shows("Drive A is not ready"));
+  EXPECT_TRUE(screen_shows("A:\\*.PCX"));
+  EXPECT_TRUE(screen_shows("Ok")) << "back in the file dialog";
+}
+
+TEST_F(ProgramTest, AReadOnlyDriveIsWriteProtected) {
+  TempDir shelf;
+  write_bytes(shelf.file("page.pcx"), pcx_file(patterned_page(100, 200)));
+  auto map_e = [&] { ASSERT_TRUE(drives_map({'E', shelf.path(), true}, nullptr)); };
+  const std::string start = close_about() + load_pcx("E:\\PAGE.PCX") + bar_item(3);
+  run(start, map_e);
+  EXPECT_TRUE(screen_shows("Drive E is write-protected"));
+
+  run(start + key("Right") + key("Enter") + "wait 2\n", map_e);
+  EXPECT_TRUE(screen_shows(" ASCII file can't be open. "));
+  EXPECT_FALSE(std::filesystem::exists(shelf.file("page.txt")));
+}
+
+TEST_F(ProgramTest, AFullDiskKeepsWhatWasWrittenAndSaysSo) {
+  copy_sample("sample.pcx");
+  const std::string start = close_about() + load_pcx("SAMPLE.PCX") + bar_item(3) + during_run();
+  run(start);
+  const std::string whole = read("sample.txt");
+  ASSERT_GT(whole.size(), 100u);
+  std::filesystem::remove(file("sample.txt"));
+
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // A file size limit stands for the full disk: writes past it fail.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = whole.size() / 2;
+    rlimit lim{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    run(start);
+    const bool said = screen_shows(" ASCII file write error ");
+    TearDown();
+    _exit(said ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the program says the file is short";
+  const std::string kept = read("sample.txt");
+  EXPECT_FALSE(kept.empty());
+  EXPECT_EQ(whole.compare(0, kept.size(), kept), 0) << "what was written is the text's start";
+}
+
+TEST(ProgramCommand, WithoutAMouseItSaysSoAndWorksFromTheKeyboard) {
+  TempDir dir;
+  write_bytes(dir.file("exit.txt"), {});
+  const std::string script = "key Enter\nkey Enter\nkey Down\nkey Down\nkey Enter\n";
+  std::FILE* f = std::fopen(dir.file("exit.txt").c_str(), "w");
+  std::fputs(script.c_str(), f);
+  std::fclose(f);
+  const std::string command =
+      std::string(KV_PROGRAM) + " --no-mouse --headless " + dir.file("exit.txt") + " 2>/dev/null";
+  std::FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out) != nullptr) said += buffer;
+  const int status = pclose(out);
+  EXPECT_EQ(said, " This program requires Microsoft Mouse\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
