@@ -26,7 +26,7 @@ DosHit make_hit(const std::string& name, uint8_t attrib, int64_t size) {
   return hit;
 }
 
-// The hits of a search of dir (a canonical host directory) for pattern; root bounds the
+// The hits of a search of dir (a canonical host directory inside root) for pattern; root bounds the
 // links followed ("/" for host paths). dots: the directory lies below a root and has the
 // "." and ".." entries. 0, or EIO when the directory could not be read, another errno when
 // it is missing.
@@ -45,9 +45,9 @@ int collect_hits(const std::string& root, const std::string& dir, bool dots,
     const std::string path = host_join(dir, {e.host_name});
     HostStat st;
     std::string real;
-    if (host_fs().stat(path, true, &st) != 0 || host_fs().real_path(path, &real) != 0 ||
-        !path_inside(root, real))
-      continue;
+    if (host_fs().stat(path, true, &st) != 0) continue;
+    // dir is canonical and inside root, so only a link can lead elsewhere.
+    if (st.symlink && (host_fs().real_path(path, &real) != 0 || !path_inside(root, real))) continue;
     if (st.kind == HostKind::kDirectory && want_dirs) {
       hits->push_back(make_hit(e.dos_name, DOS_ATTR_DIRECTORY, 0));
     } else if (st.kind == HostKind::kFile) {
@@ -123,6 +123,22 @@ bool deliver(DosSearch& s, DosFind* find) {
   find->size = hit.size;
   if (s.next >= s.hits.size()) release(find);
   return true;
+}
+
+// Whether path, taken on a drive whose current directory is cur, names the drive's root.
+bool names_root(const char* path, const std::vector<std::string>& cur) {
+  const char* p = path[0] && path[1] == ':' ? path + 2 : path;
+  if (*p != '\\' && *p != '/' && !cur.empty()) return false;
+  std::string name;
+  for (const char* q = p;; ++q) {
+    if (*q && *q != '\\' && *q != '/') {
+      name += *q;
+      continue;
+    }
+    if (!name.empty() && name != "." && name != "..") return false;
+    name.clear();
+    if (!*q) return true;
+  }
 }
 
 std::string host_cur_dir_text() {
@@ -216,6 +232,12 @@ int dos_chdir(const char* path) {
   for (;;) {
     DosWalk walk;
     DosStatus status = dos_walk(path, &walk);
+    // The root of a drive is always there: going back to it needs no medium, so a dialog
+    // that returns to an empty diskette drive's root asks nothing.
+    if (status == DosStatus::kNotReady && names_root(path, drive_table.drive[walk.drive].cur)) {
+      drive_table.drive[walk.drive].cur.clear();
+      return 0;
+    }
     if (status == DosStatus::kOk && !walk.last.empty()) {
       DosEntry entry;
       HostKind kind;

@@ -83,9 +83,9 @@ DosStatus dos_walk(const char* path, DosWalk* walk);
 // The entries of host directory dir with their DOS names, hidden names left out, in bytewise
 // order of their host names. 0 or an errno value.
 int dos_list_dir(const std::string& dir, std::vector<DosEntry>* entries);
-// Looks up name (a DOS name in upper case, or an alias) in walk's directory: *entry and the
-// canonical host path, which lies inside root. kOk, kMissing (also for an entry whose link
-// leaves root or that is neither file nor directory) or kReadFault.
+// Looks up name (a DOS name in upper case, or an alias) in dir, a canonical host directory
+// inside root: *entry and the canonical host path, which lies inside root too. kOk, kMissing (also
+// for an entry whose link leaves root or that is neither file nor directory) or kReadFault.
 DosStatus dos_lookup(const std::string& root, const std::string& dir, const std::string& name,
                      DosEntry* entry, std::string* real, HostKind* kind);
 // Whether the canonical path real lies inside the canonical root.

@@ -107,7 +107,12 @@ DosStatus dos_lookup(const std::string& root, const std::string& dir, const std:
   if (const int err = host_fs().stat(path, true, &st))
     return err == EIO ? DosStatus::kReadFault : DosStatus::kMissing;
   if (st.kind == HostKind::kOther) return DosStatus::kMissing;
-  if (host_fs().real_path(path, real) != 0 || !path_inside(root, *real)) return DosStatus::kMissing;
+  // dir is canonical and inside root, so only a link can lead elsewhere.
+  if (!st.symlink) {
+    *real = path;
+  } else if (host_fs().real_path(path, real) != 0 || !path_inside(root, *real)) {
+    return DosStatus::kMissing;
+  }
   *entry = *hit;
   *kind = st.kind;
   return DosStatus::kOk;
@@ -235,6 +240,8 @@ void drives_standard(const std::string& host_start_dir) {
 }
 
 bool drives_map(const DriveMapping& mapping, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
   const char letter = static_cast<char>(dos_upper(std::string(1, mapping.letter))[0]);
   if (letter < 'A' || letter > 'Z') {
     *error = std::string("'") + mapping.letter + "' is not a drive letter";
@@ -264,6 +271,8 @@ bool drives_map(const DriveMapping& mapping, std::string* error) {
 }
 
 bool drives_map_option(const char* value, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
   const std::string text = value ? value : "";
   const auto bad = [&] {
     *error = "--drive wants X=DIR or X=DIR:ro, not '" + text + "'";

@@ -32,10 +32,14 @@ void drives_set_equipment_source(uint16_t (*equipment)());
 // The standard mapping: C: = "/", D: = host_start_dir, A: and B: diskette drives with no
 // medium, current drive D: at its root; the data search path as described above.
 void drives_standard(const std::string& host_start_dir);
-// Maps (or remaps) one letter; false with a message in *error when the letter is not A..Z or
-// the directory does not exist. A diskette letter mapped to a directory holds that medium.
+// Maps (or remaps) one letter (either case) and sets its current directory to the root; false
+// with a message in *error (when error is not null) when the letter is not A..Z or the
+// directory does not exist. A diskette letter mapped to a directory holds that medium, mapped
+// to "" it has none. The first letter mapped on a PC without drives gives it A: and B:, with
+// no medium, and becomes the current drive.
 bool drives_map(const DriveMapping& mapping, std::string* error);
-// Parses the value of --drive ("X=DIR" or "X=DIR:ro") and maps it; false with a message.
+// Parses the value of --drive ("X=DIR" or "X=DIR:ro") and maps it; false with a message
+// (a trailing ":ro" is always taken for the flag).
 bool drives_map_option(const char* value, std::string* error);
 // Adds a directory to the data search path (after those already on it).
 void drives_append(const std::string& host_dir);

@@ -449,10 +449,12 @@ TEST_F(Drives, ADisketteDriveWithItsDoorOpenIsNotReady) {
       EXPECT_EQ(di & 0xFF, DOS_CRIT_NOT_READY) << c.what;
     }
   }
-  // Selecting the drive and asking for its directory do not touch it.
+  // Selecting the drive, asking for its directory and going back to its root do not touch it.
   crit = CriticalLog{};
   dos_set_drive(1);
   EXPECT_EQ(cur_dir(0), "");
+  EXPECT_EQ(dos_chdir("\\"), 0);
+  EXPECT_EQ(dos_chdir("A:.."), 0);
   dos_set_drive(3);
   EXPECT_TRUE(crit.calls.empty());
 }
