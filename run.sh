@@ -5,4 +5,11 @@ cd "$(dirname "$0")"
 . ./scripts_common.sh
 kv_setup
 kv_build build
-./build/tools/ocr/kelvadra-ocr --trees data samples/sample.pcx
+# With a display the program opens its window in samples/, where sample.pcx waits to be loaded;
+# without one a headless script loads and recognises it on a copy in build/run, saves the
+# finished screen as build/run-snapshot.png and prints the text.
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  cd samples
+  exec ../build/src/shell/kelvadra
+fi
+exec tools/snapshots/headless_job.sh build
