@@ -17,6 +17,7 @@
 #include "shell/pcx_v.h"
 #include "shell/screen_def.h"
 #include "shell/viewexe.h"
+#include "support/program_reset.h"
 #include "toolkit/mwindows.h"
 
 namespace steps {
@@ -89,24 +90,7 @@ void ProgramTest::TearDown() {
 }
 
 void ProgramTest::reset_program() {
-  // A run cut short by the end of its script leaves the program's state as it was then.
-  LeavePCXView(&PSW);
-  if (AsciiFile != -1) dos_close(AsciiFile);
-  AsciiFile = -1;
-  for (ScrollBar* bar : {&vsbar, &hsbar, &dirbar}) free_irgb_buff(&bar->track_image);
-  if (mouse_save != nullptr) RestoreMouseState(mouse_save);
-  mouse_save = nullptr;
-  init_windows = 1;
-  LeaveWindows();
-  mbar_hinfo = {};
-  menu_hl = {};
-  mdir_hl = {};
-  key_message = 0;
-  cursor_type = 0;
-  Language = 1;
-  russian_item[0] = ' ';
-  english_item[0] = static_cast<char>(0xFB);
-  drives_reset();
+  reset_program_state();
 }
 
 int ProgramTest::run(const std::string& script, const std::function<void()>& before) {
