@@ -1,8 +1,8 @@
 #!/bin/sh
 # Time from the program's start to its first frame in a real window: starts a private Xvfb
 # and runs first_frame_bench there, which prints the minimum and median over RUNS starts: once
-# with the renderer SDL picks (OpenGL where it can, on Xvfb Mesa's software rasteriser, which
-# loads LLVM), once with SDL's own software renderer.
+# as the program starts by default (SDL's own software renderer), once with OpenGL for
+# comparison (on Xvfb Mesa's software rasteriser, which loads LLVM).
 #   first_frame.sh BUILD_DIR [RUNS]
 build=${1:?usage: first_frame.sh BUILD_DIR [RUNS]}
 runs=${2:-10}
@@ -23,7 +23,7 @@ while [ ! -s "$dir/display" ]; do
   sleep 0.1
 done
 export DISPLAY=":$(cat "$dir/display")"
-echo "renderer chosen by SDL:"
+echo "as started (software renderer):"
 "$bench" "$program" "$runs" || exit 1
-echo "SDL's software renderer (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0):"
-SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$bench" "$program" "$runs"
+echo "with OpenGL (SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1):"
+SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1 "$bench" "$program" "$runs"

@@ -114,6 +114,11 @@ bool SdlHost::open(int scale, const char* snapshot_path, std::string* error) {
           1, std::min(desktop.w * 9 / 10 / kLogicalWidth, desktop.h * 9 / 10 / kLogicalHeight));
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // A 640 x 350 frame stretched by whole pixels needs no GPU, and the software renderer
+  // starts in a fraction of the time of an OpenGL context (about 90 ms less where OpenGL is
+  // itself done in software). The environment (SDL_RENDER_DRIVER) still chooses another.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   window_ = SDL_CreateWindow("Kelvadra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
