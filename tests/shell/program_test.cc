@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ocr_page.h"
 #include "platform/bios.h"
 #include "platform/drives.h"
 #include "platform/ega.h"
@@ -19,6 +20,16 @@
 using namespace steps;
 
 namespace {
+
+// What the batch command's run writes for a page, with the program's own trees.
+std::string batch_text(const std::string& page) {
+  TempDir out;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(KV_SOURCE_DATA_DIR) != 0) return "";
+  const PageOutcome outcome = recognise_page(page, 1, out.file("page.txt"));
+  if (chdir(cwd) != 0) return "";
+  return outcome.text;
+}
 
 int tones_of(unsigned frequency) {
   int n = 0;
@@ -135,6 +146,8 @@ TEST_F(ProgramTest, StartRecognisesTheSamplePageIntoItsTextFile) {
             std::string::npos)
       << text;
   EXPECT_EQ(text.rfind("\r\n", 0), 0u) << "every line starts with its line break";
+  // The same bytes as the batch command's run of the page.
+  EXPECT_EQ(text, batch_text(KV_SAMPLE_PAGE));
   // The text pane shows the last lines as they were recognised.
   EXPECT_TRUE(screen_shows("The text of each line appears on the screen as soon as it is read,"));
 }
@@ -230,6 +243,17 @@ TEST_F(ProgramTest, BadPagesGiveTheirMessageAndTheProgramGoesOn) {
     EXPECT_TRUE(screen_shows(" Graphic file not load ")) << c.name;
     TearDown();
   }
+
+  // A page whose data is noise loads, shows the noise and is read as a page of noise.
+  std::vector<uint8_t> hostile = pcx_header(100, 400);
+  uint32_t seed = 7;
+  for (int k = 0; k < 30000; ++k)
+    hostile.push_back(uint8_t((seed = seed * 1103515245u + 12345u) >> 16));
+  write("noise.pcx", hostile);
+  run(close_about() + load_pcx("NOISE.PCX") + bar_item(3) + during_run());
+  EXPECT_TRUE(screen_shows("Recognition from D:\\NOISE.PCX to D:\\NOISE.TXT"));
+  EXPECT_TRUE(screen_shows(" Successful recognition ") ||
+              screen_shows(" Recognition is completed ") || screen_shows(" Data reading error  "));
 
   // A page cut short loads (its header is whole) and its run stops at the cut.
   write("cut.pcx", truncated);
