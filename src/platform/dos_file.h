@@ -1,5 +1,7 @@
 // DOS file services of the emulated PC: small integer handles over the host's files, -1 on
-// failure, raw bytes without line-end translation.
+// failure, raw bytes without line-end translation. Paths are host paths while no drive is
+// mapped and DOS paths while drives are (drives.h, dos_dir.h); then a device error (a drive
+// not ready or write-protected, a read or write fault) asks the critical-error handler first.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,9 @@ inline constexpr int DOS_RDWR = 2;   // open for reading and writing
 inline constexpr int DOS_SEEK_SET = 0;
 inline constexpr int DOS_SEEK_END = 2;
 
-// Opens an existing file; the handle, or -1 when it is missing or the access is refused.
+// Opens an existing file; the handle, or -1 when it is missing or the access is refused. A
+// bare name opened for reading that the current directory lacks is looked for on the data
+// search path (drives.h).
 int dos_open(const char* path, int access);
 // Creates a file (an existing one is emptied) for reading and writing; a handle or -1.
 int dos_create(const char* path);
