@@ -28,6 +28,7 @@ int16_t centred_x(const char* text) {
   return static_cast<int16_t>((width >> 1) + 169);
 }
 
+// The inner outline and the text of a box.
 void draw_box_text(const char* text, int16_t y) {
   HideMouseCursor();
   SetColor(7);
@@ -43,10 +44,40 @@ int read_key() {
   return code;
 }
 
-void move_choice(Button* from, Button* to, int16_t* choice) {
-  UnSelectButtom(from);
-  SelectButtom(to);
-  *choice = to->area_id;
+// The buttons of a box, left to right, starting on row[start], drawn selected. Keys move the
+// choice along the row (no wrapping), the pointer over a button makes it the choice without
+// redrawing; Enter or the left button takes the choice when it is one of the row's. Returns
+// the index of the button taken.
+int choose_button(Button* const* row, int count, int8_t level, int start) {
+  SelectButtom(row[start]);
+  int16_t choice = row[start]->area_id;
+  auto index_of = [&](int16_t id) {
+    for (int k = 0; k < count; ++k)
+      if (row[k]->area_id == id) return k;
+    return -1;
+  };
+  for (;;) {
+    bool enter = false;
+    if (kbhit()) {
+      const int code = read_key();
+      const int k = index_of(choice);
+      if (code == kCodeEnter) {
+        enter = true;
+      } else if (code == kCodeLeft && k > 0) {
+        UnSelectButtom(row[k]);
+        SelectButtom(row[k - 1]);
+        choice = row[k - 1]->area_id;
+      } else if (code == kCodeRight && k >= 0 && k < count - 1) {
+        UnSelectButtom(row[k]);
+        SelectButtom(row[k + 1]);
+        choice = row[k + 1]->area_id;
+      }
+    } else {
+      const int16_t hit = GetCurArea(level);
+      if (hit != 0) choice = hit;
+    }
+    if ((enter || mouse.left_button) && index_of(choice) >= 0) return index_of(choice);
+  }
 }
 
 }  // namespace
@@ -100,12 +131,7 @@ void show_message(const char* text) {
 int16_t show_request(const char* text, Button* first, Button* second) {
   Area* area = cur_area;
   const int16_t cursor = cursor_type;
-  int16_t result = -1;
   OpenWindow(WIN_REQUEST);
-  HideMouseCursor();
-  SetColor(7);
-  Rectab(172, 132, 486, 182, 0);
-  ShowMouseCursor();
   DrawButton(first);
   DrawButton(second);
   draw_box_text(text, kButtonTextY);
@@ -113,33 +139,8 @@ int16_t show_request(const char* text, Button* first, Button* second) {
   alarm(1);
 
   // The first button starts as the choice, and is drawn so: Enter at once takes it.
-  SelectButtom(first);
-  int16_t choice = first->area_id;
-  while (result == -1) {
-    bool enter = false;
-    if (kbhit()) {
-      switch (read_key()) {
-        case kCodeEnter:
-          enter = true;
-          break;
-        case kCodeLeft:
-          if (choice != first->area_id) move_choice(second, first, &choice);
-          break;
-        case kCodeRight:
-          if (choice != second->area_id) move_choice(first, second, &choice);
-          break;
-        default:
-          break;
-      }
-    } else {
-      const int16_t hit = GetCurArea(11);
-      if (hit != 0) choice = hit;
-    }
-    if (enter || mouse.left_button) {
-      if (choice == first->area_id) result = 1;
-      if (choice == second->area_id) result = 0;
-    }
-  }
+  Button* const row[] = {first, second};
+  const int16_t result = choose_button(row, 2, 11, 0) == 0 ? 1 : 0;
   DisableArea(first->area_id);
   DisableArea(second->area_id);
   CloseWindow(WIN_REQUEST);
@@ -154,67 +155,32 @@ int16_t check_file(const char* path, const char* text) {
   if (handle == -1) return static_cast<int16_t>(dos_create(path));
 
   OpenWindow(WIN_CHECK);
-  HideMouseCursor();
-  SetColor(7);
-  Rectab(172, 132, 486, 182, 0);
-  ShowMouseCursor();
   DrawButton(&check_newbut);
   DrawButton(&check_addbut);
   DrawButton(&check_cnbut);
   draw_box_text(text, kButtonTextY);
   alarm(1);
-  SelectButtom(&check_addbut);
-  int16_t choice = AREA_CHECK_ADD;
-
-  int16_t result = -3;
-  while (result == -3) {
-    bool enter = false;
-    if (kbhit()) {
-      switch (read_key()) {
-        case kCodeEnter:
-          enter = true;
-          break;
-        case kCodeLeft:
-          if (choice == AREA_CHECK_ADD)
-            move_choice(&check_addbut, &check_newbut, &choice);
-          else if (choice == AREA_CHECK_CANCEL)
-            move_choice(&check_cnbut, &check_addbut, &choice);
-          break;
-        case kCodeRight:
-          if (choice == AREA_CHECK_NEW)
-            move_choice(&check_newbut, &check_addbut, &choice);
-          else if (choice == AREA_CHECK_ADD)
-            move_choice(&check_addbut, &check_cnbut, &choice);
-          break;
-        default:
-          break;
+  // Add starts as the choice: Enter at once appends.
+  Button* const row[] = {&check_newbut, &check_addbut, &check_cnbut};
+  int16_t result;
+  switch (choose_button(row, 3, 13, 1)) {
+    case 0:  // New
+      dos_close(handle);
+      result = static_cast<int16_t>(dos_create(path));
+      break;
+    case 1:  // Add
+      // A file whose end cannot be found is not appended to at a wrong place.
+      if (dos_seek(handle, 0, DOS_SEEK_END) == -1) {
+        dos_close(handle);
+        result = -1;
+      } else {
+        result = static_cast<int16_t>(handle);
       }
-    } else {
-      const int16_t hit = GetCurArea(13);
-      if (hit != 0) choice = hit;
-    }
-    if (!enter && !mouse.left_button) continue;
-    switch (choice) {
-      case AREA_CHECK_NEW:
-        dos_close(handle);
-        result = static_cast<int16_t>(dos_create(path));
-        break;
-      case AREA_CHECK_ADD:
-        // A file whose end cannot be found is not appended to at a wrong place.
-        if (dos_seek(handle, 0, DOS_SEEK_END) == -1) {
-          dos_close(handle);
-          result = -1;
-        } else {
-          result = static_cast<int16_t>(handle);
-        }
-        break;
-      case AREA_CHECK_CANCEL:
-        dos_close(handle);
-        result = -2;
-        break;
-      default:
-        break;
-    }
+      break;
+    default:  // Cancel
+      dos_close(handle);
+      result = -2;
+      break;
   }
   DisableArea(AREA_CHECK_NEW);
   DisableArea(AREA_CHECK_ADD);
