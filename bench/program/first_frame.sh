@@ -13,16 +13,11 @@ for f in "$program" "$bench"; do
 done
 command -v Xvfb >/dev/null 2>&1 || { echo "first_frame: Xvfb is not installed"; exit 1; }
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb=$!
+. "$(dirname "$0")/../../tests/support/xvfb.sh"
+xvfb=
 trap 'kill $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
-i=0
-while [ ! -s "$dir/display" ]; do
-  kill -0 $xvfb 2>/dev/null || { echo "first_frame: Xvfb cannot start"; exit 1; }
-  i=$((i + 1)); [ $i -gt 100 ] && { echo "first_frame: Xvfb did not start"; exit 1; }
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$dir/display")"
+kv_xvfb_start "$dir" || { echo "first_frame: $kv_xvfb_error"; exit 1; }
+xvfb=$kv_xvfb_pid
 echo "as started (software renderer):"
 "$bench" "$program" "$runs" || exit 1
 echo "with OpenGL (SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1):"

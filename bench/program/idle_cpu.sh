@@ -13,17 +13,12 @@ for tool in Xvfb xdotool import convert; do
 done
 dir=$(mktemp -d)
 die() { echo "idle_cpu: $*"; exit 1; }
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb=$!
+. "$(dirname "$0")/../../tests/support/xvfb.sh"
+xvfb=
 pid=
 trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
-i=0
-while [ ! -s "$dir/display" ]; do
-  kill -0 $xvfb 2>/dev/null || die "Xvfb cannot start"
-  i=$((i + 1)); [ $i -gt 100 ] && die "Xvfb did not start"
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$dir/display")"
+kv_xvfb_start "$dir" || die "$kv_xvfb_error"
+xvfb=$kv_xvfb_pid
 
 mkdir "$dir/work"
 (cd "$dir/work" && KV_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy exec "$program" --scale 1) \

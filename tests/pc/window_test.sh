@@ -13,18 +13,11 @@ for tool in Xvfb xdotool import convert; do
 done
 mkdir -p "$work" && rm -f "$work"/*
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
+. "$(dirname "$0")/../support/xvfb.sh"
+kv_xvfb_start "$work" || skip "$kv_xvfb_error"
+xvfb=$kv_xvfb_pid
 demo_pid=
 trap 'kill $demo_pid $xvfb 2>/dev/null' EXIT
-i=0
-while [ ! -s "$work/display" ]; do
-  kill -0 $xvfb 2>/dev/null || skip "Xvfb cannot start: $(tail -1 "$work/xvfb.log")"
-  i=$((i + 1)); [ $i -gt 100 ] && skip "Xvfb did not start within 10 s"
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
 
 # The X libraries that SDL loads and unloads keep a few allocations to the end, which the leak
 # checker of a sanitizer build can only attribute to unloaded modules: leaks are checked in
