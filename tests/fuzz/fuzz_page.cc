@@ -1,0 +1,18 @@
+// A whole recognition of one page given as bytes, through the batch command's own entry, with
+// the shipped English tree.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz_support.h"
+#include "ocr_page.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool in_data = chdir(fuzz_data_dir()) == 0;
+  if (!in_data) std::abort();
+  const std::string page = fuzz_write("page.pcx", data, size);
+  recognise_page(page, 1, fuzz_scratch_dir() + "/page.txt");
+  return 0;
+}

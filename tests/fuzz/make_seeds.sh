@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Seed corpora for the fuzz targets, made from our own pages and trees, each small enough to
+# run fast: strips of the sample page, tiny generated pages, the shipped trees cut short,
+# our scripts and DOS paths of the kinds the program uses.
+#   tests/fuzz/make_seeds.sh OUT_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+out=${1:?usage: make_seeds.sh OUT_DIR}
+mkdir -p "$out"/{fuzz_page,fuzz_tree,fuzz_script,fuzz_dos_path}
+python3 - "$root" "$out" <<'PY'
+import os, struct, sys
+root, out = sys.argv[1], sys.argv[2]
+def rle_rows(rows, bpl):
+    body = bytearray()
+    for row in rows:
+        i = 0
+        while i < bpl:
+            v = row[i]; n = 1
+            while i + n < bpl and n < 63 and row[i + n] == v: n += 1
+            if n > 1 or v >= 0xC0: body.append(0xC0 + n)
+            body.append(v); i += n
+    return body
+def header(bpl, rows, width=None):
+    h = bytearray(128); h[0] = 10; h[1] = 5; h[2] = 1; h[3] = 1
+    struct.pack_into('<HHHH', h, 4, 0, 0, (width or bpl * 8) - 1, rows - 1)
+    h[65] = 1; struct.pack_into('<H', h, 66, bpl)
+    return h
+# Strips of the sample page: its header with fewer rows, then those rows' data.
+sample = open(os.path.join(root, 'samples/sample.pcx'), 'rb').read()
+bpl = struct.unpack_from('<H', sample, 66)[0]
+pos, rows = 128, []
+while pos < len(sample) and len(rows) < 120:
+    row, start = bytearray(), pos
+    while len(row) < bpl:
+        b = sample[pos]; pos += 1
+        if b >= 0xC0: row += bytes([sample[pos]]) * (b & 0x3F); pos += 1
+        else: row.append(b)
+    rows.append(bytes(sample[start:pos]))
+for k, (a, b) in enumerate([(0, 40), (20, 80), (60, 120)]):
+    h = header(bpl, b - a)
+    open(f'{out}/fuzz_page/sample-rows-{a}-{b}', 'wb').write(h + b''.join(rows[a:b]))
+# Tiny pages: a few boxes, an inverted palette, pad bits, a page of one column.
+for name, bpl2, n in [('boxes', 12, 40), ('narrow', 1, 30), ('wide-empty', 200, 8)]:
+    img = [bytes([0xFF] * bpl2) for _ in range(n)]
+    for y in range(5, min(n, 25)):
+        r = bytearray(img[y]); r[min(2, bpl2 - 1)] = 0x81; img[y] = bytes(r)
+    open(f'{out}/fuzz_page/{name}', 'wb').write(header(bpl2, n) + rle_rows(img, bpl2))
+h = header(12, 20, width=91); h[16:22] = bytes([255, 255, 255, 0, 0, 0])
+open(f'{out}/fuzz_page/inverted-palette-pad', 'wb').write(h + rle_rows([bytes([0x00] * 12)] * 20, 12))
+# Trees: the shipped ones, and their first nodes with a count that fits.
+for lang in ('eng', 'rus'):
+    tree = open(os.path.join(root, f'data/{lang}.trr'), 'rb').read()
+    open(f'{out}/fuzz_tree/{lang}-whole', 'wb').write(tree)
+    for n in (1, 4, 16):
+        open(f'{out}/fuzz_tree/{lang}-first-{n}', 'wb').write(struct.pack('<H', n) + tree[2:2 + 18 * (n + 1)])
+# Scripts of the kinds the tests and tools use.
+scripts = {
+    'about': 'wait 1\nkey Enter\nwait 1\n',
+    'dialog': 'key Enter\nkey Enter\nclick 260 120\nkey Del\ntype SAMPLE.PCX\nkey Enter\nkey Tab\nkey Enter\n',
+    'mixed': '# comment\n\nmove 10 20\ndown left\nup left\nclick 5 5 right\nkey Alt+F\nkey 0x011B\ntype \xd0\xb4\xd0\xb0\nsnapshot s.png\ndrives 1\n',
+}
+for k, v in scripts.items():
+    open(f'{out}/fuzz_script/{k}', 'w', encoding='utf-8').write(v)
+for k, v in {'root': 'D:\\', 'pattern': 'D:\\SCANS\\*.PCX', 'relative': 'SCANS\\BOOK\\..\\PAGE.PCX',
+             'alias': 'D:\\SCANS\\SCANNE~1.PCX', 'parent': '..\\*.*', 'drive': 'D:*.PCX'}.items():
+    open(f'{out}/fuzz_dos_path/{k}', 'wb').write(v.encode())
+PY
+echo "seeds in $out: $(find "$out" -type f | wc -l) files"
