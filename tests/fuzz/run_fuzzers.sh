@@ -37,10 +37,9 @@ run_one() {
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$t.log" | grep -o '[0-9]*$' || echo 0)
   cov=$(grep -o 'cov: [0-9]*' "$build/$t.log" | tail -1 | grep -o '[0-9]*' || echo 0)
   printf '%-14s %7d s  %10s runs  %8.0f runs/s  cov %6s  findings %s  exit %d\n' "$t" "$seconds" \
-    "$execs" "$(echo "$execs / $seconds" | bc -l)" "$cov" "$(ls "$findings" | wc -l)" "$rc"
+    "$execs" "$(awk -v e="$execs" -v s="$seconds" 'BEGIN { print e / s }')" "$cov" "$(ls "$findings" | wc -l)" "$rc"
   return $rc
 }
-export -f run_one 2>/dev/null || true
 pids=()
 for t in "${targets[@]}"; do
   if [ "$jobs" -gt 1 ]; then
