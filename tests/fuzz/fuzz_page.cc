@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "fuzz_support.h"
@@ -13,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool in_data = chdir(fuzz_data_dir()) == 0;
   if (!in_data) std::abort();
   const std::string page = fuzz_write("page.pcx", data, size);
-  recognise_page(page, 1, fuzz_scratch_dir() + "/page.txt");
+  const PageOutcome outcome = recognise_page(page, 1, fuzz_scratch_dir() + "/page.txt");
+  // KV_FUZZ_VERBOSE shows what each input came to, for looking at a finding.
+  static const bool verbose = std::getenv("KV_FUZZ_VERBOSE") != nullptr;
+  if (verbose)
+    std::fprintf(stderr, "code %d, %zu bytes of text%s%s\n", outcome.code, outcome.text.size(),
+                 outcome.message.empty() ? "" : ": ", outcome.message.c_str());
   return 0;
 }

@@ -21,13 +21,13 @@ def rle_rows(rows, bpl):
             if n > 1 or v >= 0xC0: body.append(0xC0 + n)
             body.append(v); i += n
     return body
+sample = open(os.path.join(root, 'samples/sample.pcx'), 'rb').read()
 def header(bpl, rows, width=None):
-    h = bytearray(128); h[0] = 10; h[1] = 5; h[2] = 1; h[3] = 1
+    h = bytearray(sample[:128])  # the resolution fields the reader asks for
     struct.pack_into('<HHHH', h, 4, 0, 0, (width or bpl * 8) - 1, rows - 1)
     h[65] = 1; struct.pack_into('<H', h, 66, bpl)
     return h
 # Strips of the sample page: its header with fewer rows, then those rows' data.
-sample = open(os.path.join(root, 'samples/sample.pcx'), 'rb').read()
 bpl = struct.unpack_from('<H', sample, 66)[0]
 pos, rows = 128, []
 while pos < len(sample) and len(rows) < 120:
