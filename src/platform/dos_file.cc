@@ -5,9 +5,13 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/dos_names.h"
 #include "platform/drive_state.h"
@@ -144,10 +148,65 @@ Attempt create_on_drive(const char* path) {
   return done(fd);
 }
 
+// Memory files. Their handles sit above the host's descriptors (a process holds far fewer than
+// 0x7000 of those) and below 0x8000, so that they fit the 16-bit handles the program keeps.
+constexpr int kMemoryHandleBase = 0x7000;
+constexpr int kMemoryHandleLimit = 0x8000;
+
+struct MemoryHandle {
+  std::shared_ptr<const std::string> bytes;  // null: the slot is free
+  size_t position = 0;
+};
+
+std::map<std::string, std::shared_ptr<const std::string>>& memory_files() {
+  static std::map<std::string, std::shared_ptr<const std::string>> files;
+  return files;
+}
+
+std::vector<MemoryHandle>& memory_handles() {
+  static std::vector<MemoryHandle> handles;
+  return handles;
+}
+
+// The open memory file behind handle, or null when handle is not one.
+MemoryHandle* memory_handle(int handle) {
+  auto& handles = memory_handles();
+  if (handle < kMemoryHandleBase) return nullptr;
+  const size_t slot = static_cast<size_t>(handle - kMemoryHandleBase);
+  return slot < handles.size() && handles[slot].bytes ? &handles[slot] : nullptr;
+}
+
+// A handle on the memory file registered as path; -1 when there is none or writing is asked
+// for; -2 when path is not registered.
+int open_memory_file(const char* path, int access) {
+  const auto& files = memory_files();
+  if (files.empty()) return -2;
+  const auto file = files.find(path);
+  if (file == files.end()) return -2;
+  if (access != DOS_READ) return -1;
+  auto& handles = memory_handles();
+  size_t slot = 0;
+  while (slot < handles.size() && handles[slot].bytes) ++slot;
+  if (kMemoryHandleBase + slot >= static_cast<size_t>(kMemoryHandleLimit)) return -1;
+  if (slot == handles.size()) handles.emplace_back();
+  handles[slot] = MemoryHandle{file->second, 0};
+  return kMemoryHandleBase + static_cast<int>(slot);
+}
+
 }  // namespace
+
+void dos_memory_file(const std::string& name, std::string bytes) {
+  memory_files()[name] = std::make_shared<const std::string>(std::move(bytes));
+}
+
+void dos_memory_file_forget(const std::string& name) {
+  memory_files().erase(name);
+}
 
 int dos_open(const char* path, int access) {
   if (path == nullptr) return -1;
+  const int memory = open_memory_file(path, access);
+  if (memory != -2) return memory;
   if (!drive_table.active) {
     HostStat st;
     if (host_fs().stat(path, true, &st) != 0 || st.kind == HostKind::kDirectory) return -1;
@@ -178,6 +237,13 @@ int dos_create(const char* path) {
 
 int dos_read(int handle, void* buffer, unsigned count) {
   if (count > INT_MAX) count = INT_MAX;
+  if (MemoryHandle* m = memory_handle(handle)) {
+    const size_t n =
+        std::min<size_t>(count, m->bytes->size() - std::min(m->position, m->bytes->size()));
+    if (n > 0) std::memcpy(buffer, m->bytes->data() + m->position, n);
+    m->position += n;
+    return static_cast<int>(n);
+  }
   const int drive = drive_of(handle);
   size_t got = 0;  // kept over a retry: what was read stays read
   return with_retries([&] {
@@ -196,6 +262,7 @@ int dos_read(int handle, void* buffer, unsigned count) {
 
 int dos_write(int handle, const void* buffer, unsigned count) {
   if (count > INT_MAX) count = INT_MAX;
+  if (memory_handle(handle) != nullptr) return -1;
   const int drive = drive_of(handle);
   size_t put = 0;  // kept over a retry: what was written stays written
   return with_retries([&] {
@@ -215,16 +282,29 @@ int dos_write(int handle, const void* buffer, unsigned count) {
 }
 
 int32_t dos_seek(int handle, int32_t offset, int origin) {
+  if (MemoryHandle* m = memory_handle(handle)) {
+    const int64_t base = origin == DOS_SEEK_END ? static_cast<int64_t>(m->bytes->size()) : 0;
+    const int64_t target = base + offset;
+    if (target < 0 || target > INT32_MAX) return -1;
+    m->position = static_cast<size_t>(target);
+    return static_cast<int32_t>(target);
+  }
   const int64_t r = host_fs().seek(handle, offset, origin == DOS_SEEK_END ? SEEK_END : SEEK_SET);
   return r < 0 || r > INT32_MAX ? -1 : static_cast<int32_t>(r);
 }
 
 int32_t dos_filelength(int handle) {
+  if (const MemoryHandle* m = memory_handle(handle))
+    return m->bytes->size() > INT32_MAX ? -1 : static_cast<int32_t>(m->bytes->size());
   const int64_t length = host_fs().length(handle);
   return length < 0 || length > INT32_MAX ? -1 : static_cast<int32_t>(length);
 }
 
 int dos_close(int handle) {
+  if (MemoryHandle* m = memory_handle(handle)) {
+    *m = MemoryHandle{};
+    return 0;
+  }
   if (host_fs().close(handle) != 0) return -1;
   tag_handle(handle, kNoDrive);
   return 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 inline constexpr int DOS_READ = 0;   // open for reading
 inline constexpr int DOS_WRITE = 1;  // open for writing
@@ -31,3 +32,13 @@ int32_t dos_seek(int handle, int32_t offset, int origin);
 int32_t dos_filelength(int handle);
 // Releases the handle; 0, or -1 for a handle that is not open.
 int dos_close(int handle);
+
+// Files held in memory, for tools that hand the program bytes they made themselves (a page
+// converted in memory, a page read from a pipe). A registered name is opened for reading by
+// dos_open exactly as given, ahead of any host file or drive, and its handles are served by
+// dos_read, dos_seek, dos_filelength and dos_close; writing to it fails. The bytes are copied;
+// handles already open keep the bytes they were opened on when the name is registered again
+// or forgotten.
+void dos_memory_file(const std::string& name, std::string bytes);
+// Forgets a registered name (nothing happens for a name that is not registered).
+void dos_memory_file_forget(const std::string& name);

@@ -1,122 +1,28 @@
-// kelvadra-ocr: recognises PCX pages with the program's own recognition run and writes the
+// kelvadra-ocr: recognises page images with the program's own recognition run and writes the
 // text to standard output or a file.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "classify/tree.h"
-#include "cp866.h"
+#include "layout.h"
 #include "ocr_page.h"
+#include "options.h"
+#include "page_input.h"
+#include "platform/dos_file.h"
 #include "recognition/recogntc.h"
+#include "run_files.h"
+#include "trees.h"
+#include "workers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char kUsage[] =
-    "usage: kelvadra-ocr [-l eng|rus] [-o OUT] [--encoding utf8|cp866] [--trees DIR] "
-    "PAGE.pcx...\n"
-    "Recognises each page and writes its text to standard output (or OUT).\n"
-    "  -l eng|rus          language of the pages (default eng)\n"
-    "  -o OUT              write the text to OUT instead of standard output\n"
-    "  --encoding ENC      utf8 (default; LF line ends) or cp866 (the program's own bytes,\n"
-    "                      CR LF line ends)\n"
-    "  --trees DIR         directory holding eng.trr and rus.trr (default: the installed\n"
-    "                      data directory when it holds the tree, else the current one)\n";
-
-struct Options {
-  int16_t language = 1;
-  bool utf8 = true;
-  std::string out;
-  std::string trees;
-  std::vector<std::string> pages;
-};
-
-int usage_error(const char* what, const char* arg) {
-  std::fprintf(stderr, "kelvadra-ocr: %s%s%s\n%s", what, arg ? ": " : "", arg ? arg : "", kUsage);
-  return 2;
-}
-
-// 0 when parsed, else the exit status.
-int parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)name;
-      return argv[++i];
-    };
-    if (a == "-h" || a == "--help") {
-      std::fputs(kUsage, stdout);
-      return -1;
-    } else if (a == "-l") {
-      const char* v = value("-l");
-      if (v == nullptr) return usage_error("-l needs a language", nullptr);
-      if (std::strcmp(v, "eng") == 0) {
-        o.language = 1;
-      } else if (std::strcmp(v, "rus") == 0) {
-        o.language = 0;
-      } else {
-        return usage_error("unknown language", v);
-      }
-    } else if (a == "-o") {
-      const char* v = value("-o");
-      if (v == nullptr) return usage_error("-o needs a file name", nullptr);
-      o.out = v;
-    } else if (a == "--encoding") {
-      const char* v = value("--encoding");
-      if (v == nullptr) return usage_error("--encoding needs utf8 or cp866", nullptr);
-      if (std::strcmp(v, "utf8") == 0) {
-        o.utf8 = true;
-      } else if (std::strcmp(v, "cp866") == 0) {
-        o.utf8 = false;
-      } else {
-        return usage_error("unknown encoding", v);
-      }
-    } else if (a == "--trees") {
-      const char* v = value("--trees");
-      if (v == nullptr) return usage_error("--trees needs a directory", nullptr);
-      o.trees = v;
-    } else if (a == "--") {
-      for (++i; i < argc; ++i) o.pages.push_back(argv[i]);
-    } else if (!a.empty() && a[0] == '-') {
-      return usage_error("unknown option", a.c_str());
-    } else {
-      o.pages.push_back(a);
-    }
-  }
-  if (o.pages.empty()) return usage_error("no page given", nullptr);
-  return 0;
-}
-
-// The trees' directory: --trees, else the installed data directory when it holds the tree
-// of the language, else the current directory.
-std::string tree_directory(const Options& o) {
-  if (!o.trees.empty()) return o.trees;
-  std::error_code ec;
-  if (fs::is_regular_file(fs::path(KV_DATA_DIR) / TreeFileName(o.language), ec)) return KV_DATA_DIR;
-  return ".";
-}
-
-// A file the run writes each page into; short enough for the program's 82-character path.
-std::string make_run_output() {
-  std::string dir = "/tmp";
-  const char* tmp = std::getenv("TMPDIR");
-  if (tmp != nullptr && *tmp != 0 && std::strlen(tmp) < 50) dir = tmp;
-  std::string pattern = dir + "/kvocr-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) return "";
-  close(fd);
-  return name.data();
-}
 
 std::string trimmed(const std::string& message) {
   size_t a = message.find_first_not_of(' ');
@@ -124,79 +30,130 @@ std::string trimmed(const std::string& message) {
   return a == std::string::npos ? message : message.substr(a, b - a + 1);
 }
 
+std::string joined(const std::vector<std::string>& dirs) {
+  std::string s;
+  for (const std::string& d : dirs) s += (s.empty() ? "" : ", ") + d;
+  return s;
+}
+
+struct Batch {
+  Options options;
+  std::vector<std::string> paths;  // absolute, or "-"
+  std::string stdin_bytes;
+  std::string tree_path;  // as shown in messages
+};
+
+PageResult recognise(const Batch& batch, size_t i) {
+  const Options& o = batch.options;
+  const std::string& shown = o.pages[i];
+  const bool from_stdin = batch.paths[i] == "-";
+  PageResult result;
+  RunPage page;
+  if (!prepare_page(batch.paths[i], from_stdin ? &batch.stdin_bytes : nullptr,
+                    from_stdin ? "standard input" : shown, &page, &result.error))
+    return result;
+  const std::string run_file = make_run_file();
+  if (run_file.empty()) {
+    result.error = std::string("cannot create a temporary file: ") + std::strerror(errno);
+    if (page.in_memory) dos_memory_file_forget(page.name);
+    return result;
+  }
+  PageOutcome outcome = recognise_page(page.name, o.language, run_file);
+  remove_run_file();
+  if (page.in_memory) dos_memory_file_forget(page.name);
+  // Whatever the run wrote stands, also when it stopped early.
+  result.text = lay_out(outcome.text, o.layout, o.utf8);
+  result.ok = outcome.recognised;
+  if (!outcome.recognised) {
+    // The program's message for a stalled run reads like success; say what it means.
+    const char* stalled = outcome.code == RUN_STALLED
+                              ? " (stopped early: a band could not be finished, the rest of "
+                                "the page is not recognised)"
+                              : "";
+    const std::string& about = outcome.code == RUN_NO_TREE ? batch.tree_path : shown;
+    result.error = about + ": " + trimmed(outcome.message) + stalled;
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o;
-  int parsed = parse(argc, argv, o);
-  if (parsed == -1) return 0;
-  if (parsed != 0) return parsed;
+  Batch batch;
+  Options& o = batch.options;
+  const int parsed = parse_options(argc, argv, &o);
+  if (parsed == kParsedDone) return 0;
+  if (parsed != kParsedRun) return parsed;
 
-  // Every path is made absolute before the run changes into the trees' directory, where
-  // it looks for its tree.
-  std::error_code ec;
-  std::vector<std::string> pages;
-  for (const std::string& p : o.pages) pages.push_back(fs::absolute(p, ec).string());
-  std::string out_path = o.out.empty() ? "" : fs::absolute(o.out, ec).string();
-  std::string trees = tree_directory(o);
-  if (!fs::is_directory(trees, ec)) {
-    std::fprintf(stderr, "kelvadra-ocr: %s: not a directory\n", trees.c_str());
-    return 2;
+  const std::string tree_name = TreeFileName(o.language);
+  const std::vector<std::string> dirs = tree_directories(o.trees);
+  const std::string trees = find_tree(dirs, tree_name);
+  if (trees.empty()) {
+    std::fprintf(stderr, "kelvadra-ocr: cannot find %s: looked in %s; use --trees\n",
+                 tree_name.c_str(), joined(dirs).c_str());
+    return 1;
   }
+  batch.tree_path = (fs::path(trees) / tree_name).string();
 
+  // Every path is made absolute before the run changes into the trees' directory, where it
+  // looks for its tree.
+  std::error_code ec;
+  for (const std::string& p : o.pages)
+    batch.paths.push_back(p == "-" ? p : fs::absolute(p, ec).string());
+  const bool to_stdout = o.out.empty() || o.out == "-";
+
+  install_run_file_cleanup();
+  for (const std::string& p : o.pages) {
+    if (p == "-" && !read_all(STDIN_FILENO, &batch.stdin_bytes)) {
+      std::fprintf(stderr, "kelvadra-ocr: cannot read standard input: %s\n", std::strerror(errno));
+      return 1;
+    }
+  }
   std::FILE* out = stdout;
-  if (!out_path.empty()) {
-    out = std::fopen(out_path.c_str(), "wb");
+  if (!to_stdout) {
+    out = std::fopen(fs::absolute(o.out, ec).c_str(), "wb");
     if (out == nullptr) {
-      std::fprintf(stderr, "kelvadra-ocr: %s: ASCII file can't be open. (%s)\n", o.out.c_str(),
+      std::fprintf(stderr, "kelvadra-ocr: cannot open %s: %s\n", o.out.c_str(),
                    std::strerror(errno));
       return 1;
     }
   }
-  std::string run_output = make_run_output();
-  if (run_output.empty()) {
-    std::fprintf(stderr, "kelvadra-ocr: cannot create a temporary file: %s\n",
+  if (chdir(trees.c_str()) != 0) {
+    std::fprintf(stderr, "kelvadra-ocr: cannot enter %s: %s\n", trees.c_str(),
                  std::strerror(errno));
     return 1;
   }
-  if (chdir(trees.c_str()) != 0) {
-    std::fprintf(stderr, "kelvadra-ocr: %s: %s\n", trees.c_str(), std::strerror(errno));
-    std::remove(run_output.c_str());
-    return 2;
-  }
 
-  const bool progress = pages.size() > 1 && isatty(STDERR_FILENO);
+  int jobs = o.jobs;
+  if (jobs == 0) jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  const size_t count = o.pages.size();
+  const bool progress = count > 1 && isatty(STDERR_FILENO);
+  const std::string out_name = to_stdout ? "standard output" : o.out;
   int failures = 0;
   bool output_failed = false;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const std::string& shown = o.pages[i];
-    if (progress) std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, pages.size(), shown.c_str());
-    PageOutcome page = recognise_page(pages[i], o.language, run_output);
-    // Whatever the run wrote stands, also when it stopped early.
-    std::string text = o.utf8 ? cp866_to_utf8(page.text, true) : page.text;
-    if (o.utf8 && !text.empty()) text += '\n';
+  auto deliver = [&](size_t i, const PageResult& page) {
+    if (progress) std::fputs("\r\x1b[K", stderr);
+    if (!page.ok) {
+      ++failures;
+      std::fprintf(stderr, "kelvadra-ocr: %s\n", page.error.c_str());
+    }
+    std::string text = i > 0 ? "\f" + page.text : page.text;
     if (!output_failed && !text.empty() &&
         (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)) {
       output_failed = true;
-      std::fprintf(stderr, "%skelvadra-ocr: %s: cannot write the text: %s\n", progress ? "\n" : "",
-                   o.out.empty() ? "standard output" : o.out.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "kelvadra-ocr: cannot write to %s: %s\n", out_name.c_str(),
+                   std::strerror(errno));
     }
-    if (!page.recognised) {
-      ++failures;
-      // The program's message for a stalled run reads like success; say what it means.
-      const char* stalled = page.code == RUN_STALLED
-                                ? " (stopped early: a band could not be finished, the rest of "
-                                  "the page is not recognised)"
-                                : "";
-      std::fprintf(stderr, "%skelvadra-ocr: %s: %s%s\n", progress ? "\n" : "", shown.c_str(),
-                   trimmed(page.message).c_str(), stalled);
-    }
-  }
+    if (progress && i + 1 < count)
+      std::fprintf(stderr, "[%zu/%zu pages] %s\x1b[K", i + 1, count, o.pages[i].c_str());
+  };
+  if (progress) std::fprintf(stderr, "[0/%zu pages]", count);
+  run_pages(
+      count, jobs, [&](size_t i) { return recognise(batch, i); }, deliver);
   if (progress) std::fputs("\r\x1b[K", stderr);
-  std::remove(run_output.c_str());
   if (out != stdout && std::fclose(out) != 0 && !output_failed) {
     output_failed = true;
-    std::fprintf(stderr, "kelvadra-ocr: %s: cannot write the text: %s\n", o.out.c_str(),
+    std::fprintf(stderr, "kelvadra-ocr: cannot write to %s: %s\n", out_name.c_str(),
                  std::strerror(errno));
   }
   return failures > 0 || output_failed ? 1 : 0;

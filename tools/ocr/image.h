@@ -1,0 +1,41 @@
+// Page images as the batch command reads them: every format is brought to 8-bit grey first,
+// then reduced to one bit and written as the 1-bit PCX the recognition run reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Luminance, 0 black to 255 white, width bytes a row, rows top to bottom.
+struct GreyImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+
+  void resize(int w, int h) {
+    width = w;
+    height = h;
+    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 255);
+  }
+  uint8_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+};
+
+// Luminance of an RGB colour (ITU-R 601 weights).
+inline uint8_t luminance(int r, int g, int b) {
+  return static_cast<uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
+}
+
+// The largest page a reader accepts, in pixels on each side: beyond it a file is refused
+// before anything is allocated for it (the run itself reads at most 8000 rows).
+inline constexpr int kMaxImageSide = 65535;
+
+// Each reader takes the whole file's bytes; false with a short reason ("truncated data").
+bool read_png(const std::string& bytes, GreyImage* image, std::string* error);
+bool read_pnm(const std::string& bytes, GreyImage* image, std::string* error);
+bool read_tiff(const std::string& bytes, GreyImage* image, std::string* error);
+// A PCX of any kind but the 1-bit one-plane page the run reads itself.
+bool read_pcx(const std::string& bytes, GreyImage* image, std::string* error);
+
+// Whether a PCX header (at least 128 bytes) is one that read_pcx converts; the others (the
+// 1-bit one-plane page, and headers it does not know) go to the run's own decoder as they are.
+bool pcx_needs_conversion(const std::string& header);

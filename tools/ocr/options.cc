@@ -1,0 +1,125 @@
+#include "options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "usage: kelvadra-ocr [OPTION]... PAGE...\n"
+    "Recognises each page (PNG, TIFF, PBM/PGM/PPM or PCX; - for standard input) and writes\n"
+    "its text to standard output, a form feed between pages.\n"
+    "  -l, --lang eng|rus      language of the pages (default eng)\n"
+    "  -o, --output FILE       write the text to FILE (- for standard output)\n"
+    "  --encoding utf8|cp866   utf8 (default; LF line ends) or cp866 (CR LF line ends)\n"
+    "  --layout plain|page     plain (default): lines flush left, one blank line between\n"
+    "                          paragraphs; page: the text file the program itself writes\n"
+    "  -j, --jobs N            pages recognised at once (default: one a core)\n"
+    "  --trees DIR             directory holding eng.trr and rus.trr\n"
+    "  -h, --help              this text\n"
+    "  --version               the version\n"
+    "Without --trees the trees come from $KELVADRA_TREES, then share/kelvadra beside the\n"
+    "program's own installation, then the current directory.\n"
+    "Exit status: 0 every page recognised, 1 a page or the output failed, 2 a usage error.\n";
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "kelvadra-ocr: %s\n%s", what.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int parse_options(int argc, char** argv, Options* o) {
+  bool only_pages = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (only_pages || a == "-" || a.empty() || a[0] != '-') {
+      o->pages.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      only_pages = true;
+      continue;
+    }
+    // --name=value and -xVALUE are taken as --name value and -x VALUE.
+    std::string value;
+    bool inline_value = false;
+    if (a.rfind("--", 0) == 0) {
+      const size_t eq = a.find('=');
+      if (eq != std::string::npos) {
+        value = a.substr(eq + 1);
+        a.resize(eq);
+        inline_value = true;
+      }
+    } else if (a.size() > 2) {
+      value = a.substr(2);
+      a.resize(2);
+      inline_value = true;
+    }
+    auto take = [&](const char* what) {
+      if (inline_value) return true;
+      if (i + 1 >= argc) {
+        usage_error(a + " needs " + what);
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+    if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      return kParsedDone;
+    } else if (a == "--version") {
+      std::printf("kelvadra-ocr %s\n", KV_VERSION);
+      return kParsedDone;
+    } else if (a == "-l" || a == "--lang") {
+      if (!take("a language")) return 2;
+      if (value == "eng") {
+        o->language = 1;
+      } else if (value == "rus") {
+        o->language = 0;
+      } else {
+        return usage_error("unknown language: " + value + " (eng or rus)");
+      }
+    } else if (a == "-o" || a == "--output") {
+      if (!take("a file name")) return 2;
+      if (value.empty()) return usage_error("-o needs a file name");
+      o->out = value;
+    } else if (a == "--encoding") {
+      if (!take("utf8 or cp866")) return 2;
+      if (value == "utf8" || value == "utf-8") {
+        o->utf8 = true;
+      } else if (value == "cp866") {
+        o->utf8 = false;
+      } else {
+        return usage_error("unknown encoding: " + value + " (utf8 or cp866)");
+      }
+    } else if (a == "--layout") {
+      if (!take("plain or page")) return 2;
+      if (value == "plain") {
+        o->layout = Layout::kPlain;
+      } else if (value == "page") {
+        o->layout = Layout::kPage;
+      } else {
+        return usage_error("unknown layout: " + value + " (plain or page)");
+      }
+    } else if (a == "-j" || a == "--jobs") {
+      if (!take("a number")) return 2;
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != 0 || n < 1 || n > 1024)
+        return usage_error("-j needs a number from 1 to 1024: " + value);
+      o->jobs = static_cast<int>(n);
+    } else if (a == "--trees") {
+      if (!take("a directory")) return 2;
+      o->trees = value;
+    } else {
+      return usage_error("unknown option: " + std::string(argv[i]));
+    }
+  }
+  if (o->pages.empty()) return usage_error("no page given");
+  int from_stdin = 0;
+  for (const std::string& p : o->pages) from_stdin += p == "-";
+  if (from_stdin > 1) return usage_error("standard input (-) can be given only once");
+  return kParsedRun;
+}
