@@ -26,6 +26,40 @@ bool resolution_ok(const uint8_t* field, uint8_t low_a, uint8_t high_a, uint8_t 
   return true;
 }
 
+// The image's width from Xmin and Xmax; a pair that is reversed, or that claims the whole row
+// or more, leaves the row's full width.
+uint16_t image_width(uint16_t x_min, uint16_t x_max, uint16_t bytes_per_line) {
+  const uint32_t row_pixels = 8u * bytes_per_line;
+  if (x_min > x_max) return static_cast<uint16_t>(row_pixels);
+  const uint32_t width = uint32_t{x_max} - x_min + 1;
+  return static_cast<uint16_t>(width < row_pixels ? width : row_pixels);
+}
+
+// Colour map entries 0 and 1 (offsets 16 and 19, red, green, blue). Most writers leave the map
+// all zeros or write 0 black and 1 white; only a map that plainly says the opposite swaps ink
+// and paper.
+bool palette_inverted(const uint8_t* header) {
+  const uint8_t* entry0 = header + 16;
+  const uint8_t* entry1 = header + 19;
+  for (int k = 0; k < 3; ++k) {
+    if (entry0[k] < 0xC0 || entry1[k] > 0x40) return false;
+  }
+  return true;
+}
+
+// Paper in every plane's columns from width on, so that the pad bits at the end of a row never
+// read as ink. Touches only the row's last byte or bytes.
+void clear_pad(uint8_t* row, const PcxInfo& info) {
+  const uint32_t full = info.width / 8u;
+  const uint32_t bits = info.width % 8u;
+  for (uint32_t plane = 0; plane < info.planes; ++plane) {
+    uint8_t* line = row + plane * info.bytes_per_line;
+    uint32_t from = full;
+    if (bits != 0) line[from++] &= static_cast<uint8_t>(0xFF00u >> bits);
+    std::memset(line + from, 0, info.bytes_per_line - from);
+  }
+}
+
 }  // namespace
 
 int16_t DefinePcxFormat(const uint8_t* header) {
@@ -63,29 +97,33 @@ int16_t InfoPcx(PcxInfo& info) {
     delete[] buffer;
     return result;
   }
+  info.x_min = word_at(buffer, 4);
   info.x_max = word_at(buffer, 8);
   info.y_max = word_at(buffer, 10);
   info.version = buffer[1];
   info.planes = buffer[65];
   info.bytes_per_line = word_at(buffer, 66);
+  info.width = image_width(info.x_min, info.x_max, info.bytes_per_line);
+  info.inverted = info.planes == 1 && palette_inverted(buffer);
   delete[] buffer;
   return PCX_OK;
 }
 
 uint16_t UnCompress(const uint8_t* source, uint8_t* row, PcxInfo info) {
   const uint16_t length = static_cast<uint16_t>(info.bytes_per_line * info.planes);
+  const uint8_t flip = info.inverted ? 0x00 : 0xFF;
   uint16_t written = 0;
   uint16_t used = 0;
   while (written < length) {
     const uint8_t c = source[used++];
     if (c <= 0xC0) {
-      row[written++] = static_cast<uint8_t>(c ^ 0xFF);
+      row[written++] = static_cast<uint8_t>(c ^ flip);
       continue;
     }
     // A run; one that reaches past the row's end is cut there.
     uint16_t count = static_cast<uint16_t>(c - 0xC0);
     if (count > length - written) count = static_cast<uint16_t>(length - written);
-    const auto value = static_cast<uint8_t>(source[used++] ^ 0xFF);
+    const auto value = static_cast<uint8_t>(source[used++] ^ flip);
     if (length - written >= 64) {
       // A run is at most 63 bytes, so with 64 bytes of the row left it is stored eight bytes
       // at a time, without a call. The bytes stored past the run's end lie inside the row
@@ -98,5 +136,6 @@ uint16_t UnCompress(const uint8_t* source, uint8_t* row, PcxInfo info) {
     }
     written = static_cast<uint16_t>(written + count);
   }
+  if (info.width != 0 && info.width < 8u * info.bytes_per_line) clear_pad(row, info);
   return used;
 }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "pcx_fixture.h"
@@ -186,6 +190,253 @@ TEST(InfoPcx, AcceptsTheWidestRowTheRunCanRead) {
   ASSERT_EQ(InfoPcx(info), PCX_OK);
   EXPECT_EQ(info.bytes_per_line, 8000);
   dos_close(info.handle);
+}
+
+void put_word(std::vector<uint8_t>& file, int offset, uint16_t v) {
+  file[offset] = uint8_t(v & 0xFF);
+  file[offset + 1] = uint8_t(v >> 8);
+}
+
+// Opens the file through InfoPcx and decodes every row of it, as the run and the viewer do.
+struct Decoded {
+  PcxInfo info;
+  std::vector<std::vector<uint8_t>> rows;
+};
+
+Decoded open_and_decode(const std::vector<uint8_t>& file) {
+  TempDir dir;
+  const std::string name = dir.file("page.pcx");
+  write_bytes(name, file);
+  Decoded out;
+  out.info.file_name = name.c_str();
+  EXPECT_EQ(InfoPcx(out.info), PCX_OK);
+  if (out.info.handle == -1) return out;
+  dos_close(out.info.handle);
+  out.info.handle = -1;
+  out.info.file_name = nullptr;
+  std::vector<uint8_t> data = file;
+  const size_t length = size_t{out.info.bytes_per_line} * out.info.planes;
+  data.resize(data.size() + 2 * length, 0xFF);  // the worst case of a cut last row
+  size_t pos = PCX_HEADER_SIZE;
+  for (int y = 0; y < out.info.y_max; ++y) {
+    std::vector<uint8_t> row(length + 1, 0xAB);  // one guard byte
+    pos += UnCompress(data.data() + pos, row.data(), out.info);
+    EXPECT_EQ(row.back(), 0xAB) << "wrote past the row";
+    row.pop_back();
+    out.rows.push_back(row);
+  }
+  return out;
+}
+
+// A page of `width` columns in rows of bytes_per_line bytes: row 0 has ink in its first and
+// last column, row 1 is ink all across. The file's bits past the width are pad_bit (0 bits
+// are ink in a PCX file, so pad 0 is what the decoder must not show).
+struct PadPage {
+  Bitmap file_bits;  // what the file holds, 1 = ink
+  Bitmap image;      // what the image is: no ink past the width
+};
+
+PadPage pad_page(uint16_t width, uint16_t bytes_per_line, int pad_bit) {
+  PadPage page{Bitmap(bytes_per_line, 2), Bitmap(bytes_per_line, 2)};
+  for (Bitmap* b : {&page.file_bits, &page.image}) {
+    b->set(0, 0);
+    b->set(width - 1, 0);
+    b->box(0, 1, width - 1, 1);
+  }
+  if (pad_bit == 0) page.file_bits.box(width, 0, bytes_per_line * 8 - 1, 1);
+  return page;
+}
+
+TEST(UnCompress, ColumnsPastTheHeaderWidthArePaper) {
+  // Widths 8k + 1 .. 8k + 7, in the fewest bytes and with a whole pad byte more (writers that
+  // keep rows even), with pad bits 0 and 1, at Xmin 0 and at an offset Xmin.
+  for (uint16_t k : {0, 2}) {
+    for (uint16_t r = 1; r <= 7; ++r) {
+      for (uint16_t extra : {0, 1}) {
+        for (int pad_bit : {0, 1}) {
+          for (uint16_t x_min : {0, 100}) {
+            const auto width = uint16_t(8 * k + r);
+            const auto bytes = uint16_t(k + 1 + extra);
+            SCOPED_TRACE("width " + std::to_string(width) + ", " + std::to_string(bytes) +
+                         " bytes, pad " + std::to_string(pad_bit) + ", Xmin " +
+                         std::to_string(x_min));
+            PadPage page = pad_page(width, bytes, pad_bit);
+            std::vector<uint8_t> file = pcx_file(page.file_bits);
+            put_word(file, 4, x_min);
+            put_word(file, 8, uint16_t(x_min + width - 1));
+            Decoded d = open_and_decode(file);
+            EXPECT_EQ(d.info.width, width);
+            EXPECT_EQ(d.info.x_min, x_min);
+            EXPECT_EQ(d.info.x_max, x_min + width - 1);
+            ASSERT_EQ(d.rows.size(), 2u);
+            for (int y = 0; y < 2; ++y) {
+              EXPECT_EQ(d.rows[y],
+                        std::vector<uint8_t>(page.image.row(y), page.image.row(y) + bytes))
+                  << "row " << y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(UnCompress, EveryPlaneLosesItsPadColumns) {
+  // Two planes of 13 columns in 2 bytes each; the file's pad bits are 0 in both.
+  std::vector<uint8_t> file = pcx_header(2, 1, 2);
+  put_word(file, 8, 12);
+  for (uint8_t b : {0x00, 0x00, 0x55, 0x50}) file.push_back(b);
+  Decoded d = open_and_decode(file);
+  ASSERT_EQ(d.rows.size(), 1u);
+  EXPECT_EQ(d.rows[0], (std::vector<uint8_t>{0xFF, 0xF8, 0xAA, 0xA8}));
+}
+
+TEST(UnCompress, AHeaderWidthOutOfRangeKeepsTheWholeRow) {
+  struct Case {
+    const char* what;
+    uint16_t x_min, x_max;
+  };
+  // Rows of 2 bytes (16 columns) whose file pad bits past column 13 are 0.
+  const Case cases[] = {
+      {"Xmax below Xmin", 20, 3},
+      {"the whole row", 0, 15},
+      {"one column more than the row", 0, 16},
+      {"Xmax 65535", 0, 65535},
+      {"an offset whole row", 7, 22},
+  };
+  for (const Case& c : cases) {
+    PadPage page = pad_page(13, 2, 0);
+    std::vector<uint8_t> file = pcx_file(page.file_bits);
+    put_word(file, 4, c.x_min);
+    put_word(file, 8, c.x_max);
+    Decoded d = open_and_decode(file);
+    EXPECT_EQ(d.info.width, 16) << c.what;
+    EXPECT_EQ(d.info.x_max, c.x_max) << c.what;
+    ASSERT_EQ(d.rows.size(), 2u) << c.what;
+    EXPECT_EQ(d.rows[0], (std::vector<uint8_t>{0x80, 0x0F})) << c.what;
+  }
+}
+
+TEST(UnCompress, ARecordNotFilledFromAHeaderDecodesTheWholeRow) {
+  const uint8_t source[] = {0x00, 0x00};
+  PcxInfo info;  // width 0
+  info.bytes_per_line = 2;
+  info.planes = 1;
+  uint8_t row[2] = {};
+  UnCompress(source, row, info);
+  EXPECT_EQ(row[0], 0xFF);
+  EXPECT_EQ(row[1], 0xFF);
+}
+
+// A page netpbm's ppmtopcx wrote from a PBM of 13 x 4 pixels, the first 4 columns black: its
+// rows hold 0 bits past the width, and the header says entry 0 black, entry 1 white.
+const uint8_t kPpmtopcxPage[] = {
+    0x0a, 0x05, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0c, 0x00, 0x03, 0x00, 0x0d, 0x00, 0x04, 0x00,
+    0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x01, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x0f, 0xc1, 0xf8, 0x0f, 0xc1, 0xf8, 0x0f, 0xc1, 0xf8, 0x0f, 0xc1, 0xf8};
+
+TEST(PcxWriters, APpmtopcxPageReadsWithPaperPastItsWidth) {
+  Decoded d =
+      open_and_decode(std::vector<uint8_t>(std::begin(kPpmtopcxPage), std::end(kPpmtopcxPage)));
+  EXPECT_EQ(d.info.width, 13);
+  EXPECT_FALSE(d.info.inverted);
+  // Ymax 3 is the row count as the program reads it.
+  ASSERT_EQ(d.rows.size(), 3u);
+  for (const auto& row : d.rows) EXPECT_EQ(row, (std::vector<uint8_t>{0xF0, 0x00}));
+}
+
+// The netpbm writer on this machine, or null when there is none.
+const char* netpbm_writer() {
+  for (const char* tool : {"pbmtopcx", "ppmtopcx"}) {
+    const std::string probe = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    if (std::system(probe.c_str()) == 0) return tool;
+  }
+  return nullptr;
+}
+
+TEST(PcxWriters, NetpbmPagesOfEveryWidthDecodeToTheirPixels) {
+  const char* tool = netpbm_writer();
+  if (tool == nullptr) GTEST_SKIP() << "netpbm is not installed";
+  TempDir dir;
+  std::mt19937 random(7);
+  for (int width = 17; width <= 24; ++width) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    // Random ink, every row different; the image bits are kept to compare with.
+    const int rows = 6;
+    const int bytes = (width + 7) / 8;
+    std::vector<uint8_t> pbm = {'P', '4', '\n'};
+    for (char ch : std::to_string(width) + " " + std::to_string(rows + 1) + "\n")
+      pbm.push_back(uint8_t(ch));
+    Bitmap image(uint16_t(bytes), uint16_t(rows + 1));
+    for (int y = 0; y <= rows; ++y)
+      for (int x = 0; x < width; ++x)
+        if (random() % 3 == 0) image.set(x, y);
+    pbm.insert(pbm.end(), image.bits.begin(), image.bits.end());
+    write_bytes(dir.file("in.pbm"), pbm);
+    const std::string command =
+        std::string(tool) + " " + dir.file("in.pbm") + " > " + dir.file("out.pcx") + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Decoded d = open_and_decode(read_bytes(dir.file("out.pcx")));
+    EXPECT_EQ(d.info.width, width);
+    ASSERT_EQ(d.rows.size(), size_t(rows));  // the writer's Ymax is the last row's number
+    for (int y = 0; y < rows; ++y) {
+      ASSERT_GE(d.rows[y].size(), size_t(bytes));
+      std::vector<uint8_t> want(d.rows[y].size(), 0);
+      std::copy(image.row(y), image.row(y) + bytes, want.begin());
+      EXPECT_EQ(d.rows[y], want) << "row " << y;
+    }
+  }
+}
+
+TEST(InfoPcx, OnlyAWhiteBlackPaletteSwapsInkAndPaper) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> entries;  // colour map entries 0 and 1, red, green, blue
+    uint8_t planes;
+    bool inverted;
+  };
+  const Case cases[] = {
+      {"all zeros, as most writers leave it", {0, 0, 0, 0, 0, 0}, 1, false},
+      {"0 black, 1 white", {0, 0, 0, 255, 255, 255}, 1, false},
+      {"0 white, 1 black", {255, 255, 255, 0, 0, 0}, 1, true},
+      {"0 light grey, 1 dark grey", {0xC0, 0xC8, 0xD0, 0x40, 0x30, 0x00}, 1, true},
+      {"0 mid grey, 1 black", {0x80, 0x80, 0x80, 0, 0, 0}, 1, false},
+      {"0 white, 1 mid grey", {255, 255, 255, 0x41, 0x41, 0x41}, 1, false},
+      {"0 yellow, 1 black", {255, 255, 0, 0, 0, 0}, 1, false},
+      {"0 white, 1 black, two planes", {255, 255, 255, 0, 0, 0}, 2, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = pcx_header(1, 1, c.planes);
+    std::copy(c.entries.begin(), c.entries.end(), file.begin() + 16);
+    for (int p = 0; p < c.planes; ++p) file.push_back(0x0F);  // 4 columns of 0, 4 of 1
+    Decoded d = open_and_decode(file);
+    EXPECT_EQ(d.info.inverted, c.inverted) << c.what;
+    ASSERT_EQ(d.rows.size(), 1u) << c.what;
+    EXPECT_EQ(d.rows[0][0], c.inverted ? 0x0F : 0xF0) << c.what;
+  }
+}
+
+TEST(UnCompress, AnInvertedPageKeepsItsBytesAndStillLosesItsPadColumns) {
+  // Runs and single bytes, 12 columns in 2 bytes: ink is the file's 1 bits.
+  const uint8_t source[] = {0xC2, 0xFF, 0x81, 0x0F};
+  PcxInfo info;
+  info.bytes_per_line = 2;
+  info.planes = 1;
+  info.width = 12;
+  info.inverted = true;
+  uint8_t row[2] = {};
+  EXPECT_EQ(UnCompress(source, row, info), 2);
+  EXPECT_EQ(row[0], 0xFF);
+  EXPECT_EQ(row[1], 0xF0);
+  EXPECT_EQ(UnCompress(source + 2, row, info), 2);
+  EXPECT_EQ(row[0], 0x81);
+  EXPECT_EQ(row[1], 0x00);
 }
 
 }  // namespace
