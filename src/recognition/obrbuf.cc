@@ -28,6 +28,94 @@ void merge_carried(Segment& strip) {
   CutStr = nullptr;
 }
 
+// Ink pixels of page column x in rows y0 .. y0 + ly - 1, read from the band's rows (all of
+// them are in the ring: a carried piece starts at or below Base).
+int16_t column_ink(int16_t x, int16_t y0, int16_t ly) {
+  int16_t count = 0;
+  for (int16_t y = y0; y < y0 + ly; ++y) count += (RowPtrs[y - Base][x / 8] >> (7 - x % 8)) & 1;
+  return count;
+}
+
+// A column of the piece that is ink in all but an eighth of its rows or more: part of a rule,
+// of an edge, of a bar.
+bool solid_column(const Segment& piece, int16_t x) {
+  return column_ink(x, piece.y0, piece.ly) >= piece.ly - piece.ly / 8;
+}
+
+// A piece that no text can make: one that runs through the band segment from its top row to
+// its bottom row (an edge of the page, a rule, a picture taller than the band: carried, it
+// would fill the ring and stop the run), or a bar wider than a huge piece and thicker than a
+// grid cell is wide that is nearly all ink (a black edge along the top or bottom of the page,
+// a blot). Dashes and underlines are thinner and stay.
+bool cannot_be_text(const Segment& piece, const Segment& band) {
+  if (piece.y0 <= band.y0 && piece.y0 + piece.ly >= band.y0 + band.ly && piece.ly > HUGE_LY)
+    return true;
+  if (piece.lx <= HUGE_LX || piece.ly <= HUGE_STEP_X) return false;
+  int32_t ink = 0;
+  for (int16_t x = piece.x0; x < piece.x0 + piece.lx; ++x) ink += column_ink(x, piece.y0, piece.ly);
+  const int32_t area = static_cast<int32_t>(piece.lx) * piece.ly;
+  return ink >= area - area / 8;
+}
+
+// The text that a piece which cannot be text holds beside its solid columns (letters that
+// touch a rule, or share its columns on other lines): every run of columns that are not
+// solid is cut again on its own and its pieces put into `into`. What is cut again and still
+// cannot be text is dropped.
+void keep_text_beside(const Segment& piece, const Segment& band, Set& into) {
+  const SegAttr a(0, 0, 0, 0, piece.attr.open_left, piece.attr.open_top, piece.attr.open_right,
+                  piece.attr.open_bottom, SEG_CUT);
+  const int16_t end = static_cast<int16_t>(piece.x0 + piece.lx);
+  int16_t x = piece.x0;
+  while (x < end) {
+    while (x < end && solid_column(piece, x)) ++x;
+    int16_t e = x;
+    while (e < end && !solid_column(piece, e)) ++e;
+    if (e > x) {
+      Segment* part = model_new<Segment>(x, piece.y0, static_cast<int16_t>(e - x), piece.ly, a);
+      if (part == nullptr) return;
+      part->main_break();
+      if (part->children.is_empty()) {
+        if (part->attr.kind != 0 && !cannot_be_text(*part, band))
+          into.add_tail(part);
+        else
+          delete part;
+      } else {
+        for (Model* m = part->children.first(); m != nullptr; m = part->children.next()) {
+          Model* p = part->children.get_cur();
+          if (cannot_be_text(static_cast<Segment&>(*p), band))
+            delete p;
+          else
+            into.add_tail(p);
+        }
+        delete part;
+      }
+    }
+    x = e;
+  }
+}
+
+// Takes the pieces that cannot be text out of the strip, each replaced in its place by the
+// text found beside its solid columns, so that the text is formed into lines as if they were
+// not there.
+void set_aside(Segment& strip, const Segment& band) {
+  for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
+    Segment& piece = static_cast<Segment&>(*m);
+    if (!cannot_be_text(piece, band)) continue;
+    Set beside;
+    keep_text_beside(piece, band, beside);
+    if (beside.is_empty()) {
+      strip.children.del_cur();
+      continue;
+    }
+    const int16_t replacements = beside.count;
+    for (Model* b = beside.first(); b != nullptr; b = beside.next())
+      piece.children.add_tail(beside.get_cur());
+    strip.children.subst_cur();
+    // The cursor is before the first replacement; step over them all.
+    for (int16_t k = replacements; k > 0; --k) strip.children.next();
+  }
+}
+
 void destroy_lines(PageModel& page) {
   while (page.children.first() != nullptr) page.children.del_cur();
 }
@@ -92,6 +180,7 @@ void ObrabBuf(int16_t last) {
     // The whole band is one strip: process it in parts and carry what reaches the bottom.
     first->main_break();
     merge_carried(*first);
+    set_aside(*first, *band);
     first->form_strs(top);
     if (CutStr != nullptr) finished = static_cast<int16_t>(CutStr->y0 - Base);
   } else if (strips == 1 && first->attr.open_bottom) {
@@ -110,6 +199,7 @@ void ObrabBuf(int16_t last) {
       ProcEnd(CH_LINE_BREAK, static_cast<int16_t>(strip->y0 - prev), 0, 0, 0, 0);
       strip->main_break();
       if (is_first) merge_carried(*strip);
+      set_aside(*strip, *band);
       strip->form_strs(top);
       prev = static_cast<int16_t>(strip->y0 + strip->ly);
       is_first = false;
