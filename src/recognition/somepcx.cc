@@ -109,21 +109,25 @@ int16_t InfoPcx(PcxInfo& info) {
   return PCX_OK;
 }
 
-uint16_t UnCompress(const uint8_t* source, uint8_t* row, PcxInfo info) {
-  const uint16_t length = static_cast<uint16_t>(info.bytes_per_line * info.planes);
-  const uint8_t flip = info.inverted ? 0x00 : 0xFF;
+namespace {
+
+// The run-length decoding of one row, each file byte XORed with kFlip while it is stored: the
+// byte's complement for the usual pages, the byte itself for inverted ones. A constant, so
+// that the inner loop is the same as with a fixed complement.
+template <uint8_t kFlip>
+uint16_t decode_row(const uint8_t* source, uint8_t* row, uint16_t length) {
   uint16_t written = 0;
   uint16_t used = 0;
   while (written < length) {
     const uint8_t c = source[used++];
     if (c <= 0xC0) {
-      row[written++] = static_cast<uint8_t>(c ^ flip);
+      row[written++] = static_cast<uint8_t>(c ^ kFlip);
       continue;
     }
     // A run; one that reaches past the row's end is cut there.
     uint16_t count = static_cast<uint16_t>(c - 0xC0);
     if (count > length - written) count = static_cast<uint16_t>(length - written);
-    const auto value = static_cast<uint8_t>(source[used++] ^ flip);
+    const auto value = static_cast<uint8_t>(source[used++] ^ kFlip);
     if (length - written >= 64) {
       // A run is at most 63 bytes, so with 64 bytes of the row left it is stored eight bytes
       // at a time, without a call. The bytes stored past the run's end lie inside the row
@@ -136,6 +140,15 @@ uint16_t UnCompress(const uint8_t* source, uint8_t* row, PcxInfo info) {
     }
     written = static_cast<uint16_t>(written + count);
   }
+  return used;
+}
+
+}  // namespace
+
+uint16_t UnCompress(const uint8_t* source, uint8_t* row, PcxInfo info) {
+  const uint16_t length = static_cast<uint16_t>(info.bytes_per_line * info.planes);
+  const uint16_t used =
+      info.inverted ? decode_row<0x00>(source, row, length) : decode_row<0xFF>(source, row, length);
   if (info.width != 0 && info.width < 8u * info.bytes_per_line) clear_pad(row, info);
   return used;
 }
