@@ -1,7 +1,7 @@
 # Shared set-up for run.sh and test.sh: install what a fresh Debian machine lacks, then build.
 KV_PACKAGES="build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core xvfb xdotool imagemagick netpbm
-  x11-utils"
+  x11-utils libtiff-dev libtiff-tools dpkg-dev file"
 
 kv_setup() {
   local missing=()

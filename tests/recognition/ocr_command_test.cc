@@ -1,8 +1,13 @@
-// The batch command: options, encodings, output file, messages and exit status.
+// The batch command: options, encodings, layouts, output file, standard input and output,
+// messages, exit status, workers, signals and the tree search.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,18 +21,27 @@ struct Ran {
   std::string out, err;
 };
 
+struct Setting {
+  std::string in = "/dev/null";  // standard input
+  std::vector<std::string> env;  // NAME=VALUE added to the environment
+  std::string command = KV_OCR_COMMAND;
+};
+
 // Runs kelvadra-ocr with args in directory cwd, standard output and error captured.
-Ran ocr(const std::vector<std::string>& args, const std::string& cwd, const TempDir& dir) {
+Ran ocr(const std::vector<std::string>& args, const std::string& cwd, const TempDir& dir,
+        const Setting& setting = {}) {
   std::string out = dir.file("stdout"), err = dir.file("stderr");
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout) ||
-        !std::freopen(err.c_str(), "w", stderr))
+    if (chdir(cwd.c_str()) != 0 || !std::freopen(setting.in.c_str(), "r", stdin) ||
+        !std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
       _exit(126);
-    std::vector<char*> argv{const_cast<char*>(KV_OCR_COMMAND)};
+    unsetenv("KELVADRA_TREES");
+    for (const std::string& e : setting.env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv{const_cast<char*>(setting.command.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(KV_OCR_COMMAND, argv.data());
+    execv(setting.command.c_str(), argv.data());
     _exit(127);
   }
   Ran r;
@@ -49,6 +63,9 @@ class OcrCommand : public ::testing::Test {
     draw_glyphs(page, 16, 10, 3, 8, 20, 4);
     draw_glyphs(page, 16, 60, 2, 8, 20, 4);
     write_bytes(work_.file("page.pcx"), pcx_file(page));
+    Bitmap one(40, 60);
+    draw_glyphs(one, 16, 10, 1, 8, 20, 4);
+    write_bytes(work_.file("one.pcx"), pcx_file(one));
     write_bytes(work_.file("bad.pcx"), std::vector<uint8_t>(60, 10));
     write_bytes(work_.file("tall.pcx"), pcx_header(40, 8001));
     Bitmap ruled(40, 400);
@@ -56,27 +73,78 @@ class OcrCommand : public ::testing::Test {
     write_bytes(work_.file("ruled.pcx"), pcx_file(ruled));
     write_bytes(work_.file("huge.pcx"), pcx_header(40, 40000));
   }
-  Ran run(std::vector<std::string> args) {
+  Ran run(std::vector<std::string> args, const Setting& setting = {}) {
     args.insert(args.begin(), {"--trees", trees_.path()});
-    return ocr(args, work_.path(), work_);
+    return ocr(args, work_.path(), work_, setting);
   }
   TempDir trees_, work_;
 };
 
-TEST_F(OcrCommand, WritesUtf8WithLineFeedsByDefault) {
+const std::string kPe3 = "\xD0\x9F\xD0\x9F\xD0\x9F";  // three capital Pe, UTF-8
+const std::string kPe2 = "\xD0\x9F\xD0\x9F";
+// page.pcx as plain text: its two rows of glyphs lie far enough apart for the run to write a
+// blank line between them.
+const std::string kPage = kPe3 + "\n\n" + kPe2 + "\n";
+
+TEST_F(OcrCommand, WritesPlainUtf8TextByDefault) {
   Ran r = run({"page.pcx"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find("\xD0\x9F\xD0\x9F\xD0\x9F\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find('\r'), std::string::npos);
-  EXPECT_EQ(r.out.back(), '\n');
+  EXPECT_EQ(r.out, kPage);
 }
 
-TEST_F(OcrCommand, Cp866GivesTheRunsOwnBytes) {
-  Ran r = run({"--encoding", "cp866", "page.pcx"});
+TEST_F(OcrCommand, PageLayoutInCp866GivesTheRunsOwnBytes) {
+  Ran r = run({"--layout", "page", "--encoding", "cp866", "page.pcx"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\x8F\x8F\x8F\r\n"), std::string::npos) << r.out;
+  // The run's leading blank lines and indentation, and no line end after its last line.
   EXPECT_EQ(r.out.substr(0, 2), "\r\n");
+  EXPECT_NE(r.out.find(" \x8F\x8F\x8F\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), "\x8F\x8F") << r.out;
+  Ran plain = run({"--encoding", "cp866", "page.pcx"});
+  EXPECT_EQ(plain.out, "\x8F\x8F\x8F\r\n\r\n\x8F\x8F\r\n");
+}
+
+TEST_F(OcrCommand, PlainLayoutKeepsOneBlankLineForAParagraphGap) {
+  Bitmap gapped(40, 400);
+  draw_glyphs(gapped, 16, 10, 3, 8, 20, 4);
+  draw_glyphs(gapped, 16, 250, 2, 8, 20, 4);
+  write_bytes(work_.file("gapped.pcx"), pcx_file(gapped));
+  Ran page = run({"--layout", "page", "gapped.pcx"});
+  ASSERT_NE(page.out.find(kPe3 + "\n\n\n"), std::string::npos) << page.out;
+  Ran r = run({"gapped.pcx"});
+  EXPECT_EQ(r.out, kPe3 + "\n\n" + kPe2 + "\n");
+}
+
+TEST_F(OcrCommand, StandardInputAndStandardOutput) {
+  Setting from_page;
+  from_page.in = work_.file("page.pcx");
+  Ran r = run({"-o", "-", "-"}, from_page);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kPage);
+
+  Setting from_text;
+  from_text.in = work_.file("stdin.txt");
+  write_bytes(from_text.in, {'h', 'i', '\n'});
+  r = run({"-"}, from_text);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not an image this program reads: standard input"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(run({"-", "-"}).status, 2);
+}
+
+TEST_F(OcrCommand, PagesAreSeparatedByFormFeedsInTheOrderGiven) {
+  const std::string one = "\xD0\x9F\n";
+  const std::string& page = kPage;
+  for (const char* jobs : {"1", "3"}) {
+    Ran r = run({"-j", jobs, "one.pcx", "page.pcx", "missing.pcx", "one.pcx", "page.pcx"});
+    EXPECT_EQ(r.status, 1) << jobs;
+    EXPECT_EQ(r.out, one + "\f" + page + "\f" + "\f" + one + "\f" + page) << jobs;
+    EXPECT_NE(r.err.find("cannot open missing.pcx: No such file or directory"), std::string::npos)
+        << r.err;
+  }
+  Ran r = run({"-j", "2", "one.pcx", "page.pcx", "one.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, one + "\f" + page + "\f" + one);
 }
 
 TEST_F(OcrCommand, RussianReadsTheRussianTree) {
@@ -97,7 +165,8 @@ TEST_F(OcrCommand, AFailingPageIsReportedAndTheOthersAreRecognised) {
   Ran r = run({"bad.pcx", "page.pcx", "missing.pcx"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("bad.pcx: Invalid PCX format"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("missing.pcx: File can't be open"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot open missing.pcx: No such file or directory"), std::string::npos)
+      << r.err;
   EXPECT_NE(r.out.find("\xD0\x9F\xD0\x9F\xD0\x9F"), std::string::npos) << r.out;
 }
 
@@ -110,17 +179,24 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
     const char* message;
   };
   const Case cases[] = {
-      {"no tree", {"page.pcx"}, true, 1, "page.pcx: File .TRR cant be open"},
+      {"no tree", {"page.pcx"}, true, 1, "cannot find eng.trr: looked in "},
       {"output cannot be written",
        {"-o", "/dev/full", "page.pcx"},
        false,
        1,
-       "cannot write the text"},
+       "cannot write to /dev/full: No space left on device"},
       {"output cannot be opened",
        {"-o", "/nonexistent-dir/x.txt", "page.pcx"},
        false,
        1,
-       "ASCII file can't be open."},
+       "cannot open /nonexistent-dir/x.txt: No such file or directory"},
+      {"a directory for a page", {"."}, false, 1, "cannot open .: Is a directory"},
+      {"a file of another kind",
+       {"stdout"},
+       false,
+       1,
+       "not an image this program reads: stdout (PNG, TIFF, PNM or PCX expected)"},
+      {"a damaged PNG", {"cut.png"}, false, 1, "cannot read cut.png: "},
       {"a band with nothing finished",
        {"ruled.pcx"},
        false,
@@ -130,8 +206,11 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
       {"a row count beyond 16 signed bits", {"huge.pcx"}, false, 1, "huge.pcx: File is very large"},
       {"unknown option", {"--colour", "page.pcx"}, false, 2, "unknown option: --colour"},
       {"unknown language", {"-l", "fra", "page.pcx"}, false, 2, "unknown language: fra"},
+      {"jobs not a number", {"-j", "x", "page.pcx"}, false, 2, "-j needs a number"},
+      {"unknown layout", {"--layout", "wide", "page.pcx"}, false, 2, "unknown layout: wide"},
       {"no page", {}, false, 2, "no page given"},
   };
+  write_bytes(work_.file("cut.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});
   for (const Case& c : cases) {
     if (c.remove_tree) std::remove(trees_.file("eng.trr").c_str());
     Ran r = run(c.args);
@@ -147,6 +226,101 @@ TEST_F(OcrCommand, PagePathsAreResolvedBeforeChangingIntoTheTreesDirectory) {
   size_t first = r.out.find("\xD0\x9F\xD0\x9F\xD0\x9F");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(r.out.find("\xD0\x9F\xD0\x9F\xD0\x9F", first + 6), std::string::npos) << r.out;
+}
+
+TEST_F(OcrCommand, TheTreesMessageNamesEveryPlaceLookedIn) {
+  // A copy outside the build tree, which would otherwise find the checkout's trees.
+  TempDir prefix;
+  std::filesystem::create_directories(prefix.file("bin"));
+  std::filesystem::copy_file(KV_OCR_COMMAND, prefix.file("bin/kelvadra-ocr"));
+  std::remove(trees_.file("eng.trr").c_str());
+  Setting env;
+  env.command = prefix.file("bin/kelvadra-ocr");
+  env.env = {"KELVADRA_TREES=" + trees_.path()};
+  Ran r = ocr({"page.pcx"}, work_.path(), work_, env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot find eng.trr: looked in " + trees_.path() + ", "), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(", " + prefix.file("share/kelvadra") + ", .; use --trees"),
+            std::string::npos)
+      << r.err;
+}
+
+// An installation moved elsewhere finds the trees beside its own binary; KELVADRA_TREES comes
+// before them and --trees before both.
+TEST_F(OcrCommand, TreesAreFoundBesideTheBinaryWhereverItIsInstalled) {
+  TempDir prefix;
+  namespace fs = std::filesystem;
+  fs::create_directories(prefix.file("bin"));
+  fs::create_directories(prefix.file("share/kelvadra"));
+  fs::copy_file(KV_OCR_COMMAND, prefix.file("bin/kelvadra-ocr"));
+  fs::copy_file(trees_.file("eng.trr"), prefix.file("share/kelvadra/eng.trr"));
+  Setting installed;
+  installed.command = prefix.file("bin/kelvadra-ocr");
+  Ran r = ocr({"page.pcx"}, work_.path(), work_, installed);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kPage);
+
+  TempDir other;
+  trr::Write(other.file("eng.trr"), every_glyph_tree('e'));
+  installed.env = {"KELVADRA_TREES=" + other.path()};
+  r = ocr({"one.pcx"}, work_.path(), work_, installed);
+  EXPECT_EQ(r.out, "e\n") << r.err;
+  r = ocr({"--trees", prefix.file("share/kelvadra"), "one.pcx"}, work_.path(), work_, installed);
+  EXPECT_EQ(r.out, "\xD0\x9F\n") << r.err;
+}
+
+std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  return names;
+}
+
+// However the command is ended, the files the runs write into are gone afterwards.
+TEST_F(OcrCommand, SignalsLeaveNoTemporaryFileBehind) {
+  // A long page, so that the runs are under way when the signal comes.
+  Bitmap tall(200, 7000);
+  for (int y = 10; y + 30 < 7000; y += 40) draw_glyphs(tall, 16, y, 60, 8, 20, 4);
+  write_bytes(work_.file("tall.pcx"), pcx_file(tall));
+  std::vector<std::string> args{"--trees", trees_.path(), "-j", "2"};
+  for (int i = 0; i < 8; ++i) args.push_back("tall.pcx");
+  for (int sig : {SIGINT, SIGTERM, SIGPIPE}) {
+    TempDir tmp;
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("TMPDIR", tmp.path().c_str(), 1);
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      if (chdir(work_.path().c_str()) != 0) _exit(126);
+      std::vector<char*> argv{const_cast<char*>(KV_OCR_COMMAND)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(KV_OCR_COMMAND, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    // Waits until a run has made its file, then ends the command: SIGPIPE by closing the
+    // reading end of its output, the others by the signal itself.
+    for (int i = 0; i < 2000 && entries(tmp.path()).empty(); ++i) usleep(1000);
+    EXPECT_FALSE(entries(tmp.path()).empty()) << "no run under way for signal " << sig;
+    if (sig == SIGPIPE) {
+      close(out[0]);
+    } else {
+      kill(pid, sig);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (sig != SIGPIPE) close(out[0]);
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, sig);
+    // The workers have been waited for before the command ended.
+    EXPECT_TRUE(entries(tmp.path()).empty()) << "signal " << sig << ": " << entries(tmp.path())[0];
+  }
 }
 
 }  // namespace

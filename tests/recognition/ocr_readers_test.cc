@@ -1,0 +1,357 @@
+// The batch command's image readers and threshold, and the in-memory DOS files that carry a
+// converted page to the run: every kind of file read back to the ink it was written from.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bilevel.h"
+#include "image.h"
+#include "pcx_fixture.h"
+#include "platform/dos_file.h"
+
+namespace {
+
+constexpr int kW = 37, kH = 23;  // an odd width: rows end inside a byte
+
+// Ink in a pattern that no row or column repeats exactly.
+bool ink_at(int x, int y) {
+  return (x * 7 + y * 3) % 11 < 4 || (x == kW - 1 && y % 2 == 0);
+}
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+constexpr Rgb kInk{20, 30, 120}, kPaper{250, 240, 200};
+
+Rgb colour_at(int x, int y) {
+  return ink_at(x, y) ? kInk : kPaper;
+}
+
+std::string le16(int v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+// A PCX of bits a pixel and planes planes; pixel(x, y, plane) gives a plane's value.
+std::string pcx(int bits, int planes, const std::function<int(int, int, int)>& pixel,
+                const std::string& header_palette, const std::string& tail) {
+  const int bpl = ((kW * bits + 15) / 16) * 2;
+  std::string h(128, '\0');
+  h[0] = 0x0A, h[1] = 5, h[2] = 1, h[3] = static_cast<char>(bits);
+  h.replace(8, 2, le16(kW - 1));
+  h.replace(10, 2, le16(kH - 1));
+  h.replace(16, header_palette.size(), header_palette);
+  h[65] = static_cast<char>(planes);
+  h.replace(66, 2, le16(bpl));
+  h.replace(68, 2, le16(1));
+  std::string out = h;
+  for (int y = 0; y < kH; ++y) {
+    std::string scan;
+    for (int p = 0; p < planes; ++p) {
+      std::string row(bpl, '\0');
+      for (int x = 0; x < kW; ++x) {
+        const int v = pixel(x, y, p);
+        if (bits == 8) {
+          row[x] = static_cast<char>(v);
+        } else if (bits == 24) {
+          for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<char>(pixel(x, y, c));
+        } else {
+          const int bit = x * bits;
+          row[bit >> 3] = static_cast<char>(row[bit >> 3] | (v << (8 - bits - (bit & 7))));
+        }
+      }
+      scan += row;
+    }
+    // Every byte as a run of one, so that runs of 0xC0 and above are exercised.
+    for (char c : scan) out += std::string{static_cast<char>(0xC1), c};
+  }
+  return out + tail;
+}
+
+std::string pnm(const char* magic, int maxval, bool bitmap, bool colour, bool raw) {
+  std::string out =
+      std::string(magic) + "\n# a comment\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n";
+  if (!bitmap) out += std::to_string(maxval) + "\n";
+  for (int y = 0; y < kH; ++y) {
+    if (bitmap && raw) {
+      std::string row((kW + 7) / 8, '\0');
+      for (int x = 0; x < kW; ++x)
+        if (ink_at(x, y)) row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+      out += row;
+      continue;
+    }
+    for (int x = 0; x < kW; ++x) {
+      if (bitmap) {
+        out += ink_at(x, y) ? "1" : "0";  // plain PBM needs no blanks between pixels
+        continue;
+      }
+      const Rgb c = colour_at(x, y);
+      const int grey = luminance(c.r, c.g, c.b);
+      const int values[3] = {colour ? c.r : grey, c.g, c.b};
+      for (int k = 0; k < (colour ? 3 : 1); ++k) {
+        const long v = static_cast<long>(values[k]) * maxval / 255;
+        if (!raw) {
+          out += std::to_string(v) + " ";
+        } else if (maxval > 255) {
+          out += static_cast<char>(v >> 8);
+          out += static_cast<char>(v & 0xFF);
+        } else {
+          out += static_cast<char>(v);
+        }
+      }
+    }
+    if (!raw) out += "\n";
+  }
+  return out;
+}
+
+std::string png(uint32_t format) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kW;
+  image.height = kH;
+  image.format = format;
+  const int channels = PNG_IMAGE_SAMPLE_CHANNELS(format);
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgb c = colour_at(x, y);
+      if (channels <= 2) pixels.push_back(luminance(c.r, c.g, c.b));
+      if (channels >= 3) pixels.insert(pixels.end(), {c.r, c.g, c.b});
+      // Transparent paper: read as white, still paper.
+      if (format & PNG_FORMAT_FLAG_ALPHA) pixels.push_back(ink_at(x, y) ? 255 : 0);
+    }
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
+  std::string out(size, '\0');
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
+  return out;
+}
+
+// A TIFF written by libtiff into a temporary file: 1 bit (min-is-white, CCITT G4 as scanners
+// write it), or 8-bit grey or RGB with LZW.
+std::string tiff(int samples, int bits, int compression) {
+  TempDir dir;
+  const std::string path = dir.file("page.tif");
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC,
+               bits == 1      ? PHOTOMETRIC_MINISWHITE
+               : samples == 3 ? PHOTOMETRIC_RGB
+                              : PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, kH);
+  for (int y = 0; y < kH; ++y) {
+    std::vector<uint8_t> row(static_cast<size_t>(kW) * samples + 8, 0);
+    for (int x = 0; x < kW; ++x) {
+      const Rgb c = colour_at(x, y);
+      if (bits == 1) {
+        if (ink_at(x, y)) row[x / 8] |= 0x80 >> (x % 8);
+      } else if (samples == 3) {
+        row[3 * x] = c.r, row[3 * x + 1] = c.g, row[3 * x + 2] = c.b;
+      } else {
+        row[x] = luminance(c.r, c.g, c.b);
+      }
+    }
+    TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0);
+  }
+  TIFFClose(t);
+  std::vector<uint8_t> bytes = read_bytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string ega_palette_with(Rgb ink_colour, int ink_index, Rgb paper_colour, int paper_index) {
+  std::string p(48, '\0');
+  p[3 * ink_index] = static_cast<char>(ink_colour.r);
+  p[3 * ink_index + 1] = static_cast<char>(ink_colour.g);
+  p[3 * ink_index + 2] = static_cast<char>(ink_colour.b);
+  p[3 * paper_index] = static_cast<char>(paper_colour.r);
+  p[3 * paper_index + 1] = static_cast<char>(paper_colour.g);
+  p[3 * paper_index + 2] = static_cast<char>(paper_colour.b);
+  return p;
+}
+
+using Reader = bool (*)(const std::string&, GreyImage*, std::string*);
+
+void expect_ink(Reader reader, const std::string& file, const char* what) {
+  GreyImage image;
+  std::string error;
+  ASSERT_TRUE(reader(file, &image, &error)) << what << ": " << error;
+  ASSERT_EQ(image.width, kW) << what;
+  ASSERT_EQ(image.height, kH) << what;
+  const int t = otsu_threshold(image);
+  int wrong = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) wrong += (image.row(y)[x] <= t) != ink_at(x, y);
+  EXPECT_EQ(wrong, 0) << what;
+}
+
+TEST(OcrReaders, EveryKindOfFileReadsBackToItsInk) {
+  // 16 colours in 4 planes: ink 9, paper 6 (bits in planes 0 and 3; 1 and 2).
+  const std::string pal16 = ega_palette_with(kInk, 9, kPaper, 6);
+  auto planar = [](int x, int y, int p) { return ((ink_at(x, y) ? 9 : 6) >> p) & 1; };
+  // 256 colours: ink 200, paper 17, palette after the data.
+  std::string vga(769, '\0');
+  vga[0] = 0x0C;
+  std::memcpy(&vga[1 + 3 * 200], &kInk, 3);
+  std::memcpy(&vga[1 + 3 * 17], &kPaper, 3);
+  auto indexed = [](int x, int y, int) { return ink_at(x, y) ? 200 : 17; };
+  auto rgb = [](int x, int y, int p) {
+    const Rgb c = colour_at(x, y);
+    return p == 0 ? c.r : p == 1 ? c.g : c.b;
+  };
+  auto nibble = [](int x, int y, int) { return ink_at(x, y) ? 9 : 6; };
+  auto two_bits = [](int x, int y, int) { return ink_at(x, y) ? 1 : 2; };
+  const std::string pal4 = ega_palette_with(kInk, 1, kPaper, 2);
+  auto two_planes = [](int x, int y, int p) { return ((ink_at(x, y) ? 1 : 2) >> p) & 1; };
+
+  struct Case {
+    const char* what;
+    Reader reader;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"PCX 1 bit, 4 planes", read_pcx, pcx(1, 4, planar, pal16, "")},
+      {"PCX 1 bit, 4 planes, empty header palette", read_pcx,
+       pcx(
+           1, 4, [](int x, int y, int p) { return ((ink_at(x, y) ? 1 : 15) >> p) & 1; }, "", "")},
+      {"PCX 1 bit, 2 planes", read_pcx, pcx(1, 2, two_planes, pal4, "")},
+      {"PCX 2 bits, 1 plane", read_pcx, pcx(2, 1, two_bits, pal4, "")},
+      {"PCX 4 bits, 1 plane", read_pcx, pcx(4, 1, nibble, pal16, "")},
+      {"PCX 8 bits, palette", read_pcx, pcx(8, 1, indexed, "", vga)},
+      {"PCX 8 bits, grey", read_pcx,
+       pcx(
+           8, 1, [](int x, int y, int) { return ink_at(x, y) ? 40 : 230; }, "", "")},
+      {"PCX 8 bits, 3 planes", read_pcx, pcx(8, 3, rgb, "", "")},
+      {"PCX 24 bits", read_pcx, pcx(24, 1, rgb, "", "")},
+      {"PBM plain", read_pnm, pnm("P1", 1, true, false, false)},
+      {"PBM raw", read_pnm, pnm("P4", 1, true, false, true)},
+      {"PGM plain", read_pnm, pnm("P2", 255, false, false, false)},
+      {"PGM raw", read_pnm, pnm("P5", 255, false, false, true)},
+      {"PGM raw, 16 bits", read_pnm, pnm("P5", 65535, false, false, true)},
+      {"PPM plain, maxval 15", read_pnm, pnm("P3", 15, false, true, false)},
+      {"PPM raw", read_pnm, pnm("P6", 255, false, true, true)},
+      {"PNG grey", read_png, png(PNG_FORMAT_GRAY)},
+      {"PNG RGB", read_png, png(PNG_FORMAT_RGB)},
+      {"PNG RGBA, transparent paper", read_png, png(PNG_FORMAT_RGBA)},
+      {"TIFF CCITT G4", read_tiff, tiff(1, 1, COMPRESSION_CCITTFAX4)},
+      {"TIFF grey, LZW", read_tiff, tiff(1, 8, COMPRESSION_LZW)},
+      {"TIFF RGB, LZW", read_tiff, tiff(3, 8, COMPRESSION_LZW)},
+  };
+  for (const Case& c : cases) expect_ink(c.reader, c.file, c.what);
+}
+
+TEST(OcrReaders, DamagedFilesAreRefusedWithAReason) {
+  const std::string pgm = pnm("P5", 255, false, false, true);
+  const std::string ppm = pnm("P3", 255, false, true, false);
+  const std::string tif = tiff(1, 1, COMPRESSION_CCITTFAX4);
+  const std::string png_file = png(PNG_FORMAT_GRAY);
+  const std::string pcx_file = pcx(
+      8, 3, [](int, int, int) { return 7; }, "", "");
+  struct Case {
+    const char* what;
+    Reader reader;
+    std::string file;
+    const char* reason;  // part of it; empty: any
+  };
+  const Case cases[] = {
+      {"PGM cut short", read_pnm, pgm.substr(0, pgm.size() - 5), "truncated data"},
+      {"PPM plain cut short", read_pnm, ppm.substr(0, ppm.size() / 2), "truncated data"},
+      {"PGM without a height", read_pnm, "P5 12\n", "a damaged header"},
+      {"PGM of zero width", read_pnm, "P5 0 4 255\n", "impossible values"},
+      {"PGM wider than any page", read_pnm, "P5 99999 4 255\n", "impossible values"},
+      {"PPM sample above maxval", read_pnm, "P3 1 1 7\n8 0 0\n", "above the maximum"},
+      {"PCX cut short", read_pcx, pcx_file.substr(0, 400), "truncated data"},
+      {"PNG cut short", read_png, png_file.substr(0, png_file.size() - 20), ""},
+      {"TIFF cut short", read_tiff, tif.substr(0, 12), ""},
+  };
+  for (const Case& c : cases) {
+    GreyImage image;
+    std::string error;
+    EXPECT_FALSE(c.reader(c.file, &image, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(OcrReaders, OnlyOtherKindsThanTheRunsOwnPcxAreConverted) {
+  const auto ink = [](int x, int y, int) { return ink_at(x, y) ? 0 : 1; };
+  EXPECT_FALSE(pcx_needs_conversion(pcx(1, 1, ink, "", "")));
+  EXPECT_TRUE(pcx_needs_conversion(pcx(1, 4, ink, "", "")));
+  EXPECT_TRUE(pcx_needs_conversion(pcx(8, 1, ink, "", "")));
+  std::string odd = pcx(8, 1, ink, "", "");
+  odd[3] = 5;  // bits a pixel no writer uses: the run's decoder judges it
+  EXPECT_FALSE(pcx_needs_conversion(odd));
+}
+
+TEST(OcrThreshold, SeparatesInkFromPaperAndKeepsUniformPagesWhole) {
+  GreyImage page;
+  page.resize(100, 10);
+  for (size_t i = 0; i < page.pixels.size(); ++i)
+    page.pixels[i] = static_cast<uint8_t>(i % 5 == 0 ? 60 + i % 7 : 180 + i % 11);
+  const int t = otsu_threshold(page);
+  EXPECT_GE(t, 66);
+  EXPECT_LT(t, 180);
+  GreyImage blank;
+  blank.resize(8, 8);
+  EXPECT_LT(otsu_threshold(blank), 255);  // all paper
+  std::fill(blank.pixels.begin(), blank.pixels.end(), 10);
+  EXPECT_GE(otsu_threshold(blank), 10);  // all ink
+}
+
+TEST(OcrThreshold, TheBilevelPcxHoldsTheInkOfThePage) {
+  GreyImage page;
+  page.resize(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) page.row(y)[x] = ink_at(x, y) ? 0 : 255;
+  const std::string file = bilevel_pcx(page, 127);
+  EXPECT_FALSE(pcx_needs_conversion(file));
+  expect_ink(read_pcx, file, "bilevel PCX");
+}
+
+TEST(DosMemoryFile, ServesItsBytesAheadOfTheHostFile) {
+  TempDir dir;
+  const std::string name = dir.file("page.pcx");
+  write_bytes(name, {'h', 'o', 's', 't'});
+  dos_memory_file(name, "memory bytes");
+  const int h = dos_open(name.c_str(), DOS_READ);
+  ASSERT_GE(h, 0);
+  EXPECT_LT(h, 0x8000);  // fits the program's 16-bit handles
+  EXPECT_EQ(dos_filelength(h), 12);
+  char buffer[16] = {};
+  EXPECT_EQ(dos_read(h, buffer, 6), 6);
+  EXPECT_STREQ(buffer, "memory");
+  EXPECT_EQ(dos_seek(h, -5, DOS_SEEK_END), 7);
+  EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string(buffer, 5), "bytes");
+  EXPECT_EQ(dos_read(h, buffer, sizeof buffer), 0);
+  EXPECT_EQ(dos_write(h, "x", 1), -1);
+  EXPECT_EQ(dos_open(name.c_str(), DOS_WRITE), -1);
+
+  // A second handle reads on its own; forgetting the name leaves open handles whole.
+  const int second = dos_open(name.c_str(), DOS_READ);
+  ASSERT_GE(second, 0);
+  EXPECT_NE(second, h);
+  dos_memory_file_forget(name);
+  EXPECT_EQ(dos_read(second, buffer, 3), 3);
+  EXPECT_EQ(std::string(buffer, 3), "mem");
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(dos_close(second), 0);
+  EXPECT_EQ(dos_close(second), -1);
+
+  // Forgotten, the name is the host's file again.
+  const int host = dos_open(name.c_str(), DOS_READ);
+  ASSERT_GE(host, 0);
+  EXPECT_EQ(dos_filelength(host), 4);
+  EXPECT_EQ(dos_close(host), 0);
+}
+
+}  // namespace
