@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 out=${1:?usage: make_seeds.sh OUT_DIR}
-mkdir -p "$out"/{fuzz_page,fuzz_tree,fuzz_script,fuzz_dos_path}
+mkdir -p "$out"/{fuzz_page,fuzz_tree,fuzz_script,fuzz_dos_path,fuzz_image}
 python3 - "$root" "$out" <<'PY'
 import os, struct, sys
 root, out = sys.argv[1], sys.argv[2]
@@ -30,14 +30,14 @@ def header(bpl, rows, width=None):
 # Strips of the sample page: its header with fewer rows, then those rows' data.
 bpl = struct.unpack_from('<H', sample, 66)[0]
 pos, rows = 128, []
-while pos < len(sample) and len(rows) < 120:
+while pos < len(sample) and len(rows) < 400:
     row, start = bytearray(), pos
     while len(row) < bpl:
         b = sample[pos]; pos += 1
         if b >= 0xC0: row += bytes([sample[pos]]) * (b & 0x3F); pos += 1
         else: row.append(b)
     rows.append(bytes(sample[start:pos]))
-for k, (a, b) in enumerate([(0, 40), (20, 80), (60, 120)]):
+for k, (a, b) in enumerate([(120, 170), (150, 230), (300, 400)]):
     h = header(bpl, b - a)
     open(f'{out}/fuzz_page/sample-rows-{a}-{b}', 'wb').write(h + b''.join(rows[a:b]))
 # Tiny pages: a few boxes, an inverted palette, pad bits, a page of one column.
@@ -66,4 +66,21 @@ for k, v in {'root': 'D:\\', 'pattern': 'D:\\SCANS\\*.PCX', 'relative': 'SCANS\\
              'alias': 'D:\\SCANS\\SCANNE~1.PCX', 'parent': '..\\*.*', 'drive': 'D:*.PCX'}.items():
     open(f'{out}/fuzz_dos_path/{k}', 'wb').write(v.encode())
 PY
+# Images: a strip of the sample page in each format the batch command reads, made by the
+# converters of netpbm, ImageMagick and libtiff where they are installed.
+strip=$out/fuzz_page/sample-rows-150-230
+if command -v convert >/dev/null; then
+  tmp=$(mktemp -d)
+  convert "PCX:$strip" -resize 25% "$tmp/s.png" 2>/dev/null && {
+    cp "$tmp/s.png" "$out/fuzz_image/strip.png"
+    convert "$tmp/s.png" -depth 8 "$out/fuzz_image/strip-grey.pgm" 2>/dev/null || true
+    convert "$tmp/s.png" -monochrome "$out/fuzz_image/strip.pbm" 2>/dev/null || true
+    convert "$tmp/s.png" -type truecolor "$out/fuzz_image/strip-rgb.ppm" 2>/dev/null || true
+    convert "$tmp/s.png" -monochrome -compress Group4 "$out/fuzz_image/strip-g4.tif" 2>/dev/null || true
+    convert "$tmp/s.png" -depth 8 -compress LZW "$out/fuzz_image/strip-lzw.tif" 2>/dev/null || true
+    convert "$tmp/s.png" -type truecolor "$out/fuzz_image/strip-24bit.pcx" 2>/dev/null || true
+    convert "$tmp/s.png" -type palette "$out/fuzz_image/strip-palette.pcx" 2>/dev/null || true
+  }
+  rm -rf "$tmp"
+fi
 echo "seeds in $out: $(find "$out" -type f | wc -l) files"
