@@ -76,3 +76,31 @@ if command -v tesseract >/dev/null; then
 else
   echo "tesseract is not installed: no figure beside ours"
 fi
+
+# Throughput on every core: 200 pages (the corpus over and over) in one kelvadra-ocr command
+# a language with -j, beside tesseract processes run side by side by xargs -P.
+cores=$(nproc)
+many=${MANY:-200}
+eng_pages=() rus_pages=() all_pngs=()
+for ((k = 0; k < many; k++)); do
+  f=${files[$((k % ${#files[@]}))]}
+  if [ "$(lang_of "$f")" = rus ]; then rus_pages+=("$f"); else eng_pages+=("$f"); fi
+  all_pngs+=("${f%.pcx}.png")
+done
+ours_parallel() {
+  [ ${#eng_pages[@]} -eq 0 ] || "$ocr" --trees "$trees" -j "$cores" -l eng "${eng_pages[@]}" >/dev/null 2>&1 || true
+  [ ${#rus_pages[@]} -eq 0 ] || "$ocr" --trees "$trees" -j "$cores" -l rus "${rus_pages[@]}" >/dev/null 2>&1 || true
+}
+t=$(repeat=1 fastest ours_parallel)
+pj=$(echo "$t $many" | awk '{printf "%.1f", $2 / $1}')
+echo "kelvadra-ocr -j $cores: $many pages in ${t} s, $pj pages/s"
+if command -v tesseract >/dev/null; then
+  tesseract_parallel() {
+    printf '%s\n' "${all_pngs[@]}" | OMP_THREAD_LIMIT=1 xargs -P "$cores" -I{} sh -c \
+      'case "$(basename "$1")" in rus-*) l=rus ;; *) l=eng ;; esac; tesseract "$1" - -l $l >/dev/null 2>&1' _ {} || true
+  }
+  t=$(repeat=1 fastest tesseract_parallel)
+  tj=$(echo "$t $many" | awk '{printf "%.2f", $2 / $1}')
+  echo "tesseract, xargs -P $cores: $many pages in ${t} s, $tj pages/s"
+  echo "$pj $tj" | awk '{printf "ratio on all cores: kelvadra-ocr is %.0f times tesseract\n", $1 / $2}'
+fi
