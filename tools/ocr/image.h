@@ -25,9 +25,16 @@ inline uint8_t luminance(int r, int g, int b) {
   return static_cast<uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
 }
 
-// The largest page a reader accepts, in pixels on each side: beyond it a file is refused
-// before anything is allocated for it (the run itself reads at most 8000 rows).
-inline constexpr int kMaxImageSide = 65535;
+// The largest page a reader accepts: the widest row the run reads (4095 bytes), the most rows
+// a page may have, and at most 64 Mpixels in all. Beyond them a file is refused before
+// anything is allocated for it, so that a small file cannot claim gigabytes.
+inline constexpr long kMaxImageWidth = 32760;
+inline constexpr long kMaxImageHeight = 8000;
+inline constexpr long kMaxImagePixels = 64L << 20;
+inline bool image_size_ok(long width, long height) {
+  return width >= 1 && height >= 1 && width <= kMaxImageWidth && height <= kMaxImageHeight &&
+         width * height <= kMaxImagePixels;
+}
 
 // Each reader takes the whole file's bytes; false with a short reason ("truncated data").
 bool read_png(const std::string& bytes, GreyImage* image, std::string* error);

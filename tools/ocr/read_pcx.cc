@@ -53,9 +53,16 @@ bool pcx_needs_conversion(const std::string& header) {
 }
 
 bool read_pcx(const std::string& bytes, GreyImage* image, std::string* error) {
+  if (bytes.size() < 128) {
+    *error = "truncated data";
+    return false;
+  }
   const PcxKind k = kind_of(bytes);
   const int bits_per_row = k.width * (k.bits == 24 ? 24 : k.bits);
-  if (k.width > kMaxImageSide || k.height > kMaxImageSide || k.bytes_per_line * 8 < bits_per_row) {
+  if (!image_size_ok(k.width, k.height) || k.bytes_per_line * 8 < bits_per_row ||
+      // One code pair gives at most 63 bytes: data too short for every row is refused here.
+      bytes.size() - 128 <
+          static_cast<size_t>(k.height) * k.planes * ((k.bytes_per_line + 62) / 63)) {
     *error = "a header with impossible values";
     return false;
   }

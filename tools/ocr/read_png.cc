@@ -11,7 +11,7 @@ bool read_png(const std::string& bytes, GreyImage* image, std::string* error) {
     *error = png.message;
     return false;
   }
-  if (png.width > kMaxImageSide || png.height > kMaxImageSide) {
+  if (!image_size_ok(png.width, png.height)) {
     png_image_free(&png);
     *error = "the image is too large";
     return false;

@@ -52,6 +52,10 @@ class PnmParser {
 }  // namespace
 
 bool read_pnm(const std::string& bytes, GreyImage* image, std::string* error) {
+  if (bytes.size() < 3 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '6') {
+    *error = "not a netpbm file";
+    return false;
+  }
   const int kind = bytes[1] - '0';
   const bool bitmap = kind == 1 || kind == 4;
   const bool colour = kind == 3 || kind == 6;
@@ -62,13 +66,18 @@ bool read_pnm(const std::string& bytes, GreyImage* image, std::string* error) {
     *error = "a damaged header";
     return false;
   }
-  if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide || maxval < 1 ||
-      maxval > 65535) {
+  if (!image_size_ok(width, height) || maxval < 1 || maxval > 65535) {
     *error = "a header with impossible values";
     return false;
   }
   const int samples = colour ? 3 : 1;
   const int sample_bytes = maxval > 255 ? 2 : 1;
+  // Plain data takes a character at least for every sample: a shorter file is refused before
+  // the page is allocated.
+  if (!raw && static_cast<size_t>(width) * height * samples > bytes.size()) {
+    *error = "truncated data";
+    return false;
+  }
   if (raw) {
     const size_t row_bytes = bitmap ? (static_cast<size_t>(width) + 7) / 8
                                     : static_cast<size_t>(width) * samples * sample_bytes;

@@ -84,8 +84,7 @@ bool read_tiff(const std::string& bytes, GreyImage* image, std::string* error) {
   uint32_t width = 0, height = 0;
   TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-  if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
-    return fail("a header with impossible values");
+  if (!image_size_ok(width, height)) return fail("a header with impossible values");
   std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
   if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
     return fail("data libtiff cannot decode");
