@@ -5,9 +5,11 @@
 #include <new>
 
 #include "graphics/egalibtc.h"
+#include "model/model.h"
 #include "mouse/msmouse.h"
 #include "platform/bios.h"
 #include "platform/dos_file.h"
+#include "recognition/deskew.h"
 #include "recognition/obrbuf.h"
 #include "shell/messages.h"
 #include "shell/pcx_v.h"
@@ -29,16 +31,38 @@ namespace {
 uint8_t** rows = nullptr;
 // Compressed image data read from the file.
 uint8_t* chunk = nullptr;
+// The ring of rebuilt rows of a slanted page (RING_ROWS buffers; rebuilt row y in slot
+// y % RING_ROWS); null while the page is read as it stands.
+uint8_t** level_rows = nullptr;
 
 constexpr int16_t LINE_STRING_SIZE = 512;
 constexpr int16_t PANE_ROW_CHARS = 73;
 constexpr int16_t TEXT_ROW_HEIGHT = 14;
 constexpr int16_t SCREEN_ROW_BYTES = 80;
 
+void free_level_rows() {
+  if (level_rows == nullptr) return;
+  for (int16_t k = 0; k < RING_ROWS; ++k) delete[] level_rows[k];
+  delete[] level_rows;
+  level_rows = nullptr;
+}
+
 void release_all() {
   MemoryFree(RING_BUFFERS);
   delete[] chunk;
   chunk = nullptr;
+  free_level_rows();
+}
+
+bool alloc_level_rows(uint16_t size) {
+  level_rows = new (std::nothrow) uint8_t*[RING_ROWS];
+  if (level_rows == nullptr) return false;
+  for (int16_t k = 0; k < RING_ROWS; ++k) level_rows[k] = nullptr;
+  for (int16_t k = 0; k < RING_ROWS; ++k) {
+    level_rows[k] = new (std::nothrow) uint8_t[size]();
+    if (level_rows[k] == nullptr) return false;
+  }
+  return true;
 }
 
 // Reads the chunk at offset; the bytes not read are set so that they decode as paper. The
@@ -146,54 +170,72 @@ int16_t recognition_exe() {
   const int32_t pane_end = (my.graph_top + my.graph_height) * SCREEN_ROW_BYTES + my.graph_column;
   PSW.top = 0;
   bool truncated = false;
+  // A slanted page is read through rebuilt rows from the band where its slant is measured
+  // on: the band is then rebuilt rows Base .. made - 1, the page ring keeps the rows decoded
+  // last for the rebuilding, and the page has y_max + depth rebuilt rows. Until a band has
+  // ink enough to measure, bands are read as they stand.
+  Shear shear;
+  bool slant_known = false;
+  bool rebuilding = false;
+  int32_t made = 0;        // rebuilt rows so far
+  int32_t first_kept = 0;  // page rows above it were released before the slant was known
+  int32_t level_end = 0;   // rebuilt rows of the page
 
   HideMouseCursor();
   if (has_image_pane) show_vertical_bar();
   if (cur_adress != nullptr) cur_adress[0] = PCX_HEADER_SIZE;
 
   for (;;) {
-    while (pending < RING_ROWS && j < Head.y_max) {
-      uint8_t* row = rows[write_slot];
-      uint16_t used = UnCompress(chunk + chunk_pos, row, Head);
-      if (chunk_pos + used > chunk_valid) {
-        // The file ends before this row does: recognise the rows that are complete.
-        truncated = true;
-        break;
-      }
-      next_offset += used;
-      chunk_pos += used;
-      if (chunk_pos + 2 * row_bytes > CHUNK_SIZE) {
-        chunk_valid = read_chunk(next_offset);
-        if (chunk_valid < 0) {
-          release_all();
-          return RUN_READ_ERROR;
+    while (pending < RING_ROWS && (j < Head.y_max || (rebuilding && made < level_end))) {
+      if (j < Head.y_max) {
+        uint8_t* row = rows[write_slot];
+        uint16_t used = UnCompress(chunk + chunk_pos, row, Head);
+        if (chunk_pos + used > chunk_valid) {
+          // The file ends before this row does: recognise the rows that are complete.
+          truncated = true;
+          break;
         }
-        chunk_pos = 0;
-      }
-      if (has_image_pane) {
-        if (draw_offset >= pane_end) {
-          int16_t step = min16(6, Head.y_max - j);
-          int16_t next = static_cast<int16_t>(write_slot + 1 == RING_ROWS ? 0 : write_slot + 1);
-          int16_t gap =
-              static_cast<int16_t>(next > band_start ? next - band_start : band_start - next);
-          step = min16(step, gap + 1);
-          CopyBlockASM(my.graph_column, static_cast<int16_t>(my.graph_top + step),
-                       my.graph_width_bytes, static_cast<int16_t>(my.graph_height - step), step, 0);
-          draw_offset =
-              (my.graph_top + my.graph_height - step) * SCREEN_ROW_BYTES + my.graph_column;
-          // The view follows the pane, but never past the last pane of the page: the first
-          // row was drawn one below the pane's top, so the plain sum would end one row on.
-          const uint16_t last_top = static_cast<uint16_t>(Head.y_max - my.graph_height);
-          if (last_top > static_cast<uint16_t>(PSW.top))
-            PSW.top = static_cast<int16_t>(PSW.top + step > last_top ? last_top : PSW.top + step);
+        next_offset += used;
+        chunk_pos += used;
+        if (chunk_pos + 2 * row_bytes > CHUNK_SIZE) {
+          chunk_valid = read_chunk(next_offset);
+          if (chunk_valid < 0) {
+            release_all();
+            return RUN_READ_ERROR;
+          }
+          chunk_pos = 0;
         }
-        OutGraphStringASM(row + PSW.left, static_cast<int16_t>(draw_offset),
-                          static_cast<int16_t>(row_bytes - PSW.left), my.graph_width_bytes, 1);
-        draw_offset += SCREEN_ROW_BYTES;
+        if (has_image_pane) {
+          if (draw_offset >= pane_end) {
+            int16_t step = min16(6, Head.y_max - j);
+            int16_t next = static_cast<int16_t>(write_slot + 1 == RING_ROWS ? 0 : write_slot + 1);
+            int16_t gap =
+                static_cast<int16_t>(next > band_start ? next - band_start : band_start - next);
+            step = min16(step, gap + 1);
+            CopyBlockASM(my.graph_column, static_cast<int16_t>(my.graph_top + step),
+                         my.graph_width_bytes, static_cast<int16_t>(my.graph_height - step), step,
+                         0);
+            draw_offset =
+                (my.graph_top + my.graph_height - step) * SCREEN_ROW_BYTES + my.graph_column;
+            // The view follows the pane, but never past the last pane of the page: the first
+            // row was drawn one below the pane's top, so the plain sum would end one row on.
+            const uint16_t last_top = static_cast<uint16_t>(Head.y_max - my.graph_height);
+            if (last_top > static_cast<uint16_t>(PSW.top))
+              PSW.top = static_cast<int16_t>(PSW.top + step > last_top ? last_top : PSW.top + step);
+          }
+          OutGraphStringASM(row + PSW.left, static_cast<int16_t>(draw_offset),
+                            static_cast<int16_t>(row_bytes - PSW.left), my.graph_width_bytes, 1);
+          draw_offset += SCREEN_ROW_BYTES;
+        }
+        ++j;
+        if (cur_adress != nullptr) cur_adress[j] = static_cast<uint32_t>(next_offset);
+        write_slot = static_cast<int16_t>(write_slot + 1 == RING_ROWS ? 0 : write_slot + 1);
       }
-      ++j;
-      if (cur_adress != nullptr) cur_adress[j] = static_cast<uint32_t>(next_offset);
-      write_slot = static_cast<int16_t>(write_slot + 1 == RING_ROWS ? 0 : write_slot + 1);
+      if (rebuilding) {
+        const int32_t first = first_kept > j - RING_ROWS ? first_kept : j - RING_ROWS;
+        shear.build(level_rows[made % RING_ROWS], made, rows, RING_ROWS, first, j);
+        ++made;
+      }
       ++pending;
     }
     if (has_image_pane) show_vertical_bar();
@@ -202,11 +244,29 @@ int16_t recognition_exe() {
 
     if (bioskey(1) != 0 && bioskey(0) == kKeyEsc) break;
 
-    const int16_t last = (j >= Head.y_max || truncated) ? 1 : 0;
     FirstFullStr = 0;
     FirstEmptyStr = 0;
     for (int16_t k = 0; k < pending; ++k)
       RowPtrs[FirstEmptyStr++] = rows[(band_start + k) % RING_ROWS];
+    if (!slant_known && CutStr == nullptr && pending > 0) {
+      const SkewMeasure slant = measure_skew(RowPtrs, FirstEmptyStr, LenStrGood);
+      if (slant.enough_ink || j >= Head.y_max || truncated) slant_known = true;
+      if (slant.drop != 0 && int32_t{Head.y_max} + SKEW_MAX_DROP <= INT16_MAX) {
+        if (!shear.set(slant.drop, LenStrGood) || !alloc_level_rows(row_bytes)) {
+          release_all();
+          return RUN_NO_MEMORY;
+        }
+        // The rows released so far held no line to continue; they read as paper.
+        rebuilding = true;
+        first_kept = Base;
+        for (made = Base; made < j; ++made)
+          shear.build(level_rows[made % RING_ROWS], made, rows, RING_ROWS, first_kept, j);
+        level_end = int32_t{Head.y_max} + shear.depth();
+      }
+    }
+    if (rebuilding)
+      for (int16_t k = 0; k < pending; ++k) RowPtrs[k] = level_rows[(Base + k) % RING_ROWS];
+    const int16_t last = ((rebuilding ? made >= level_end : j >= Head.y_max) || truncated) ? 1 : 0;
     if (pending > 0) ObrabBuf(last);
     if (truncated) {
       release_all();
