@@ -88,9 +88,15 @@ std::vector<std::string> dos_names_for(const std::vector<std::string>& host_name
     if (base.empty()) base = "_";
     const std::string ext = has_ext ? alias_part(host.substr(dot + 1), 3) : std::string();
     for (unsigned n = 1;; ++n) {
-      const std::string tail = "~" + std::to_string(n);
-      std::string alias = base.substr(0, 8 - tail.size()) + tail;
-      if (!ext.empty()) alias += "." + ext;
+      // Built by appending: GCC 12 sees a false overlap in "~" + std::string in Release.
+      std::string tail(1, '~');
+      tail += std::to_string(n);
+      std::string alias = base.substr(0, 8 - tail.size());
+      alias += tail;
+      if (!ext.empty()) {
+        alias += '.';
+        alias += ext;
+      }
       if (taken.insert(alias).second) {
         names[i] = std::move(alias);
         break;
