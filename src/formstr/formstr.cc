@@ -2,9 +2,15 @@
 #include "formstr/formstr.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+#include <vector>
 
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
+#include "formstr/constants.h"
 #include "formstr/sizes.h"
 #include "formstr/symbols.h"
 #include "model/model.h"
@@ -23,35 +29,132 @@ void move_to(Set& pieces, StrModel& line) {
   line + as_piece(pieces.get_cur());
 }
 
-// Merges into a line every line b for which joins(b, a) holds, a pass for each line a taken
-// from the front; then CutStr takes every line b for which joins(CutStr, b) holds.
-template <class Joins>
-void unite(Set& lines, Joins joins) {
-  Set united;
-  while (!lines.is_empty()) {
-    lines.first();
-    StrModel* a = as_line(lines.get_cur());
-    for (Model* m = lines.first(); m != nullptr; m = lines.next()) {
-      StrModel* b = as_line(m);
-      if (joins(*b, *a)) {
-        lines.get_cur();
-        *a += *b;
-        delete b;
+// Numbers of lines (their places in a pass) filed by rows: each in every cell of `cell` rows
+// that its reach covers, so that the lines a row range can meet are found without looking at
+// the others. A cell may name a line more than once, or one whose reach has moved away; the
+// caller tests every line it is handed, so the index only has to name too many, never too few.
+class RowIndex {
+ public:
+  explicit RowIndex(int cell) : cell_(cell < 1 ? 1 : cell) {}
+  int cell_of(int y) const { return y >= 0 ? y / cell_ : -((-y + cell_ - 1) / cell_); }
+  void put(int id, int lo, int hi) {
+    for (int c = cell_of(lo); c <= cell_of(hi); ++c) cells_[c].push_back(id);
+  }
+  // The ids filed in cell c; entries for which gone(id) holds are dropped first.
+  template <class Gone>
+  const std::vector<int>& cell(int c, Gone gone) {
+    auto it = cells_.find(c);
+    if (it == cells_.end()) return empty_;
+    std::erase_if(it->second, gone);
+    return it->second;
+  }
+
+ private:
+  int cell_;
+  std::unordered_map<int, std::vector<int>> cells_;
+  std::vector<int> empty_;
+};
+
+struct RowRange {
+  int lo, hi;  // empty when lo > hi
+};
+
+int centre_y(const Rect& r) {
+  return r.y0 + r.ly / 2;
+}
+int bottom_y(const Rect& r) {
+  return r.y0 + r.ly - 1;
+}
+
+// One pass of a joining line `a` over the lines v[from ..] in order: every line b still
+// there for which joins(b, a) holds, at the moment the pass reaches it, is merged into a and
+// destroyed (null in v). a may grow with every merge; a line that the rows of `a` could not
+// meet when the pass went by it is not looked at again. reach(b) are the rows of b that a
+// joining line must meet, query(a) the rows a can meet; lines are taken from the index
+// `rows` (built over v by reach) in the order of their places, exactly as a walk over all
+// of them would find them.
+template <class Joins, class Query>
+void join_pass(StrModel& a, std::vector<StrModel*>& v, size_t from, RowIndex& rows,
+               std::vector<int>& seen, int stamp, Joins joins, Query query) {
+  std::priority_queue<int, std::vector<int>, std::greater<int>> next;
+  bool any = false;
+  int done_lo = 0, done_hi = -1;  // cells already taken, as a hull
+  int at = static_cast<int>(from) - 1;
+  auto gone = [&](int id) { return v[static_cast<size_t>(id)] == nullptr; };
+  auto take = [&](int c) {
+    for (int id : rows.cell(c, gone)) {
+      if (id > at && id >= static_cast<int>(from) && seen[static_cast<size_t>(id)] != stamp) {
+        seen[static_cast<size_t>(id)] = stamp;
+        next.push(id);
       }
     }
-    united.add_tail(a);
-  }
-  for (Model* m = united.first(); m != nullptr; m = united.next()) {
-    lines.add_tail(united.get_cur());
-  }
-  if (CutStr == nullptr) return;
-  for (Model* m = lines.first(); m != nullptr; m = lines.next()) {
-    StrModel* b = as_line(m);
-    if (joins(*CutStr, *b)) {
-      lines.get_cur();
-      *CutStr += *b;
-      delete b;
+  };
+  auto widen = [&]() {
+    RowRange q = query(a);
+    if (q.lo > q.hi) return;
+    int c0 = rows.cell_of(q.lo), c1 = rows.cell_of(q.hi);
+    if (!any) {
+      for (int c = c0; c <= c1; ++c) take(c);
+      done_lo = c0;
+      done_hi = c1;
+      any = true;
+      return;
     }
+    for (int c = c0; c < done_lo; ++c) take(c);
+    for (int c = done_hi + 1; c <= c1; ++c) take(c);
+    done_lo = std::min(done_lo, c0);
+    done_hi = std::max(done_hi, c1);
+  };
+  widen();
+  while (!next.empty()) {
+    at = next.top();
+    next.pop();
+    StrModel* b = v[static_cast<size_t>(at)];
+    if (b == nullptr || !joins(*b, a)) continue;
+    a += *b;
+    delete b;
+    v[static_cast<size_t>(at)] = nullptr;
+    widen();
+  }
+}
+
+// Merges into a line every line b for which joins(b, a) holds, a pass for each line a taken
+// from the front; then CutStr takes every line b for which joins(CutStr, b) holds (joins is
+// symmetric). Each pass looks only at the lines whose rows (reach) meet the rows that its
+// line can join (query), through an index by rows; the lines met are taken in their order,
+// so the result is that of comparing every pair.
+template <class Joins, class Reach, class Query>
+void unite(Set& lines, int cell, Joins joins, Reach reach, Query query) {
+  std::vector<StrModel*> v;
+  for (Model* m = lines.first(); m != nullptr; m = lines.next()) v.push_back(as_line(m));
+  while (lines.first() != nullptr) lines.get_cur();  // v owns them for now
+  RowIndex rows(cell);
+  for (size_t i = 0; i < v.size(); ++i) {
+    RowRange r = reach(*v[i]);
+    if (r.lo <= r.hi) rows.put(static_cast<int>(i), r.lo, r.hi);
+  }
+  std::vector<int> seen(v.size(), -1);
+  int stamp = 0;
+  std::vector<StrModel*> united;
+  for (size_t i = 0; i < v.size(); ++i) {
+    StrModel* a = v[i];
+    if (a == nullptr) continue;
+    v[i] = nullptr;
+    join_pass(*a, v, i + 1, rows, seen, stamp++, joins, query);
+    united.push_back(a);
+  }
+  if (CutStr != nullptr) {
+    // The same pass for CutStr, over the united lines.
+    RowIndex urows(cell);
+    for (size_t i = 0; i < united.size(); ++i) {
+      RowRange r = reach(*united[i]);
+      if (r.lo <= r.hi) urows.put(static_cast<int>(i), r.lo, r.hi);
+    }
+    std::vector<int> useen(united.size(), -1);
+    join_pass(*CutStr, united, 0, urows, useen, 0, joins, query);
+  }
+  for (StrModel* a : united) {
+    if (a != nullptr) lines.add_tail(a);
   }
 }
 
@@ -59,6 +162,18 @@ void unite(Set& lines, Joins joins) {
 
 void form_good(Set& pieces, Set& lines) {
   pieces.sort(SORT_X);
+  // The lines by the centre row of their last piece, in cells of LOCAL_Y rows: a piece can
+  // only join a line whose last piece lies in its own cell or a neighbour. The pieces come
+  // left to right, so a line whose last piece is centred LOCAL_X or more left of a piece's
+  // left edge can join no piece any more, and its entries are dropped.
+  std::vector<StrModel*> order;
+  for (Model* l = lines.first(); l != nullptr; l = lines.next()) order.push_back(as_line(l));
+  RowIndex rows(LOCAL_Y);
+  auto file = [&](int id) {
+    Model* last = order[static_cast<size_t>(id)]->children.last();
+    if (last != nullptr) rows.put(id, centre_y(*last), centre_y(*last));
+  };
+  for (size_t i = 0; i < order.size(); ++i) file(static_cast<int>(i));
   for (Model* m = pieces.first(); m != nullptr; m = pieces.next()) {
     Segment* x = as_piece(m);
     if (x->attr.open_bottom) {
@@ -66,26 +181,54 @@ void form_good(Set& pieces, Set& lines) {
       if (CutStr == nullptr) return;
       move_to(pieces, *CutStr);
     } else if (x->is_good()) {
-      StrModel* target = nullptr;
-      for (Model* l = lines.first(); l != nullptr && target == nullptr; l = lines.next()) {
-        Model* last = l->children.last();
-        if (last != nullptr && (*as_piece(last) ^ *x)) target = as_line(l);
+      int best = -1;
+      if (LOCAL_X > 0 && LOCAL_Y > 0) {
+        const int cy = centre_y(*x);
+        int c = 0;
+        // Entries of lines that have moved to another cell, or that no piece can join now.
+        auto gone = [&](int id) {
+          Model* last = order[static_cast<size_t>(id)]->children.last();
+          return last == nullptr || rows.cell_of(centre_y(*last)) != c ||
+                 last->x0 + last->lx / 2 + LOCAL_X <= x->x0;
+        };
+        for (c = rows.cell_of(cy - LOCAL_Y + 1); c <= rows.cell_of(cy + LOCAL_Y - 1); ++c) {
+          for (int id : rows.cell(c, gone)) {
+            if (best >= 0 && id >= best) continue;
+            Model* last = order[static_cast<size_t>(id)]->children.last();
+            if (last != nullptr && (*as_piece(last) ^ *x)) best = id;
+          }
+        }
       }
+      StrModel* target = best >= 0 ? order[static_cast<size_t>(best)] : nullptr;
       if (target == nullptr) {
         target = model_new<StrModel>();
         if (target == nullptr || !lines.add_tail(target)) return;
+        order.push_back(target);
+        best = static_cast<int>(order.size() - 1);
       }
       move_to(pieces, *target);
+      file(best);
     }
   }
 }
 
 void unite_words(Set& lines) {
-  unite(lines, [](const StrModel& b, const StrModel& a) { return b.is_yclose(a) != 0; });
+  auto rows = [](const StrModel& l) { return RowRange{l.y0, bottom_y(l)}; };
+  unite(
+      lines, std::max<int>(8, LOCAL_Y),
+      [](const StrModel& b, const StrModel& a) { return b.is_yclose(a) != 0; }, rows, rows);
 }
 
 void unite_strs(Set& lines) {
-  unite(lines, [](const StrModel& b, const StrModel& a) { return b.is_riadom(a) != 0; });
+  unite(
+      lines, std::max<int>(8, LOCAL_Y),
+      [](const StrModel& b, const StrModel& a) { return b.is_riadom(a) != 0; },
+      [](const StrModel& l) {
+        return RowRange{centre_y(l), centre_y(l)};
+      },
+      [](const StrModel& l) {
+        return RowRange{centre_y(l) - LOCAL_Y + 1, centre_y(l) + LOCAL_Y - 1};
+      });
 }
 
 void locate_big(Set& pieces, Set& lines) {
