@@ -85,10 +85,11 @@ std::vector<std::string> dos_names_for(const std::vector<std::string>& host_name
     const size_t dot = host.rfind('.');
     const bool has_ext = dot != std::string::npos && dot > 0;
     std::string base = alias_part(has_ext ? host.substr(0, dot) : host, 8);
-    if (base.empty()) base = "_";
+    if (base.empty()) base.push_back('_');
     const std::string ext = has_ext ? alias_part(host.substr(dot + 1), 3) : std::string();
     for (unsigned n = 1;; ++n) {
-      // Built by appending: GCC 12 sees a false overlap in "~" + std::string in Release.
+      // Built by appending: GCC 12 sees false overlaps in string literals assigned or added in
+      // Release.
       std::string tail(1, '~');
       tail += std::to_string(n);
       std::string alias = base.substr(0, 8 - tail.size());
