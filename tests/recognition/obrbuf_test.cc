@@ -133,13 +133,29 @@ TEST_F(Band, ABandThatIsOneStripCarriesThePiecesReachingItsBottom) {
   EXPECT_EQ(Base, 260);
 }
 
-TEST_F(Band, ARuleFromTheBandsFirstRowFinishesNothing) {
+// A rule through the whole band cannot be text: it is set aside, the band is finished and
+// the glyphs beside it (one touching it) are read as they would be without it.
+TEST_F(Band, ARuleThroughTheWholeBandIsSetAside) {
   Bitmap page(40, 400);
   page.box(300, 0, 302, 399);
+  draw_glyphs(page, 16, 40, 4, 8, 20, 4);
+  draw_glyphs(page, 291, 100, 2, 9, 20, 4);  // the second glyph touches the rule
   hand_over(page, 0, 174);
   ObrabBuf(0);
-  EXPECT_EQ(FirstFullStr, 0);
-  EXPECT_EQ(Base, 0);
+  EXPECT_EQ(FirstFullStr, 174);
+  EXPECT_EQ(Base, 174);
+  EXPECT_EQ(CutStr, nullptr);
+  EXPECT_EQ(lines_of(text()), 2);
+}
+
+// A solid bar along the top of the page makes no line.
+TEST_F(Band, ASolidBarAlongThePageEdgeMakesNoLine) {
+  Bitmap page(40, 200);
+  page.box(0, 0, 319, 29);
+  draw_glyphs(page, 16, 60, 4, 8, 20, 4);
+  hand_over(page, 0, 174);
+  ObrabBuf(1);
+  EXPECT_EQ(lines_of(text()), 1);
 }
 
 // What the band lines hook saw at each call: per line, its top page row and its glyphs;
@@ -184,7 +200,8 @@ TEST_F(Band, TheLinesHookSeesEachBandsFinishedLinesBeforeTheyAreDestroyed) {
 
 TEST_F(Band, CloseAllLeavesNothingForTheNextRun) {
   Bitmap page(40, 260);
-  page.box(300, 0, 302, 259);
+  // Lines that overlap by a few rows, their glyphs staggered: the band is one strip.
+  for (int top = 0; top < 200; top += 16) draw_glyphs(page, top % 32 ? 22 : 16, top, 4, 4, 20, 8);
   hand_over(page, 0, 174);
   ObrabBuf(0);
   ASSERT_NE(CutStr, nullptr);
