@@ -197,11 +197,6 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
        1,
        "not an image this program reads: stdout (PNG, TIFF, PNM or PCX expected)"},
       {"a damaged PNG", {"cut.png"}, false, 1, "cannot read cut.png: "},
-      {"a band with nothing finished",
-       {"ruled.pcx"},
-       false,
-       1,
-       "ruled.pcx: Recognition is completed (stopped early"},
       {"more than 8000 rows", {"tall.pcx"}, false, 1, "tall.pcx: File is very large"},
       {"a row count beyond 16 signed bits", {"huge.pcx"}, false, 1, "huge.pcx: File is very large"},
       {"unknown option", {"--colour", "page.pcx"}, false, 2, "unknown option: --colour"},
@@ -218,6 +213,13 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     if (c.remove_tree) trr::Write(trees_.file("eng.trr"), every_glyph_tree(0x8F));
   }
+}
+
+TEST_F(OcrCommand, APageOfOnlyARuleIsReadToTheEnd) {
+  // A rule through more than a band is no text: the run finishes the page without it.
+  Ran r = run({"ruled.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(OcrCommand, PagePathsAreResolvedBeforeChangingIntoTheTreesDirectory) {

@@ -124,12 +124,17 @@ TEST(RecognitionRun, RecognisesEveryLineOfPagesOfAnyHeight) {
   }
 }
 
-TEST(RecognitionRun, ABandWithNothingFinishedEndsTheRun) {
-  // A rule running through more than a band leaves no row of the ring to release.
-  RunFixture run;
-  Bitmap page = lined_page(600, 1, 5, 40);
-  page.box(300, 60, 302, 400);
-  EXPECT_EQ(run.run(page).code, RUN_STALLED);
+TEST(RecognitionRun, ARuleThroughMoreThanABandIsSetAsideAndTheTextBesideItRead) {
+  // A rule running through more than a band would leave no row of the ring to release; it is
+  // no text, so the band finishes without it.
+  const Bitmap plain = lined_page(600, 1, 5, 40);
+  Bitmap ruled = plain;
+  ruled.box(300, 60, 302, 400);
+  RunFixture a, b;
+  const RunResult without = a.run(plain);
+  const RunResult with = b.run(ruled);
+  EXPECT_EQ(with.code, RUN_DONE);
+  EXPECT_EQ(text_lines(with.text).size(), text_lines(without.text).size());
 }
 
 TEST(RecognitionRun, ATruncatedFileIsAReadErrorAfterTheRowsBeforeTheCut) {
