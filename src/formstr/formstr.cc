@@ -14,6 +14,7 @@
 #include "formstr/sizes.h"
 #include "formstr/symbols.h"
 #include "model/model.h"
+#include "model/statist.h"
 
 namespace {
 
@@ -155,6 +156,29 @@ void unite(Set& lines, int cell, Joins joins, Reach reach, Query query) {
   }
   for (StrModel* a : united) {
     if (a != nullptr) lines.add_tail(a);
+  }
+}
+
+// A piece of at most SPECK pixels each way: a speck of dirt or a flipped pixel of the scan.
+// The smallest marks of print (a period, the dot of an i) are larger at any resolution a
+// page is read in.
+constexpr int16_t SPECK = 2;
+
+bool is_speck(const Model& m) {
+  return m.lx <= SPECK && m.ly <= SPECK;
+}
+
+// The size statistics of the strip's pieces, as sobr_stat gathers them, but without the
+// specks: on a dirty page they can outnumber the characters, and the thresholds measured
+// over them would make specks of ordinary height and characters tall.
+void text_stat(Segment& strip, Statist& W, Statist& H, Statist& G) {
+  int16_t edge = 0;
+  for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
+    if (is_speck(*m)) continue;
+    G.add(std::max<int16_t>(static_cast<int16_t>(m->x0 - edge), 0));
+    W.add(m->lx);
+    H.add(m->ly);
+    edge = static_cast<int16_t>(m->x0 + m->lx);
   }
 }
 
@@ -313,7 +337,7 @@ void Segment::form_strs(int16_t band_top) {
   Statist W(0, 100);
   Statist H(0, 100);
   Statist G(0, 100);
-  sobr_stat(W, H, G);
+  text_stat(*this, W, H, G);
   set_constants(W, H);
   form_good(children, lines);
   unite_words(lines);
