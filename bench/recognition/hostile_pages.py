@@ -10,7 +10,8 @@ picture for other engines, when ImageMagick's convert is there) and NAME.gt.txt 
   specks-0.2pct   the same page with 0.2 % flipped
   clean           the same page unspoilt
   noise-5pct      2400 x 3500 pixels, nothing but 5 % of them flipped (no text)
-  bytes-4095      32,760 x 300 pixels of random bytes, 4095 bytes a row (no text)
+  bytes-4095      a header of 32,760 x 300 pixels, 4095 bytes a row, and random bytes for its
+                  body (no text)
 
 The pages are drawn from a fixed seed, so every run times the same pictures.
 """
@@ -65,9 +66,15 @@ def main():
     flip_fraction(noise, 0.05, rnd)
     save(outdir, "noise-5pct", noise, [], png=False)
 
-    wide = make_set.Bitmap(4095 * 8, 300)
-    wide.rows = [bytearray(rnd.randbytes(wide.bpl)) for _ in range(wide.height)]
-    save(outdir, "bytes-4095", wide, [], png=False)
+    # A header of 4095 bytes a row and 300 rows, then random bytes as its run-length body.
+    header = bytearray(128)
+    header[0:4] = bytes([10, 5, 1, 1])
+    for at, v in ((8, 4095 * 8 - 1), (10, 299), (12, 300), (14, 300), (65, 1), (66, 4095),
+                  (68, 1)):
+        header[at:at + 2] = v.to_bytes(2, "little")
+    header[16:22] = bytes([0] * 3 + [255] * 3)
+    with open(os.path.join(outdir, "bytes-4095.pcx"), "wb") as f:
+        f.write(header + rnd.randbytes(4095 * 300))
 
     with open(os.path.join(outdir, "pages.tsv"), "w") as f:
         f.write("name\tlang\tfont\tsize\tdpi\tdegrade\n")

@@ -182,6 +182,27 @@ void text_stat(Segment& strip, Statist& W, Statist& H, Statist& G) {
   }
 }
 
+// A character and the paper around it take at least PICTURE_CELL x PICTURE_CELL pixels, and
+// no page of text puts more than PICTURE_PIECES pieces into one strip.
+constexpr int32_t PICTURE_CELL = 8;
+constexpr int32_t PICTURE_PIECES = 1000;
+
+// A strip that holds more pieces than any text could, one in every few pixels (random noise,
+// a halftone picture): it is taken as a picture and no lines are formed in it. Forming lines
+// there would only turn the dots into thousands of lines of stray marks, and the passes over
+// so many pieces take long.
+// The pieces are counted here rather than taken from the set's 16-bit count, which wraps on
+// a wide strip of noise.
+bool is_picture(Segment& strip) {
+  const int32_t area = static_cast<int32_t>(strip.lx) * strip.ly;
+  const int32_t limit = std::max(PICTURE_PIECES, area / (PICTURE_CELL * PICTURE_CELL));
+  int32_t pieces = 0;
+  for (Model* m = strip.children.first(); m != nullptr && pieces <= limit;
+       m = strip.children.next())
+    ++pieces;
+  return pieces > limit;
+}
+
 }  // namespace
 
 void form_good(Set& pieces, Set& lines) {
@@ -266,24 +287,55 @@ void locate_big(Set& pieces, Set& lines) {
 }
 
 void locate_some(Set& strips, Set& lines) {
+  // A strip can only join a line whose rows meet its own: the lines are filed by their rows,
+  // and the first of those met (in the order of the lines) that is close takes the strip. A
+  // line that grows is filed again for its new rows.
+  std::vector<StrModel*> order;
+  for (Model* l = lines.first(); l != nullptr; l = lines.next()) order.push_back(as_line(l));
+  RowIndex rows(std::max<int>(8, LOCAL_Y));
+  auto file = [&](int id) {
+    const StrModel& l = *order[static_cast<size_t>(id)];
+    if (l.ly > 0) rows.put(id, l.y0, bottom_y(l));
+  };
+  for (size_t i = 0; i < order.size(); ++i) file(static_cast<int>(i));
+  auto kept = [](int) { return false; };
   for (Model* m = strips.first(); m != nullptr; m = strips.next()) {
     Segment* y = as_piece(m);
-    StrModel* target = nullptr;
-    for (Model* l = lines.first(); l != nullptr && target == nullptr; l = lines.next()) {
-      if (as_line(l)->is_yclose(*y)) target = as_line(l);
+    int best = -1;
+    for (int c = rows.cell_of(y->y0); c <= rows.cell_of(bottom_y(*y)); ++c) {
+      for (int id : rows.cell(c, kept)) {
+        if ((best < 0 || id < best) && order[static_cast<size_t>(id)]->is_yclose(*y)) best = id;
+      }
     }
+    StrModel* target = best >= 0 ? order[static_cast<size_t>(best)] : nullptr;
     if (target == nullptr && CutStr != nullptr && CutStr->is_yclose(*y)) target = CutStr;
     if (target != nullptr) {
       y->main_break();
       for (Model* p = y->children.first(); p != nullptr; p = y->children.next()) {
         move_to(y->children, *target);
       }
+      if (best >= 0) file(best);
     }
     strips.del_cur();
   }
 }
 
 void locate_small(Set& pieces, Set& lines) {
+  // is_near holds only for a line whose rows meet the piece's rows widened by LOCAL_Y about
+  // its centre and by the reaches above and below: the lines are filed by their rows, and
+  // only those met are measured. On equal distances the earlier line wins, as in a walk over
+  // all of them; CutStr only when strictly nearer. A line that takes a piece is filed again.
+  std::vector<StrModel*> order;
+  for (Model* l = lines.first(); l != nullptr; l = lines.next()) order.push_back(as_line(l));
+  RowIndex rows(std::max<int>(8, LOCAL_Y));
+  auto file = [&](int id) {
+    const StrModel& l = *order[static_cast<size_t>(id)];
+    if (l.ly > 0) rows.put(id, l.y0, bottom_y(l));
+  };
+  for (size_t i = 0; i < order.size(); ++i) file(static_cast<int>(i));
+  std::vector<int> seen(order.size(), -1);
+  int stamp = 0;
+  auto kept = [](int) { return false; };
   for (Model* m = pieces.first(); m != nullptr; m = pieces.next()) {
     Segment* x = as_piece(m);
     if (!x->is_small()) continue;
@@ -291,20 +343,31 @@ void locate_small(Set& pieces, Set& lines) {
       pieces.del_cur();
       continue;
     }
-    // On equal distances the earlier line wins; CutStr only when strictly nearer.
-    StrModel* best = nullptr;
+    const int up = std::max({0, int{LOCAL_Y}, int{NEAR_Y_UP}, int{NEAR_Y_DOWN}});
+    const int lo = int{x->y0} - up;
+    const int hi = bottom_y(*x) + up;
+    int best = -1;
     int16_t d = 30000;
-    for (Model* l = lines.first(); l != nullptr; l = lines.next()) {
-      StrModel* line = as_line(l);
-      if (!line->is_near(*x)) continue;
-      int16_t dist = x->min_mera(*line);
-      if (dist < d) {
-        d = dist;
-        best = line;
+    ++stamp;
+    for (int c = rows.cell_of(lo); c <= rows.cell_of(hi); ++c) {
+      for (int id : rows.cell(c, kept)) {
+        if (seen[static_cast<size_t>(id)] == stamp) continue;
+        seen[static_cast<size_t>(id)] = stamp;
+        StrModel* line = order[static_cast<size_t>(id)];
+        if (!line->is_near(*x)) continue;
+        int16_t dist = x->min_mera(*line);
+        if (dist < d || (dist == d && id < best)) {
+          d = dist;
+          best = id;
+        }
       }
     }
-    if (CutStr != nullptr && CutStr->is_near(*x) && x->min_mera(*CutStr) < d) best = CutStr;
-    if (best != nullptr) move_to(pieces, *best);
+    StrModel* target = best >= 0 ? order[static_cast<size_t>(best)] : nullptr;
+    if (CutStr != nullptr && CutStr->is_near(*x) && x->min_mera(*CutStr) < d) target = CutStr;
+    if (target != nullptr) {
+      move_to(pieces, *target);
+      if (target != CutStr) file(best);
+    }
   }
 }
 
@@ -333,6 +396,10 @@ void set_to_page(Set& lines) {
 
 void Segment::form_strs(int16_t band_top) {
   if (children.is_empty()) return;
+  if (is_picture(*this)) {
+    while (children.first() != nullptr) children.del_cur();
+    return;
+  }
   Set lines;
   Statist W(0, 100);
   Statist H(0, 100);

@@ -74,6 +74,47 @@ void ref_unite(Set& lines, Joins joins) {
   }
 }
 
+void ref_locate_some(Set& strips, Set& lines) {
+  for (Model* m = strips.first(); m != nullptr; m = strips.next()) {
+    Segment* y = static_cast<Segment*>(m);
+    StrModel* target = nullptr;
+    for (Model* l = lines.first(); l != nullptr && target == nullptr; l = lines.next()) {
+      if (as_line(l)->is_yclose(*y)) target = as_line(l);
+    }
+    if (target == nullptr && CutStr != nullptr && CutStr->is_yclose(*y)) target = CutStr;
+    if (target != nullptr) {
+      y->main_break();
+      for (Model* p = y->children.first(); p != nullptr; p = y->children.next())
+        *target + static_cast<Segment*>(y->children.get_cur());
+    }
+    strips.del_cur();
+  }
+}
+
+void ref_locate_small(Set& pieces, Set& lines) {
+  for (Model* m = pieces.first(); m != nullptr; m = pieces.next()) {
+    Segment* x = static_cast<Segment*>(m);
+    if (!x->is_small()) continue;
+    if (x->is_shum()) {
+      pieces.del_cur();
+      continue;
+    }
+    StrModel* best = nullptr;
+    int16_t d = 30000;
+    for (Model* l = lines.first(); l != nullptr; l = lines.next()) {
+      StrModel* line = as_line(l);
+      if (!line->is_near(*x)) continue;
+      int16_t dist = x->min_mera(*line);
+      if (dist < d) {
+        d = dist;
+        best = line;
+      }
+    }
+    if (CutStr != nullptr && CutStr->is_near(*x) && x->min_mera(*CutStr) < d) best = CutStr;
+    if (best != nullptr) *best + static_cast<Segment*>(pieces.get_cur());
+  }
+}
+
 // ---- Generated pieces ----
 
 struct Scene {
@@ -144,7 +185,81 @@ Formed form(const std::vector<Box>& boxes, const Scene& s, Good good, Words word
   return f;
 }
 
+// Strips of tall pieces (each holding two finished pieces) and small pieces (dots, accents,
+// specks, some of them noise) strewn over the page of a scene.
+struct Extras {
+  std::vector<Box> strips, smalls;
+};
+
+Extras make_extras(const Scene& s, uint32_t seed) {
+  std::mt19937 rng(seed * 7919);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int height = s.lines * s.local_y * 3;
+  Extras e;
+  for (int k = 0; k < s.lines * 4; ++k)
+    e.strips.push_back({in(0, s.width), in(-10, height), in(4, 40), in(4, 30)});
+  for (int k = 0; k < s.lines * 30; ++k)
+    e.smalls.push_back({in(0, s.width), in(-10, height + 10), in(1, 9), in(1, 11)});
+  return e;
+}
+
+template <class Some, class Small>
+Formed place(const std::vector<Box>& boxes, const Extras& e, const Scene& s, Some some,
+             Small small) {
+  reset_constants();
+  LOCAL_X = s.local_x;
+  LOCAL_Y = s.local_y;
+  MIN_GOOD_Y = 12;
+  MAX_GOOD_Y = 30;
+  SHUM_X = 1;
+  SHUM_Y = 1;
+  const int bottom = s.lines * s.local_y * 3;
+  Set pieces;
+  for (const Box& b : boxes) {
+    const bool open = s.carried && b[1] + b[3] - 1 >= bottom - 20;
+    pieces.add_tail(piece(int16_t(b[0]), int16_t(b[1]), int16_t(b[2]), int16_t(b[3]), open));
+  }
+  Set lines;
+  form_good(pieces, lines);
+  unite_words(lines);
+  lines.sort(SORT_Y);
+  Set strips;
+  for (const Box& b : e.strips) {
+    Segment* y = piece(int16_t(b[0]), int16_t(b[1]), int16_t(b[2]), int16_t(b[3]));
+    y->children.add_tail(piece(int16_t(b[0]), int16_t(b[1]), int16_t(b[2] / 2), int16_t(b[3])));
+    y->children.add_tail(piece(int16_t(b[0] + b[2] / 2 + 1), int16_t(b[1] + 1),
+                               int16_t(b[2] - b[2] / 2 - 1), int16_t(b[3] - 1)));
+    strips.add_tail(y);
+  }
+  some(strips, lines);
+  Set smalls;
+  for (const Box& b : e.smalls)
+    smalls.add_tail(piece(int16_t(b[0]), int16_t(b[1]), int16_t(b[2]), int16_t(b[3])));
+  small(smalls, lines);
+  Formed f;
+  for (Model* m = lines.first(); m != nullptr; m = lines.next())
+    f.lines.push_back(line_boxes(*as_line(m)));
+  if (CutStr != nullptr) {
+    f.carried = line_boxes(*CutStr);
+    delete CutStr;
+    CutStr = nullptr;
+  }
+  return f;
+}
+
 class IndexedPasses : public ::testing::TestWithParam<Scene> {};
+
+TEST_P(IndexedPasses, PlaceTallAndSmallPiecesAsThePairwiseWalk) {
+  const Scene s = GetParam();
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    const std::vector<Box> boxes = make_pieces(s, seed);
+    const Extras e = make_extras(s, seed);
+    Formed want = place(boxes, e, s, ref_locate_some, ref_locate_small);
+    Formed got = place(boxes, e, s, locate_some, locate_small);
+    ASSERT_EQ(want.lines, got.lines) << "seed " << seed;
+    ASSERT_EQ(want.carried, got.carried) << "seed " << seed;
+  }
+}
 
 TEST_P(IndexedPasses, FormTheLinesOfThePairwiseWalk) {
   const Scene s = GetParam();
