@@ -1,0 +1,24 @@
+#!/bin/sh
+# Scores kelvadra-ocr beside tesseract on the held-out validation set (made by
+# make_validation.py into BUILD_DIR/heldout when it is not there yet) and on the evaluation
+# corpus, then counts the validation set's errors by cause.
+#
+#   bench/accuracy/validate.sh [BUILD_DIR] [TREES_DIR]
+#
+# BUILD_DIR holds tools/ocr/kelvadra-ocr (default build-acc); TREES_DIR defaults to data/.
+set -eu
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$here/build-acc}
+trees=${2:-$here/data}
+ocr="$build/tools/ocr/kelvadra-ocr --trees $trees"
+corpus=${CORPUS:-/work/shared/eval/pages}
+
+[ -f "$build/heldout/pages.tsv" ] || python3 "$here/bench/accuracy/make_validation.py" "$build/heldout"
+echo "== held-out validation set"
+python3 "$here/bench/accuracy/score_set.py" "$build/heldout" "kelvadra:$ocr" tesseract
+if [ -f "$corpus/pages.tsv" ]; then
+  echo "== evaluation corpus"
+  python3 "$here/bench/accuracy/score_set.py" "$corpus" "kelvadra:$ocr" tesseract
+fi
+echo "== held-out validation set, errors by cause"
+python3 "$here/bench/accuracy/causes.py" "$build/heldout" "$ocr"
