@@ -176,6 +176,48 @@ void record_lines(PageModel& page) {
   seen_bands.push_back(band);
 }
 
+// Single flipped pixels strewn over a band, about 0.2 % of its pixels and some in every row,
+// kept `clear` pixels away from the boxes given as {x0, y0, x1, y1}: the band is one strip,
+// and the specks outnumber the characters.
+void strew_specks(Bitmap& page, int rows, std::vector<std::vector<int>> boxes, int clear) {
+  const int width = page.bytes_per_line * 8;
+  uint32_t r = 866;
+  for (int y = 0; y < rows; ++y) {
+    for (int k = 0; k < 2; ++k) {
+      r = r * 1103515245u + 12345u;
+      const int x = int(r >> 8) % width;
+      bool near = false;
+      for (const auto& b : boxes)
+        near = near ||
+               (x >= b[0] - clear && x <= b[2] + clear && y >= b[1] - clear && y <= b[3] + clear);
+      if (!near) page.set(x, y);
+    }
+  }
+}
+
+TEST_F(Band, SpecksBetweenAndBesideTheLinesMakeNoLines) {
+  Bitmap page(40, 174);
+  draw_glyphs(page, 16, 40, 4, 8, 20, 4);
+  draw_glyphs(page, 16, 100, 3, 8, 20, 4);
+  strew_specks(page, 174, {{16, 40, 63, 59}, {16, 100, 51, 119}}, 8);
+  seen_bands.clear();
+  band_lines_hook = record_lines;
+  hand_over(page, 0, 174);
+  ObrabBuf(1);
+  band_lines_hook = nullptr;
+  ASSERT_EQ(seen_bands.size(), 1u);
+  EXPECT_EQ(seen_bands[0].lines, (std::vector<std::pair<int, int>>{{40, 4}, {100, 3}}));
+  EXPECT_EQ(lines_of(text()), 2);
+}
+
+TEST_F(Band, ABandOfNothingButSpecksWritesNoText) {
+  Bitmap page(40, 174);
+  strew_specks(page, 174, {}, 0);
+  hand_over(page, 0, 174);
+  ObrabBuf(1);
+  EXPECT_EQ(text().find_first_not_of("\r\n"), std::string::npos) << text();
+}
+
 TEST_F(Band, TheLinesHookSeesEachBandsFinishedLinesBeforeTheyAreDestroyed) {
   Bitmap page(20, 300);
   draw_glyphs(page, 16, 10, 4, 8, 20, 4);
