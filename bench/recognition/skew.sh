@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Character error rate of kelvadra-ocr on pages turned by small angles, beside tesseract on
-# the same pages: a page typeset by kv-make-page from a text of our own (not the evaluation
-# corpus), turned by ImageMagick, made bilevel and written as a one-plane PCX by netpbm.
+# the same pages: an English and a Russian page typeset by kv-make-page from texts of our own
+# (not the evaluation corpus), turned by ImageMagick, made bilevel and written as a one-plane
+# PCX by netpbm. tesseract reads the PNG twins, pixel for pixel the same pages; its page
+# layout analysis loses most of the English page turned clockwise by 2 or 3 degrees (with
+# --psm 6 it reads them), which is its own figure, not a fault of the twins.
 #
 #   bench/recognition/skew.sh [BUILD_DIR] [OUT_DIR] [ANGLES...]
 #
@@ -31,29 +34,34 @@ if [ -z "$out" ]; then
 fi
 mkdir -p "$out"
 
-# A page of prose: the paragraphs of the licence's preamble, about 3,000 characters.
-src=$out/source.txt
+# Two pages of prose: the paragraphs of the licence's preamble, about 3,000 characters, and
+# our Russian validation text, about 1,300 characters.
 sed -n '/^  *Preamble/,/^  *TERMS AND CONDITIONS/p' "$text" | sed '1d;$d' |
-  sed 's/^ *//' | tr -s '\n' >"$src"
-tr '\n' ' ' <"$src" | tr -s ' ' >"$out/straight.gt.txt"
-"$make_page" --font "$font" --size 11 --dpi 300 --width 1992 "$src" "$out/straight.pcx"
-# netpbm reads one row more than the header's row count says: a white row is appended for it.
-cp "$out/straight.pcx" "$out/tmp.pcx"
-python3 -c "open('$out/tmp.pcx', 'ab').write(bytes([0xC1, 0xFF]) * 4000)"
-pcxtoppm "$out/tmp.pcx" | pnmtopng >"$out/straight.png"
-rm -f "$out/tmp.pcx"
+  sed 's/^ *//' | tr -s '\n' >"$out/eng.txt"
+cp "$root/bench/validation/russian.txt" "$out/rus.txt"
 
 printf 'name\tlang\tfont\tsize\tdpi\tdegrade\n' >"$out/pages.tsv"
-for a in "${angles[@]}"; do
-  name=turn$a
-  convert "$out/straight.png" -background white -rotate "$a" -threshold 50% "$out/tmp.png"
-  w=$(identify -format %w "$out/tmp.png")
-  h=$(identify -format %h "$out/tmp.png")
-  convert "$out/tmp.png" -background white -gravity center -extent "$(((w + 15) / 16 * 16))x$h" \
-    -type bilevel "$out/$name.png"
-  pngtopnm "$out/$name.png" | ppmtopcx >"$out/$name.pcx" 2>/dev/null
-  cp "$out/straight.gt.txt" "$out/$name.gt.txt"
-  printf '%s\teng\tDejaVuSerif\t11\t300\tturned %s\n' "$name" "$a" >>"$out/pages.tsv"
+for lang in eng rus; do
+  tr '\n' ' ' <"$out/$lang.txt" | tr -s ' ' >"$out/$lang-straight.gt.txt"
+  "$make_page" --font "$font" --size 11 --dpi 300 --width 1992 "$out/$lang.txt" "$out/$lang.pcx"
+  # netpbm reads one row more than the header's row count says: a white row is appended.
+  cp "$out/$lang.pcx" "$out/tmp.pcx"
+  python3 -c "open('$out/tmp.pcx', 'ab').write(bytes([0xC1, 0xFF]) * 4000)"
+  pcxtoppm "$out/tmp.pcx" | pnmtopng >"$out/$lang-straight.png"
+  rm -f "$out/tmp.pcx" "$out/$lang.pcx"
+  for a in "${angles[@]}"; do
+    name=$lang-turn$a
+    # +repage drops the canvas offset that -rotate leaves in the PNG.
+    convert "$out/$lang-straight.png" -background white -rotate "$a" +repage -threshold 50% \
+      "$out/tmp.png"
+    w=$(identify -format %w "$out/tmp.png")
+    h=$(identify -format %h "$out/tmp.png")
+    convert "$out/tmp.png" -background white -gravity center \
+      -extent "$(((w + 15) / 16 * 16))x$h" +repage -type bilevel "$out/$name.png"
+    pngtopnm "$out/$name.png" | ppmtopcx >"$out/$name.pcx" 2>/dev/null
+    cp "$out/$lang-straight.gt.txt" "$out/$name.gt.txt"
+    printf '%s\t%s\tDejaVuSerif\t11\t300\tturned %s\n' "$name" "$lang" "$a" >>"$out/pages.tsv"
+  done
 done
 rm -f "$out/tmp.png"
 

@@ -23,9 +23,10 @@ int32_t round_div(int32_t a, int32_t b) {
   return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
 }
 
-// shift(x) of the rebuilt row, for a row of last pixel column `last`.
-int16_t shift_at(int32_t x, int16_t drop, int32_t last) {
-  return static_cast<int16_t>(round_div(x * drop, last) - (drop > 0 ? drop : 0));
+// shift(x) of the rebuilt row, for a row of last pixel column `last`. The phase moves the
+// columns where the shift steps; |phase| < last / 2 keeps every shift in [-|drop|, 0].
+int16_t shift_at(int32_t x, int16_t drop, int32_t last, int32_t phase = 0) {
+  return static_cast<int16_t>(round_div(x * drop + phase, last) - (drop > 0 ? drop : 0));
 }
 
 // Ink counts of a band per row and cell.
@@ -68,6 +69,34 @@ int16_t strips_under(const Cells& cells, int16_t drop) {
   for (int16_t k = 0; k < PROFILE_ROWS; ++k)
     if (profile[k] != 0 && (k == 0 || profile[k - 1] == 0)) ++strips;
   return strips;
+}
+
+// Phases tried for the drop found: the columns where a rotated page's lines step by a row
+// are where the rebuilt rows should step too, or every glyph a step of the shift crosses
+// gets a one-row step of its own.
+constexpr int16_t PHASES = 16;
+
+// Sum of squares of the row profile of the ink pixels under drop and phase, every column
+// moved by its own shift.
+int64_t pixel_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int16_t drop,
+                        int32_t phase) {
+  int32_t profile[PROFILE_ROWS];
+  for (int32_t& v : profile) v = 0;
+  const int32_t last = int32_t{8} * bytes - 1;
+  for (int16_t b = 0; b < bytes; ++b) {
+    int16_t down[8];
+    for (int16_t i = 0; i < 8; ++i)
+      down[i] = static_cast<int16_t>(-shift_at(int32_t{8} * b + i, drop, last, phase));
+    for (int16_t k = 0; k < count; ++k) {
+      const uint8_t v = rows[k][b];
+      if (v == 0) continue;
+      for (int16_t i = 0; i < 8; ++i)
+        if ((v & (0x80 >> i)) != 0) ++profile[k + down[i]];
+    }
+  }
+  int64_t sum = 0;
+  for (int32_t v : profile) sum += int64_t{v} * v;
+  return sum;
 }
 
 int16_t widest_drop(int16_t bytes) {
@@ -135,7 +164,22 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes) {
 
   if ((best >= -1 && best <= 1) || lines_apart) return result;
   if (best_score * GAIN_PARTS <= level * (GAIN_PARTS + 1)) return result;
-  result.drop = best;
+
+  // The cells told the drop to a row or so; the rows themselves tell it and its phase.
+  const int32_t last = int32_t{8} * bytes - 1;
+  int64_t sharpest = -1;
+  for (int16_t d = static_cast<int16_t>(best - 1); d <= best + 1; ++d) {
+    if (d == 0 || d < -widest || d > widest) continue;
+    for (int16_t k = 0; k < PHASES; ++k) {
+      const int32_t phase = -(last - 1) / 2 + int32_t{k} * (last - 1) / PHASES;
+      const int64_t s = pixel_sharpness(rows, count, bytes, d, phase);
+      if (s > sharpest) {
+        sharpest = s;
+        result.drop = d;
+        result.phase = phase;
+      }
+    }
+  }
   return result;
 }
 
@@ -143,15 +187,18 @@ Shear::~Shear() {
   delete[] left_;
   delete[] right_;
   delete[] right_bits_;
+  delete[] moved_;
 }
 
-bool Shear::set(int16_t drop, int16_t bytes) {
+bool Shear::set(int16_t drop, int16_t bytes, int32_t phase) {
   delete[] left_;
   delete[] right_;
   delete[] right_bits_;
+  delete[] moved_;
   left_ = right_ = nullptr;
-  right_bits_ = nullptr;
-  bytes_ = depth_ = 0;
+  right_bits_ = moved_ = nullptr;
+  bytes_ = depth_ = drop_ = 0;
+  taken_ = 0;
   if (bytes <= 0) return false;
   const int16_t widest = bytes < SKEW_MAX_DROP ? bytes : SKEW_MAX_DROP;
   if (drop > widest) drop = widest;
@@ -160,26 +207,31 @@ bool Shear::set(int16_t drop, int16_t bytes) {
   left_ = new (std::nothrow) int16_t[size_t(bytes)];
   right_ = new (std::nothrow) int16_t[size_t(bytes)];
   right_bits_ = new (std::nothrow) uint8_t[size_t(bytes)];
-  if (left_ == nullptr || right_ == nullptr || right_bits_ == nullptr) {
+  moved_ = new (std::nothrow) uint8_t[size_t(bytes)];
+  if (left_ == nullptr || right_ == nullptr || right_bits_ == nullptr || moved_ == nullptr) {
     delete[] left_;
     delete[] right_;
     delete[] right_bits_;
+    delete[] moved_;
     left_ = right_ = nullptr;
-    right_bits_ = nullptr;
+    right_bits_ = moved_ = nullptr;
     return false;
   }
   const int32_t last = int32_t{8} * bytes - 1;
+  if (2 * phase >= last || -2 * phase >= last) phase = 0;
   for (int16_t b = 0; b < bytes; ++b) {
     const int32_t x = int32_t{8} * b;
-    left_[b] = shift_at(x, drop, last);
-    right_[b] = shift_at(x + 7, drop, last);
+    left_[b] = shift_at(x, drop, last, phase);
+    right_[b] = shift_at(x + 7, drop, last, phase);
     uint8_t bits = 0;
     for (int16_t i = 0; i < 8; ++i)
-      if (shift_at(x + i, drop, last) != left_[b]) bits = static_cast<uint8_t>(bits | (0x80 >> i));
+      if (shift_at(x + i, drop, last, phase) != left_[b])
+        bits = static_cast<uint8_t>(bits | (0x80 >> i));
     right_bits_[b] = bits;
   }
   bytes_ = bytes;
   depth_ = static_cast<int16_t>(drop < 0 ? -drop : drop);
+  drop_ = drop;
   return true;
 }
 
@@ -204,4 +256,30 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
     }
     out[b] = v;
   }
+}
+
+void Shear::straighten(uint8_t* row, int32_t y) {
+  const int32_t last = int32_t{8} * bytes_ - 1;
+  const int32_t lean = round_div(y * drop_, last);
+  const int32_t move = taken_ - lean;
+  if (move == 0) return;
+  bool blank = true;
+  for (int16_t b = 0; b < bytes_ && blank; ++b) blank = row[b] == 0;
+  if (blank) {
+    // Between lines the move is taken up, so that the page never drifts far sideways; the
+    // columns where it steps stay where the turned page steps.
+    taken_ = lean;
+    return;
+  }
+  if (move >= last || -move >= last) return;
+  // Pixel x of the moved row is pixel x + move of the row.
+  const int32_t whole = move >= 0 ? move / 8 : -((-move + 7) / 8);
+  const int16_t bits = static_cast<int16_t>(move - whole * 8);
+  auto byte_at = [&](int32_t b) -> uint8_t { return b >= 0 && b < bytes_ ? row[b] : 0; };
+  for (int16_t b = 0; b < bytes_; ++b) {
+    const uint8_t hi = byte_at(b + whole);
+    const uint8_t lo = byte_at(b + whole + 1);
+    moved_[b] = bits == 0 ? hi : static_cast<uint8_t>((hi << bits) | (lo >> (8 - bits)));
+  }
+  for (int16_t b = 0; b < bytes_; ++b) row[b] = moved_[b];
 }

@@ -234,6 +234,7 @@ int16_t recognition_exe() {
       if (rebuilding) {
         const int32_t first = first_kept > j - RING_ROWS ? first_kept : j - RING_ROWS;
         shear.build(level_rows[made % RING_ROWS], made, rows, RING_ROWS, first, j);
+        shear.straighten(level_rows[made % RING_ROWS], made);
         ++made;
       }
       ++pending;
@@ -252,15 +253,17 @@ int16_t recognition_exe() {
       const SkewMeasure slant = measure_skew(RowPtrs, FirstEmptyStr, LenStrGood);
       if (slant.enough_ink || j >= Head.y_max || truncated) slant_known = true;
       if (slant.drop != 0 && int32_t{Head.y_max} + SKEW_MAX_DROP <= INT16_MAX) {
-        if (!shear.set(slant.drop, LenStrGood) || !alloc_level_rows(row_bytes)) {
+        if (!shear.set(slant.drop, LenStrGood, slant.phase) || !alloc_level_rows(row_bytes)) {
           release_all();
           return RUN_NO_MEMORY;
         }
         // The rows released so far held no line to continue; they read as paper.
         rebuilding = true;
         first_kept = Base;
-        for (made = Base; made < j; ++made)
+        for (made = Base; made < j; ++made) {
           shear.build(level_rows[made % RING_ROWS], made, rows, RING_ROWS, first_kept, j);
+          shear.straighten(level_rows[made % RING_ROWS], made);
+        }
         level_end = int32_t{Head.y_max} + shear.depth();
       }
     }

@@ -105,8 +105,42 @@ TEST(Shear, RebuiltRowsTakeEachPixelFromItsShiftedRow) {
   }
 }
 
+// Rows are moved sideways by the lean of their y less the lean at the last blank row; ink
+// moved past the edge is gone and paper comes in.
+TEST(Shear, StraightenMovesRowsByTheLeanSinceTheLastBlankRow) {
+  struct Step {
+    int16_t drop;
+    int32_t y;
+    int ink;    // column of the one ink pixel, -1 for a blank row
+    int moved;  // where it is after, -1 for gone
+  };
+  // 40 bytes: the last column is 319, so that the lean of row y is round(y * drop / 319).
+  const std::vector<std::vector<Step>> runs = {
+      {{40, 0, 100, 100},
+       {40, 80, 100, 110},
+       {40, 81, -1, -1},
+       {40, 82, 100, 100},
+       {40, 200, 100, 115},
+       {40, 201, 315, -1}},
+      {{-40, 80, 100, 90}, {-40, 81, -1, -1}, {-40, 200, 100, 85}, {-40, 210, 3, -1}},
+  };
+  for (const auto& run : runs) {
+    Shear shear;
+    ASSERT_TRUE(shear.set(run[0].drop, 40));
+    for (const Step& step : run) {
+      std::vector<uint8_t> row(40, 0);
+      if (step.ink >= 0) row[step.ink / 8] = static_cast<uint8_t>(0x80 >> (step.ink % 8));
+      shear.straighten(row.data(), step.y);
+      for (int x = 0; x < 320; ++x)
+        ASSERT_EQ((row[x / 8] & (0x80 >> (x % 8))) != 0, x == step.moved)
+            << "drop " << step.drop << " row " << step.y << " column " << x;
+    }
+  }
+}
+
 // Lines of glyph bars one every 30 rows; the slanted page has every column moved down by its
-// share of the drop, as a page turned on the scanner has.
+// share of the drop and every row moved sideways by its share of the lean, as a page turned
+// on the scanner has.
 Bitmap glyph_page(int drop) {
   Bitmap level(150, 470);
   for (int n = 0; n < 12; ++n) draw_glyphs(level, 40, 60 + 30 * n, 60, 12, 18, 6);
@@ -116,16 +150,19 @@ Bitmap glyph_page(int drop) {
   for (int y = 0; y < level.rows; ++y)
     for (int x = 0; x <= last; ++x) {
       const int down = (2 * x * drop + (drop >= 0 ? last : -last)) / (2 * last);
-      if (level.ink(x, y) && y + down >= 0 && y + down < slanted.rows) slanted.set(x, y + down);
+      const int side = (2 * y * drop + (drop >= 0 ? last : -last)) / (2 * last);
+      if (level.ink(x, y) && y + down >= 0 && y + down < slanted.rows)
+        slanted.set(x - side, y + down);
     }
   return slanted;
 }
 
-// The text without its line breaks: the rebuilt page begins lower than the page itself.
+// The text without its empty lines and indents: the rebuilt page begins lower than the page
+// itself, and a turned page's lines begin a few columns apart.
 std::string lines_of(const std::string& text) {
   std::string out;
   for (char c : text)
-    if (c != '\r') out += c;
+    if (c != '\r' && !(c == ' ' && (out.empty() || out.back() == '\n'))) out += c;
   while (!out.empty() && out.front() == '\n') out.erase(out.begin());
   return out;
 }
