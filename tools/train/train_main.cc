@@ -17,7 +17,10 @@ void usage() {
                "  --heldout N      every N-th page is held out for measuring (default 10)\n"
                "  --seed N         seed of text, styles and degradation (default 1)\n"
                "  --threads N      worker threads (default 2)\n"
+               "  --rough SHARE    share of rough scans among the pages (default 0)\n"
                "  --font PATH      train on this font (repeatable; default: Debian fonts)\n"
+               "  --wide-fonts     train on every family of Debian's font packages but the\n"
+               "                   validation set's (with no --font)\n"
                "  --words PATH     word list (default: the language's Debian dictionary)\n"
                "  --min-gain BITS  smallest gain worth a test (default 1)\n"
                "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
@@ -59,8 +62,12 @@ int main(int argc, char** argv) {
       opt.seed = uint32_t(std::strtoul(value(), nullptr, 10));
     } else if (a == "--threads") {
       opt.grow.threads = std::atoi(value());
+    } else if (a == "--rough") {
+      opt.rough_share = std::atof(value());
     } else if (a == "--font") {
       opt.fonts.push_back(value());
+    } else if (a == "--wide-fonts") {
+      opt.wide_fonts = true;
     } else if (a == "--words") {
       opt.word_list = value();
     } else if (a == "--min-gain") {

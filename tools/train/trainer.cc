@@ -57,7 +57,8 @@ double error_rate(const GrownTree& tree, const Samples& s) {
 }  // namespace
 
 bool run_training(const TrainOptions& opt, TrainFigures& fig) {
-  const std::vector<std::string> fonts = opt.fonts.empty() ? default_fonts(opt.lang) : opt.fonts;
+  const std::vector<std::string> fonts =
+      opt.fonts.empty() ? default_fonts(opt.lang, opt.wide_fonts) : opt.fonts;
   if (fonts.empty()) {
     std::fprintf(stderr, "kelvadra-train: no font with every character of the language\n");
     return false;
@@ -74,9 +75,14 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   const Catalogue cat;
   std::vector<Glyph> glyphs, rejects;
   std::vector<TrainingPage> check_pages;
+  const char* lang_name = opt.lang == Language::kEnglish ? "eng" : "rus";
+  const int progress_every = std::max(50, opt.pages / 10);
   for (int p = 0; p < opt.pages; ++p) {
+    if (p > 0 && p % progress_every == 0)
+      std::fprintf(stderr, "kelvadra-train %s: %d of %d pages read, %zu glyphs\n", lang_name, p,
+                   opt.pages, glyphs.size());
     std::mt19937 rng(opt.seed * 1000003u + uint32_t(p));
-    PageStyle style = random_style(fonts, rng);
+    PageStyle style = random_style(fonts, rng, opt.rough_share);
     if (!opt.sizes.empty()) style.points = opt.sizes[rng() % opt.sizes.size()];
     if (!opt.dpis.empty()) style.dpi = opt.dpis[rng() % opt.dpis.size()];
     if (opt.clean_only) style.degradation = Degradation{}, style.kind = "clean";
@@ -134,6 +140,8 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   auto fill_classes = [&](Samples& s, const std::vector<const Glyph*>& set) {
     for (size_t i = 0; i < set.size(); ++i) s.cls[i] = class_of[set[i]->emits];
   };
+  std::fprintf(stderr, "kelvadra-train %s: measuring %zu glyphs in %zu classes\n", lang_name,
+               train_set.size() + held_set.size() + reject_set.size(), classes.size());
   Samples train_s = measure(cat, train_set, opt.grow.threads);
   fill_classes(train_s, train_set);
   Samples held_s = measure(cat, held_set, opt.grow.threads);
@@ -151,6 +159,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   }
   const int reserved = int(chars.size()) + sequences + opt.reject_tests;
   const int budget = opt.grow.node_budget - reserved;
+  std::fprintf(stderr, "kelvadra-train %s: growing the tree (%d nodes)\n", lang_name, budget);
   GrownTree main_tree = grow(train_s, cat, int(classes.size()), budget, opt.grow);
   std::vector<bool> aspect_only(cat.candidates().size(), false);
   for (size_t c = 0; c < cat.candidates().size(); ++c)
@@ -204,6 +213,8 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   for (size_t k = 0; k < order.size() && k < 20; ++k)
     fig.confusions.push_back(name(order[k].second.first) + " -> " + name(order[k].second.second) +
                              ": " + std::to_string(order[k].first));
+  std::fprintf(stderr, "kelvadra-train %s: reading back %zu held-out pages\n", lang_name,
+               check_pages.size());
   for (TrainingPage& page : check_pages) {
     std::u32string all;
     for (const std::u32string& l : page.lines) all += l + U" ";

@@ -16,16 +16,18 @@ namespace train {
 struct TrainOptions {
   Language lang = Language::kEnglish;
   std::string output;              // the tree file written
-  std::vector<std::string> fonts;  // empty: default_fonts(lang)
-  std::string word_list;           // empty: default_word_list(lang)
-  std::u32string alphabet;         // non-empty: the training text uses only these
-  int pages = 400;                 // training pages
-  int heldout_every = 10;          // every n-th page is held out for measuring
+  std::vector<std::string> fonts;  // empty: default_fonts(lang, wide_fonts)
+  bool wide_fonts = false;
+  std::string word_list;    // empty: default_word_list(lang)
+  std::u32string alphabet;  // non-empty: the training text uses only these
+  int pages = 400;          // training pages
+  int heldout_every = 10;   // every n-th page is held out for measuring
   uint32_t seed = 1;
   int width = 1800;           // page width in pixels
   std::vector<double> sizes;  // empty: random_style's sizes
   std::vector<int> dpis;      // empty: random_style's resolutions
   bool clean_only = false;
+  double rough_share = 0;  // share of the pages that are rough scans (random_style)
   GrowOptions grow;
   int reject_tests = 6;           // tests below the reject node
   int check_pages = 20;           // held-out pages read back by a whole recognition

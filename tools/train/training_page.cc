@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace train {
 
-std::vector<std::string> default_fonts(Language lang) {
-  const char* files[] = {
+std::vector<std::string> default_fonts(Language lang, bool wide) {
+  // The families the shipped trees are trained on.
+  static const char* const kShipped[] = {
       "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
       "/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed.ttf",
@@ -19,6 +21,34 @@ std::vector<std::string> default_fonts(Language lang) {
       "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf",
       "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
   };
+  // Those and every other family of Debian's font packages with the letters of both
+  // languages, in its regular weight and, where the family has them, a light, narrow or
+  // caption cut. Left out whole, for bench/accuracy/make_validation.py to measure on:
+  // Computer Modern Unicode (fonts-cmu), Old Standard, Charis SIL and Open Sans.
+  static const char* const kWide[] = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf",
+      "/usr/share/fonts/truetype/paratype/PTZ55F.ttf",  // PT Serif Caption
+      "/usr/share/fonts/truetype/paratype/PTN57F.ttf",  // PT Sans Narrow
+      "/usr/share/fonts/opentype/urw-base35/NimbusSansNarrow-Regular.otf",
+      "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf",
+      "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf",
+      "/usr/share/fonts/opentype/urw-base35/URWBookman-Light.otf",
+      "/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf",
+      "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf",
+      "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf",
+      "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf",
+      "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf",
+      "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+      "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
+      "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Light.ttf",
+      "/usr/share/fonts/fonts-go/Go-Regular.ttf",
+      "/usr/share/fonts/truetype/gentium/Gentium-R.ttf",
+      "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf",
+      "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf",
+  };
+  std::vector<const char*> files(std::begin(kShipped), std::end(kShipped));
+  if (wide) files.insert(files.end(), std::begin(kWide), std::end(kWide));
   std::vector<std::string> out;
   for (const char* f : files) {
     if (!std::filesystem::exists(f)) continue;
@@ -32,11 +62,27 @@ std::vector<std::string> default_fonts(Language lang) {
   return out;
 }
 
-PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng) {
+PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
+                       double rough_share) {
   std::uniform_int_distribution<size_t> pick(0, fonts.size() - 1);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   PageStyle s;
   s.font_path = fonts[pick(rng)];
+  if (rough_share > 0 && u(rng) < rough_share) {
+    // A rough scan at a body size: blurred in the paper's units, grey noise, a slight
+    // rotation, then the threshold; hairlines break and neighbours touch.
+    const double sizes[] = {9, 10, 11, 12, 13, 14};
+    s.points = sizes[size_t(u(rng) * 6) % 6];
+    s.dpi = u(rng) < 0.5 ? 200 : 300;
+    s.kind = "rough";
+    Degradation& d = s.degradation;
+    d.blur_sigma = (0.7 + 0.8 * u(rng)) * s.dpi / 300.0;
+    d.grey_noise = 0.02 + 0.08 * u(rng);
+    d.skew_degrees = u(rng) - 0.5;
+    d.threshold = 0.42 + 0.16 * u(rng);
+    s.hinting = u(rng) < 0.5;
+    return s;
+  }
   const double sizes[] = {8, 9, 10, 10, 11, 12, 12, 14, 16};
   s.points = sizes[size_t(u(rng) * 9) % 9];
   const int dpis[] = {200, 300, 300, 300, 400};

@@ -32,10 +32,14 @@ struct TrainingPage {
 bool make_page(const PageStyle& style, const TextSource& text, int width, int max_rows,
                std::mt19937& rng, TrainingPage& page);
 
-// A page style drawn at random from fonts, sizes, resolutions and degradations.
-PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng);
+// A page style drawn at random from fonts, sizes, resolutions and degradations; a share
+// rough_share of the pages are rough scans at body sizes, 200 and 300 dpi.
+PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
+                       double rough_share = 0);
 
-// The fonts a language trains on by default: the Debian fonts found on this machine.
-std::vector<std::string> default_fonts(Language lang);
+// The fonts a language trains on by default: the Debian fonts found on this machine with
+// every character of the language; wide adds every other family of Debian's font packages
+// but the ones the validation set is made of.
+std::vector<std::string> default_fonts(Language lang, bool wide = false);
 
 }  // namespace train
