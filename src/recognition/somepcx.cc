@@ -64,8 +64,16 @@ void clear_pad(uint8_t* row, const PcxInfo& info) {
 
 int16_t DefinePcxFormat(const uint8_t* header) {
   if (header[0] != 10 || header[2] != 1 || header[3] != 1) return -1;
-  if (!resolution_ok(header + 12, 75, 0, 128, 2)) return -1;  // 75 or 640
-  if (!resolution_ok(header + 14, 75, 0, 94, 1)) return -1;   // 75 or 350
+  // Writers such as netpbm's ppmtopcx put the image's width and height in the resolution
+  // fields; such a page is read whatever those numbers look like (a page 606 rows high would
+  // otherwise fail the byte test of 350).
+  const bool fields_hold_size =
+      word_at(header, 12) == uint16_t(word_at(header, 8) - word_at(header, 4) + 1) &&
+      word_at(header, 14) == uint16_t(word_at(header, 10) - word_at(header, 6) + 1);
+  if (!fields_hold_size) {
+    if (!resolution_ok(header + 12, 75, 0, 128, 2)) return -1;  // 75 or 640
+    if (!resolution_ok(header + 14, 75, 0, 94, 1)) return -1;   // 75 or 350
+  }
   uint8_t planes = header[65];
   if (planes != 1 && planes != 2 && planes != 4 && planes != 8) return -1;
   return 0;

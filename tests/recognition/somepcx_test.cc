@@ -108,6 +108,24 @@ TEST(DefinePcxFormat, AcceptsAndRejectsHeaders) {
   }
 }
 
+TEST(DefinePcxFormat, ResolutionFieldsHoldingTheImagesSizeAlwaysPass) {
+  // netpbm writes the width and height there: 331 x 606 fails the byte tests otherwise.
+  std::vector<uint8_t> header = pcx_header(42, 606);
+  auto put = [&](int at, uint16_t v) {
+    header[at] = uint8_t(v);
+    header[at + 1] = uint8_t(v >> 8);
+  };
+  put(4, 0);
+  put(6, 0);
+  put(8, 330);
+  put(10, 605);
+  put(12, 331);
+  put(14, 606);
+  EXPECT_EQ(DefinePcxFormat(header.data()), 0);
+  put(14, 94 + 3 * 256);  // not the height: the byte test holds again
+  EXPECT_EQ(DefinePcxFormat(header.data()), -1);
+}
+
 TEST(InfoPcx, FillsTheRecordAndKeepsTheFileOpenAfterTheHeader) {
   TempDir dir;
   std::vector<uint8_t> file = pcx_header(12, 7, 2);
