@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)  # the benchmark runs the command from elsewhere
 font=/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
