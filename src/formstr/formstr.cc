@@ -203,6 +203,22 @@ bool is_picture(Segment& strip) {
   return pieces > limit;
 }
 
+// The lines of a set in their order, filed by their rows; a line that grows is filed again
+// for its new rows (old entries stay, and are only looked at once more).
+struct FiledLines {
+  std::vector<StrModel*> order;
+  RowIndex rows{std::max<int>(8, LOCAL_Y)};
+
+  explicit FiledLines(Set& lines) {
+    for (Model* l = lines.first(); l != nullptr; l = lines.next()) order.push_back(as_line(l));
+    for (size_t i = 0; i < order.size(); ++i) file(static_cast<int>(i));
+  }
+  void file(int id) {
+    const StrModel& l = *order[static_cast<size_t>(id)];
+    if (l.ly > 0) rows.put(id, l.y0, bottom_y(l));
+  }
+};
+
 }  // namespace
 
 void form_good(Set& pieces, Set& lines) {
@@ -290,14 +306,10 @@ void locate_some(Set& strips, Set& lines) {
   // A strip can only join a line whose rows meet its own: the lines are filed by their rows,
   // and the first of those met (in the order of the lines) that is close takes the strip. A
   // line that grows is filed again for its new rows.
-  std::vector<StrModel*> order;
-  for (Model* l = lines.first(); l != nullptr; l = lines.next()) order.push_back(as_line(l));
-  RowIndex rows(std::max<int>(8, LOCAL_Y));
-  auto file = [&](int id) {
-    const StrModel& l = *order[static_cast<size_t>(id)];
-    if (l.ly > 0) rows.put(id, l.y0, bottom_y(l));
-  };
-  for (size_t i = 0; i < order.size(); ++i) file(static_cast<int>(i));
+  FiledLines filed(lines);
+  std::vector<StrModel*>& order = filed.order;
+  RowIndex& rows = filed.rows;
+  auto file = [&](int id) { filed.file(id); };
   auto kept = [](int) { return false; };
   for (Model* m = strips.first(); m != nullptr; m = strips.next()) {
     Segment* y = as_piece(m);
@@ -325,14 +337,10 @@ void locate_small(Set& pieces, Set& lines) {
   // its centre and by the reaches above and below: the lines are filed by their rows, and
   // only those met are measured. On equal distances the earlier line wins, as in a walk over
   // all of them; CutStr only when strictly nearer. A line that takes a piece is filed again.
-  std::vector<StrModel*> order;
-  for (Model* l = lines.first(); l != nullptr; l = lines.next()) order.push_back(as_line(l));
-  RowIndex rows(std::max<int>(8, LOCAL_Y));
-  auto file = [&](int id) {
-    const StrModel& l = *order[static_cast<size_t>(id)];
-    if (l.ly > 0) rows.put(id, l.y0, bottom_y(l));
-  };
-  for (size_t i = 0; i < order.size(); ++i) file(static_cast<int>(i));
+  FiledLines filed(lines);
+  std::vector<StrModel*>& order = filed.order;
+  RowIndex& rows = filed.rows;
+  auto file = [&](int id) { filed.file(id); };
   std::vector<int> seen(order.size(), -1);
   int stamp = 0;
   auto kept = [](int) { return false; };
