@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <queue>
 #include <unordered_map>
 #include <vector>
 
@@ -76,8 +75,12 @@ int bottom_y(const Rect& r) {
 // of them would find them.
 template <class Joins, class Query>
 void join_pass(StrModel& a, std::vector<StrModel*>& v, size_t from, RowIndex& rows,
-               std::vector<int>& seen, int stamp, Joins joins, Query query) {
-  std::priority_queue<int, std::vector<int>, std::greater<int>> next;
+               std::vector<int>& seen, int stamp, std::vector<int>& next, Joins joins,
+               Query query) {
+  // next holds the lines still to be looked at in ascending order from `pos`; lines met
+  // after a merge (all beyond the one merged) are added at the end and sorted in.
+  next.clear();
+  size_t pos = 0;
   bool any = false;
   int done_lo = 0, done_hi = -1;  // cells already taken, as a hull
   int at = static_cast<int>(from) - 1;
@@ -86,7 +89,7 @@ void join_pass(StrModel& a, std::vector<StrModel*>& v, size_t from, RowIndex& ro
     for (int id : rows.cell(c, gone)) {
       if (id > at && id >= static_cast<int>(from) && seen[static_cast<size_t>(id)] != stamp) {
         seen[static_cast<size_t>(id)] = stamp;
-        next.push(id);
+        next.push_back(id);
       }
     }
   };
@@ -94,22 +97,27 @@ void join_pass(StrModel& a, std::vector<StrModel*>& v, size_t from, RowIndex& ro
     RowRange q = query(a);
     if (q.lo > q.hi) return;
     int c0 = rows.cell_of(q.lo), c1 = rows.cell_of(q.hi);
+    const size_t had = next.size();
     if (!any) {
       for (int c = c0; c <= c1; ++c) take(c);
       done_lo = c0;
       done_hi = c1;
       any = true;
-      return;
+    } else {
+      for (int c = c0; c < done_lo; ++c) take(c);
+      for (int c = done_hi + 1; c <= c1; ++c) take(c);
+      done_lo = std::min(done_lo, c0);
+      done_hi = std::max(done_hi, c1);
     }
-    for (int c = c0; c < done_lo; ++c) take(c);
-    for (int c = done_hi + 1; c <= c1; ++c) take(c);
-    done_lo = std::min(done_lo, c0);
-    done_hi = std::max(done_hi, c1);
+    if (next.size() == had) return;
+    const auto rest = next.begin() + static_cast<std::ptrdiff_t>(pos);
+    const auto added = next.begin() + static_cast<std::ptrdiff_t>(had);
+    std::sort(added, next.end());
+    std::inplace_merge(rest, added, next.end());
   };
   widen();
-  while (!next.empty()) {
-    at = next.top();
-    next.pop();
+  while (pos < next.size()) {
+    at = next[pos++];
     StrModel* b = v[static_cast<size_t>(at)];
     if (b == nullptr || !joins(*b, a)) continue;
     a += *b;
@@ -135,13 +143,14 @@ void unite(Set& lines, int cell, Joins joins, Reach reach, Query query) {
     if (r.lo <= r.hi) rows.put(static_cast<int>(i), r.lo, r.hi);
   }
   std::vector<int> seen(v.size(), -1);
+  std::vector<int> next;
   int stamp = 0;
   std::vector<StrModel*> united;
   for (size_t i = 0; i < v.size(); ++i) {
     StrModel* a = v[i];
     if (a == nullptr) continue;
     v[i] = nullptr;
-    join_pass(*a, v, i + 1, rows, seen, stamp++, joins, query);
+    join_pass(*a, v, i + 1, rows, seen, stamp++, next, joins, query);
     united.push_back(a);
   }
   if (CutStr != nullptr) {
@@ -152,7 +161,7 @@ void unite(Set& lines, int cell, Joins joins, Reach reach, Query query) {
       if (r.lo <= r.hi) urows.put(static_cast<int>(i), r.lo, r.hi);
     }
     std::vector<int> useen(united.size(), -1);
-    join_pass(*CutStr, united, 0, urows, useen, 0, joins, query);
+    join_pass(*CutStr, united, 0, urows, useen, 0, next, joins, query);
   }
   for (StrModel* a : united) {
     if (a != nullptr) lines.add_tail(a);

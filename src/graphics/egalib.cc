@@ -41,8 +41,27 @@ void move_bytes(int32_t dst, int32_t src, int32_t len) {
   const int32_t lo = std::max({int32_t{0}, -src, -dst});
   const int32_t hi = std::min({len, kEgaPlaneBytes - src, kEgaPlaneBytes - dst});
   if (hi <= lo) return;
-  for (int p = 0; p < 4; ++p)
-    std::memmove(&ega.plane[p][dst + lo], &ega.plane[p][src + lo], hi - lo);
+  // A move by a row or more goes a distance at a time, each step a copy between parts that
+  // do not overlap: from the front when the bytes move to lower addresses, from the back when
+  // they move to higher ones. (Under the address sanitizer memmove copies byte by byte, and
+  // every line of the text pane scrolls it.) Moves within a row are left to memmove.
+  const int32_t distance = dst > src ? dst - src : src - dst;
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* const to = &ega.plane[p][dst + lo];
+    const uint8_t* const from = &ega.plane[p][src + lo];
+    const int32_t n = hi - lo;
+    if (distance < kEgaRowBytes) {
+      std::memmove(to, from, static_cast<size_t>(n));
+    } else if (dst < src) {
+      for (int32_t k = 0; k < n; k += distance)
+        std::memcpy(to + k, from + k, static_cast<size_t>(std::min(distance, n - k)));
+    } else {
+      for (int32_t k = n; k > 0; k -= distance) {
+        const int32_t step = std::min(distance, k);
+        std::memcpy(to + k - step, from + k - step, static_cast<size_t>(step));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -18,16 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool in_data = chdir(fuzz_data_dir()) == 0;
   if (!in_data) std::abort();
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  // The fuzzer keeps to pages of at most a megapixel, so that it runs hundreds of them a
-  // second: a header that claims more has its row count cut to fit (its data are kept).
-  // Replaying the regression corpus (KV_FUZZ_WHOLE_PAGES set) reads every page whole.
+  // The fuzzer keeps to pages of at most 4096 pixels (KV_FUZZ_MAX_PIXELS to change it): a
+  // header that claims more has its row count cut to fit (its data are kept). Small pages
+  // still go through every step of a run (bands, pieces, lines, the tree), at hundreds of
+  // runs a second, and reach more of the code in a given time than pages of a megapixel.
+  // Work on big pages is bounded by the regression replay, which (KV_FUZZ_WHOLE_PAGES set)
+  // reads every page whole, and by the hostile-page benchmark.
   static const bool whole = std::getenv("KV_FUZZ_WHOLE_PAGES") != nullptr;
   if (!whole && bytes.size() >= 128) {
     const auto at = [&](int i) { return static_cast<uint8_t>(bytes[i]); };
     const uint32_t pixels_per_row = (at(66) | at(67) << 8) * 8u * (at(65) ? at(65) : 1u);
     const uint32_t rows = (at(10) | at(11) << 8) + 1u;
-    if (pixels_per_row > 0 && uint64_t{pixels_per_row} * rows > (1u << 20)) {
-      const uint32_t fit = std::max<uint32_t>(1, (1u << 20) / pixels_per_row);
+    static const uint32_t kMaxPixels = [] {
+      const char* e = std::getenv("KV_FUZZ_MAX_PIXELS");
+      return e != nullptr ? static_cast<uint32_t>(std::strtoul(e, nullptr, 10)) : 1u << 12;
+    }();
+    if (pixels_per_row > 0 && uint64_t{pixels_per_row} * rows > kMaxPixels) {
+      const uint32_t fit = std::max<uint32_t>(1, kMaxPixels / pixels_per_row);
       bytes[10] = static_cast<char>((fit - 1) & 0xFF);
       bytes[11] = static_cast<char>((fit - 1) >> 8);
     }

@@ -29,7 +29,7 @@ def header(bpl, rows, width=None):
     return h
 # Strips of the sample page: its header with fewer rows, then those rows' data.
 bpl = struct.unpack_from('<H', sample, 66)[0]
-pos, rows = 128, []
+pos, rows, pixels = 128, [], []
 while pos < len(sample) and len(rows) < 400:
     row, start = bytearray(), pos
     while len(row) < bpl:
@@ -37,9 +37,22 @@ while pos < len(sample) and len(rows) < 400:
         if b >= 0xC0: row += bytes([sample[pos]]) * (b & 0x3F); pos += 1
         else: row.append(b)
     rows.append(bytes(sample[start:pos]))
+    pixels.append(bytes(row[:bpl]))
 for k, (a, b) in enumerate([(120, 170), (150, 230), (300, 400)]):
     h = header(bpl, b - a)
     open(f'{out}/fuzz_page/sample-rows-{a}-{b}', 'wb').write(h + b''.join(rows[a:b]))
+# Windows of the sample page as small as the fuzzer's pages (a few letters of a line, parts
+# of two lines), the first few of each shape with some ink but mostly paper.
+for wb, hr, take in [(16, 32, 4), (8, 64, 3), (32, 16, 3)]:
+    found = 0
+    for y in range(0, len(pixels) - hr, hr // 2):
+        for x in range(0, bpl - wb, wb):
+            win = [pixels[y + j][x:x + wb] for j in range(hr)]
+            ink = sum(8 - bin(v).count('1') for r in win for v in r) / (wb * 8 * hr)
+            if 0.05 <= ink <= 0.3 and found < take:
+                open(f'{out}/fuzz_page/sample-window-{wb * 8}x{hr}-{found}', 'wb').write(
+                    header(wb, hr) + rle_rows(win, wb))
+                found += 1
 # Tiny pages: a few boxes, an inverted palette, pad bits, a page of one column.
 for name, bpl2, n in [('boxes', 12, 40), ('narrow', 1, 30), ('wide-empty', 200, 8)]:
     img = [bytes([0xFF] * bpl2) for _ in range(n)]

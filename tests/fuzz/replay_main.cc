@@ -1,7 +1,8 @@
 // Replays inputs through a fuzz target without the fuzzer: each FILE, or every file in each
-// DIRECTORY, once. Fails when an input takes longer than --max-seconds (default 10).
+// DIRECTORY, once. Fails when an input takes longer than --max-seconds (default 10);
+// --times prints each input's time.
 //
-//   replay_TARGET [--max-seconds S] FILE|DIRECTORY...
+//   replay_TARGET [--max-seconds S] [--times] FILE|DIRECTORY...
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -21,10 +22,13 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
   double max_seconds = 10;
+  bool times = false;
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--max-seconds") == 0 && i + 1 < argc) {
       max_seconds = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--times") == 0) {
+      times = true;
     } else if (fs::is_directory(argv[i])) {
       for (const auto& e : fs::directory_iterator(argv[i]))
         if (e.is_regular_file()) inputs.push_back(e.path());
@@ -41,6 +45,7 @@ int main(int argc, char** argv) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (times) std::printf("%.6f %zu %s\n", s, bytes.size(), p.c_str());
     if (s > max_seconds) {
       std::fprintf(stderr, "%s: %.2f s, more than %.2f s\n", p.c_str(), s, max_seconds);
       ++slow;

@@ -286,7 +286,9 @@ TEST_F(OcrCommand, SignalsLeaveNoTemporaryFileBehind) {
   for (int y = 10; y + 30 < 7000; y += 40) draw_glyphs(tall, 16, y, 60, 8, 20, 4);
   write_bytes(work_.file("tall.pcx"), pcx_file(tall));
   std::vector<std::string> args{"--trees", trees_.path(), "-j", "2"};
-  for (int i = 0; i < 8; ++i) args.push_back("tall.pcx");
+  // Enough pages that the command is still reading when the signal comes (it is ended long
+  // before it reads them all).
+  for (int i = 0; i < 200; ++i) args.push_back("tall.pcx");
   for (int sig : {SIGINT, SIGTERM, SIGPIPE}) {
     TempDir tmp;
     int out[2];
@@ -309,8 +311,12 @@ TEST_F(OcrCommand, SignalsLeaveNoTemporaryFileBehind) {
     close(out[1]);
     // Waits until a run has made its file, then ends the command: SIGPIPE by closing the
     // reading end of its output, the others by the signal itself.
-    for (int i = 0; i < 2000 && entries(tmp.path()).empty(); ++i) usleep(1000);
-    EXPECT_FALSE(entries(tmp.path()).empty()) << "no run under way for signal " << sig;
+    bool under_way = false;
+    for (int i = 0; i < 20000 && !under_way; ++i) {
+      under_way = !entries(tmp.path()).empty();
+      if (!under_way) usleep(100);
+    }
+    EXPECT_TRUE(under_way) << "no run under way for signal " << sig;
     if (sig == SIGPIPE) {
       close(out[0]);
     } else {
