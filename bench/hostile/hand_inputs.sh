@@ -44,6 +44,18 @@ for y in range(3500):
         x = rnd.randrange(2400); r[x // 8] &= ~(0x80 >> (x % 8)) & 0xFF
     rows.append(bytes(r))
 w('noise-5pct-2400x3500.pcx', hdr(300, 3500) + rle(rows, 300))
+rows = []
+for y in range(3500):
+    r = bytearray([0xFF] * 300)
+    for k in range(int(2400 * 0.005)):
+        x = rnd.randrange(2400); r[x // 8] &= ~(0x80 >> (x % 8)) & 0xFF
+    rows.append(bytes(r))
+w('specks-0.5pct-2400x3500.pcx', hdr(300, 3500) + rle(rows, 300))
+w('claims-32760x8000.pcx', hdr(4095, 8000) + b'\xff' * 1000)
+rows = [bytes([0x00 if (y // 4 + x) % 2 else 0xFF for x in range(300)]) for y in range(3000)]
+w('checkerboard-2400x3000.pcx', hdr(300, 3000) + rle(rows, 300))
+os.mkdir(os.path.join(d, 'badtrees'))
+open(os.path.join(d, 'badtrees', 'eng.trr'), 'wb').write(b'\xff\xff' + bytes(rnd.getrandbits(8) for _ in range(4000)))
 w('pgm-claims-4g.pgm', b'P2\n65535 65535\n255\n')
 ihdr = struct.pack('>IIBBBBB', 60000, 60000, 8, 0, 0, 0, 0)
 def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b))
@@ -51,16 +63,23 @@ w('png-bomb-header.png', b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'I
 w('tiff-garbage.tif', b'II*\x00' + bytes(rnd.getrandbits(8) for _ in range(5000)))
 PY
 mkdir "$dir/folder.pcx"
-echo "| input | what kelvadra-ocr says | status | time |"
-echo "|---|---|---|---|"
-for f in empty.pcx header-only.pcx truncated.pcx eight-planes.pcx ymax-8001.pcx random-bytes.bin \
-  random-4095x300.pcx noise-5pct-2400x3500.pcx pgm-claims-4g.pgm png-bomb-header.png \
-  tiff-garbage.tif folder.pcx missing.pcx; do
+echo "| input | what kelvadra-ocr says | status | text | time |"
+echo "|---|---|---|---|---|"
+one() {  # one LABEL FILE [OPTIONS...]
+  local label=$1 f=$2; shift 2
   start=$(date +%s.%N)
-  (cd "$dir" && "$ocr" --trees "$root/data" "$f" >"$dir/out.txt" 2>"$dir/err.txt")
+  (cd "$dir" && "$ocr" "$@" "$f" >"$dir/out.txt" 2>"$dir/err.txt")
   rc=$?
   t=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f s", b - a }')
   said=$(head -1 "$dir/err.txt" | sed 's/|/\\|/g')
-  [ -n "$said" ] || said="(no message; $(wc -l <"$dir/out.txt") lines of text)"
-  echo "| \`$f\` | $said | $rc | $t |"
+  [ -n "$said" ] || said="(nothing)"
+  echo "| $label | $said | $rc | $(wc -c <"$dir/out.txt") bytes | $t |"
+}
+for f in empty.pcx header-only.pcx truncated.pcx eight-planes.pcx ymax-8001.pcx random-bytes.bin \
+  random-4095x300.pcx noise-5pct-2400x3500.pcx specks-0.5pct-2400x3500.pcx \
+  checkerboard-2400x3000.pcx claims-32760x8000.pcx pgm-claims-4g.pgm png-bomb-header.png \
+  tiff-garbage.tif folder.pcx missing.pcx; do
+  one "\`$f\`" "$f" --trees "$root/data"
 done
+one "the sample page, a tree file of random bytes" "$root/samples/sample.pcx" --trees "$dir/badtrees"
+

@@ -23,6 +23,7 @@ int16_t Base = 0;
 int16_t LenStrGood = 0;
 PcxInfo Head;
 int16_t AsciiFile = -1;
+int16_t InitResult = 0;
 bool OutputWriteFailed = false;
 
 namespace {
@@ -112,7 +113,8 @@ int16_t recognition_exe() {
   OutputWriteFailed = false;
   LenStrGood = static_cast<int16_t>(Head.bytes_per_line);
 
-  switch (InitAll()) {
+  InitResult = InitAll();
+  switch (InitResult) {
     case 0:
       break;
     case 1:

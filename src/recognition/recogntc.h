@@ -29,6 +29,9 @@ extern int16_t LenStrGood;
 extern PcxInfo Head;
 // DOS handle of the output text file of the run; -1 when none is open.
 extern int16_t AsciiFile;
+// What InitAll returned in the last run: 0 when the tree loaded, otherwise the loader's
+// result (a run that ends with RUN_READ_ERROR failed on its tree or on its page).
+extern int16_t InitResult;
 
 // Widest row the run recognises: 8 x 4095 pixels is the widest band a 16-bit width holds.
 inline constexpr uint16_t MAX_RUN_BYTES_PER_LINE = 4095;

@@ -174,44 +174,54 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    bool remove_tree;
+    enum { kKeep, kRemove, kDamage } tree;
     int status;
     const char* message;
   };
   const Case cases[] = {
-      {"no tree", {"page.pcx"}, true, 1, "cannot find eng.trr: looked in "},
+      {"no tree", {"page.pcx"}, Case::kRemove, 1, "cannot find eng.trr: looked in "},
+      {"a tree shorter than its count",
+       {"page.pcx"},
+       Case::kDamage,
+       1,
+       "/eng.trr: Data reading error"},
       {"output cannot be written",
        {"-o", "/dev/full", "page.pcx"},
-       false,
+       Case::kKeep,
        1,
        "cannot write to /dev/full: No space left on device"},
       {"output cannot be opened",
        {"-o", "/nonexistent-dir/x.txt", "page.pcx"},
-       false,
+       Case::kKeep,
        1,
        "cannot open /nonexistent-dir/x.txt: No such file or directory"},
-      {"a directory for a page", {"."}, false, 1, "cannot open .: Is a directory"},
+      {"a directory for a page", {"."}, Case::kKeep, 1, "cannot open .: Is a directory"},
       {"a file of another kind",
        {"stdout"},
-       false,
+       Case::kKeep,
        1,
        "not an image this program reads: stdout (PNG, TIFF, PNM or PCX expected)"},
-      {"a damaged PNG", {"cut.png"}, false, 1, "cannot read cut.png: "},
-      {"more than 8000 rows", {"tall.pcx"}, false, 1, "tall.pcx: File is very large"},
-      {"a row count beyond 16 signed bits", {"huge.pcx"}, false, 1, "huge.pcx: File is very large"},
-      {"unknown option", {"--colour", "page.pcx"}, false, 2, "unknown option: --colour"},
-      {"unknown language", {"-l", "fra", "page.pcx"}, false, 2, "unknown language: fra"},
-      {"jobs not a number", {"-j", "x", "page.pcx"}, false, 2, "-j needs a number"},
-      {"unknown layout", {"--layout", "wide", "page.pcx"}, false, 2, "unknown layout: wide"},
-      {"no page", {}, false, 2, "no page given"},
+      {"a damaged PNG", {"cut.png"}, Case::kKeep, 1, "cannot read cut.png: "},
+      {"more than 8000 rows", {"tall.pcx"}, Case::kKeep, 1, "tall.pcx: File is very large"},
+      {"a row count beyond 16 signed bits",
+       {"huge.pcx"},
+       Case::kKeep,
+       1,
+       "huge.pcx: File is very large"},
+      {"unknown option", {"--colour", "page.pcx"}, Case::kKeep, 2, "unknown option: --colour"},
+      {"unknown language", {"-l", "fra", "page.pcx"}, Case::kKeep, 2, "unknown language: fra"},
+      {"jobs not a number", {"-j", "x", "page.pcx"}, Case::kKeep, 2, "-j needs a number"},
+      {"unknown layout", {"--layout", "wide", "page.pcx"}, Case::kKeep, 2, "unknown layout: wide"},
+      {"no page", {}, Case::kKeep, 2, "no page given"},
   };
   write_bytes(work_.file("cut.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});
   for (const Case& c : cases) {
-    if (c.remove_tree) std::remove(trees_.file("eng.trr").c_str());
+    if (c.tree == Case::kRemove) std::remove(trees_.file("eng.trr").c_str());
+    if (c.tree == Case::kDamage) write_bytes(trees_.file("eng.trr"), {0xFF, 0xFF, 1, 2, 3});
     Ran r = run(c.args);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
-    if (c.remove_tree) trr::Write(trees_.file("eng.trr"), every_glyph_tree(0x8F));
+    if (c.tree != Case::kKeep) trr::Write(trees_.file("eng.trr"), every_glyph_tree(0x8F));
   }
 }
 

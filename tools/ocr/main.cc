@@ -70,7 +70,7 @@ PageResult recognise(const Batch& batch, size_t i) {
                               ? " (stopped early: a band could not be finished, the rest of "
                                 "the page is not recognised)"
                               : "";
-    const std::string& about = outcome.code == RUN_NO_TREE ? batch.tree_path : shown;
+    const std::string& about = outcome.tree_failed ? batch.tree_path : shown;
     result.error = about + ": " + trimmed(outcome.message) + stalled;
   }
   return result;

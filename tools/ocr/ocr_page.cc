@@ -79,6 +79,7 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
     }
     LeavePCXView(&PSW);
     outcome.code = result;
+    outcome.tree_failed = result != RUN_DONE && InitResult != 0;
     if (result == RUN_DONE && OutputWriteFailed) {
       outcome.message = OUTPUT_WRITE_MESSAGE;
     } else if (result == RUN_DONE) {

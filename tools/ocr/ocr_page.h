@@ -6,10 +6,11 @@
 #include <string>
 
 struct PageOutcome {
-  bool recognised = false;  // the run ended normally (result 90)
-  int16_t code = 0;         // what failed: the result of the failing step
-  std::string message;      // the program's message for a failure; empty when recognised
-  std::string text;         // what the run wrote into its output file, code page 866
+  bool recognised = false;   // the run ended normally (result 90)
+  int16_t code = 0;          // what failed: the result of the failing step
+  bool tree_failed = false;  // the failure was the tree's, not the page's
+  std::string message;       // the program's message for a failure; empty when recognised
+  std::string text;          // what the run wrote into its output file, code page 866
 };
 
 // Recognises the page at page_path (absolute, or relative to the current directory) in
