@@ -81,5 +81,5 @@ for f in empty.pcx header-only.pcx truncated.pcx eight-planes.pcx ymax-8001.pcx 
   tiff-garbage.tif folder.pcx missing.pcx; do
   one "\`$f\`" "$f" --trees "$root/data"
 done
-one "the sample page, a tree file of random bytes" "$root/samples/sample.pcx" --trees "$dir/badtrees"
+one "the sample page, a tree file of random bytes" "$root/samples/sample.pcx" --trees badtrees
 
