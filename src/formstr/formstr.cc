@@ -159,11 +159,6 @@ void unite(Set& lines, int cell, Joins joins, Reach reach, Query query) {
   }
 }
 
-// A piece of at most SPECK pixels each way: a speck of dirt or a flipped pixel of the scan.
-// The smallest marks of print (a period, the dot of an i) are larger at any resolution a
-// page is read in.
-constexpr int16_t SPECK = 2;
-
 bool is_speck(const Model& m) {
   return m.lx <= SPECK && m.ly <= SPECK;
 }
@@ -181,6 +176,19 @@ void text_stat(Segment& strip, Statist& W, Statist& H, Statist& G) {
     edge = static_cast<int16_t>(m->x0 + m->lx);
   }
 }
+
+}  // namespace
+
+bool specks_below_print(Segment& strip) {
+  Statist W(0, 100);
+  Statist H(0, 100);
+  Statist G(0, 100);
+  text_stat(strip, W, H, G);
+  set_constants(W, H);
+  return SHUM_X > SPECK && SHUM_Y > SPECK;
+}
+
+namespace {
 
 // A character and the paper around it take at least PICTURE_CELL x PICTURE_CELL pixels, and
 // no page of text puts more than PICTURE_PIECES pieces into one strip.

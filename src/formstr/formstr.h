@@ -6,7 +6,19 @@
 
 #include <cstdint>
 
+class Segment;
 class Set;
+
+// A mark of at most SPECK pixels each way: a speck of dirt or a flipped pixel of the scan.
+// The smallest marks of print (a period, the dot of an i) are larger at any resolution a
+// page is read in.
+inline constexpr int16_t SPECK = 2;
+
+// True when the print of the strip, as its pieces measure it (specks left out), is large
+// enough that a mark of SPECK pixels each way is below its noise size in both directions
+// (SHUM_X and SHUM_Y above SPECK; the fall-back values when the strip holds too few pieces to
+// measure). Sets the thresholds from the strip's pieces, as form_strs does first.
+bool specks_below_print(Segment& strip);
 
 // Chains the pieces of ordinary height, left to right, into lines: each joins the first line
 // whose last piece lies within LOCAL_X and LOCAL_Y of it, or starts a new line. Pieces open

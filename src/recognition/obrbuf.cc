@@ -2,9 +2,12 @@
 // recognised; a line cut by the band's end is carried over to the next band.
 #include "recognition/obrbuf.h"
 
+#include <cstring>
+
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/tree.h"
+#include "formstr/formstr.h"
 #include "model/model.h"
 #include "recognition/recogntc.h"
 
@@ -116,6 +119,109 @@ void set_aside(Segment& strip, const Segment& band) {
   }
 }
 
+// Page row y, or null when the ring does not hold it.
+uint8_t* ring_row(int32_t y) {
+  const int32_t k = y - Base;
+  const int32_t rows = FirstEmptyStr < RING_ROWS ? FirstEmptyStr : RING_ROWS;
+  return k >= 0 && k < rows ? RowPtrs[k] : nullptr;
+}
+
+// Byte i of a row between its neighbours: bits 23 .. 16 hold byte i - 1, 15 .. 8 byte i and
+// 7 .. 0 byte i + 1; paper beyond the row's ends.
+uint32_t around(const uint8_t* row, int32_t i, int32_t n) {
+  uint32_t v = uint32_t{row[i]} << 8;
+  if (i > 0) v |= uint32_t{row[i - 1]} << 16;
+  if (i + 1 < n) v |= row[i + 1];
+  return v;
+}
+
+// In values made by `around`, a bit stands for a column x when shifted so: x - 1 by >> 1,
+// x + 1 by << 1, x + 2 by << 2. These give, at the bit of x, whether there is ink in
+// columns x - 1 .. x + 2, in x - 1 or x + 2, and in x .. x + 1.
+uint32_t reach4(uint32_t v) {
+  return (v >> 1) | v | (v << 1) | (v << 2);
+}
+uint32_t sides(uint32_t v) {
+  return (v >> 1) | (v << 2);
+}
+uint32_t pair(uint32_t v) {
+  return v | (v << 1);
+}
+
+bool any_ink(const uint8_t* row, int32_t n) {
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, row + i, 8);
+    if (w != 0) return true;
+  }
+  for (; i < n; ++i) {
+    if (row[i] != 0) return true;
+  }
+  return false;
+}
+
+// The isolated specks of a strip: marks that fit in a window of SPECK x SPECK pixels (2 x 2)
+// with paper all round it, the eight-way neighbours included, so that they touch no stroke.
+// Counts the windows found in the strip's rows (their top row from the row above the strip
+// to its last row); with `erase` every one is made paper in the ring, otherwise the count
+// stops at the first. A window whose surrounding rows the ring does not hold (the row above
+// the band's first row, rows past its last) is left as it is.
+int32_t isolated_specks(const Segment& strip, bool erase) {
+  static_assert(SPECK == 2, "the bit masks below are those of a 2 x 2 window");
+  const int32_t n = LenStrGood;
+  int32_t found = 0;
+  for (int32_t y = int32_t{strip.y0} - 1; y < int32_t{strip.y0} + strip.ly; ++y) {
+    const uint8_t* above = ring_row(y - 1);
+    uint8_t* r0 = ring_row(y);
+    uint8_t* r1 = ring_row(y + 1);
+    const uint8_t* below = ring_row(y + 2);
+    if (above == nullptr || r0 == nullptr || r1 == nullptr || below == nullptr) continue;
+    for (int32_t i = 0; i < n; ++i) {
+      if ((r0[i] | r1[i]) == 0) {
+        // Whole words of paper in both rows are stepped over at once.
+        if ((i & 7) == 0 && i + 8 <= n && !any_ink(r0 + i, 8) && !any_ink(r1 + i, 8)) i += 7;
+        continue;
+      }
+      const uint32_t mid = around(r0, i, n) | around(r1, i, n);
+      const uint32_t corners = pair(mid) & ~sides(mid) & ~reach4(around(above, i, n)) &
+                               ~reach4(around(below, i, n)) & 0xFF00u;
+      if (corners == 0) continue;
+      if (!erase) return 1;
+      for (uint32_t c = corners; c != 0; c &= c - 1) ++found;
+      const uint32_t ink = corners | (corners >> 1);  // columns x and x + 1 of each window
+      r0[i] = static_cast<uint8_t>(r0[i] & ~(ink >> 8));
+      r1[i] = static_cast<uint8_t>(r1[i] & ~(ink >> 8));
+      if (i + 1 < n) {
+        r0[i + 1] = static_cast<uint8_t>(r0[i + 1] & ~ink);
+        r1[i + 1] = static_cast<uint8_t>(r1[i + 1] & ~ink);
+      }
+    }
+  }
+  return found;
+}
+
+// Makes paper of the isolated specks in every strip of the band whose print is large enough
+// that they are below its noise size, and cuts the band into strips again when any went:
+// specks between lines would otherwise join lines into one strip and split the white rows
+// between them, and specks beside a glyph, inside its box, would change what the tree reads
+// of it. A strip without specks is left as the band cut gave it; the others are broken into
+// pieces only to measure their print, and those pieces are dropped again.
+void drop_specks(Segment& band) {
+  bool erased = false;
+  for (Model* m = band.children.first(); m != nullptr; m = band.children.next()) {
+    Segment& strip = static_cast<Segment&>(*m);
+    if (isolated_specks(strip, false) == 0) continue;
+    strip.main_break();
+    const bool below_print = specks_below_print(strip);
+    while (strip.children.first() != nullptr) strip.children.del_cur();
+    if (below_print && isolated_specks(strip, true) > 0) erased = true;
+  }
+  if (!erased) return;
+  while (band.children.first() != nullptr) band.children.del_cur();
+  band.cut_strs();
+}
+
 void destroy_lines(PageModel& page) {
   while (page.children.first() != nullptr) page.children.del_cur();
 }
@@ -169,6 +275,7 @@ void ObrabBuf(int16_t last) {
   }
 
   band->cut_strs();
+  drop_specks(*band);
   int16_t strips = 0;
   for (Model* m = band->children.first(); m != nullptr; m = band->children.next()) ++strips;
   Segment* first = static_cast<Segment*>(band->children.first());
