@@ -2,7 +2,9 @@
 // recognised; a line cut by the band's end is carried over to the next band.
 #include "recognition/obrbuf.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
@@ -126,6 +128,21 @@ uint8_t* ring_row(int32_t y) {
   return k >= 0 && k < rows ? RowPtrs[k] : nullptr;
 }
 
+// A row of paper, for the rows above the page's first row and below its last.
+const uint8_t* paper_row() {
+  static const uint8_t paper[INT16_MAX / 8 + 1] = {};
+  return paper;
+}
+
+// Page row y for reading around a speck: paper above the page and, in the band that ends the
+// page, below it; null for a row the ring does not hold.
+const uint8_t* row_or_paper(int32_t y, bool page_ends) {
+  if (y < 0) return paper_row();
+  const uint8_t* row = ring_row(y);
+  if (row == nullptr && page_ends && y >= int32_t{Base} + FirstEmptyStr) return paper_row();
+  return row;
+}
+
 // Byte i of a row between its neighbours: bits 23 .. 16 hold byte i - 1, 15 .. 8 byte i and
 // 7 .. 0 byte i + 1; paper beyond the row's ends.
 uint32_t around(const uint8_t* row, int32_t i, int32_t n) {
@@ -166,16 +183,16 @@ bool any_ink(const uint8_t* row, int32_t n) {
 // Counts the windows found in the strip's rows (their top row from the row above the strip
 // to its last row); with `erase` every one is made paper in the ring, otherwise the count
 // stops at the first. A window whose surrounding rows the ring does not hold (the row above
-// the band's first row, rows past its last) is left as it is.
-int32_t isolated_specks(const Segment& strip, bool erase) {
+// the band's first row, rows past its last, unless the page ends there) is left as it is.
+int32_t isolated_specks(const Segment& strip, bool erase, bool page_ends) {
   static_assert(SPECK == 2, "the bit masks below are those of a 2 x 2 window");
   const int32_t n = LenStrGood;
   int32_t found = 0;
   for (int32_t y = int32_t{strip.y0} - 1; y < int32_t{strip.y0} + strip.ly; ++y) {
-    const uint8_t* above = ring_row(y - 1);
+    const uint8_t* above = row_or_paper(y - 1, page_ends);
     uint8_t* r0 = ring_row(y);
     uint8_t* r1 = ring_row(y + 1);
-    const uint8_t* below = ring_row(y + 2);
+    const uint8_t* below = row_or_paper(y + 2, page_ends);
     if (above == nullptr || r0 == nullptr || r1 == nullptr || below == nullptr) continue;
     for (int32_t i = 0; i < n; ++i) {
       if ((r0[i] | r1[i]) == 0) {
@@ -201,21 +218,35 @@ int32_t isolated_specks(const Segment& strip, bool erase) {
   return found;
 }
 
-// Makes paper of the isolated specks in every strip of the band whose print is large enough
-// that they are below its noise size, and cuts the band into strips again when any went:
-// specks between lines would otherwise join lines into one strip and split the white rows
-// between them, and specks beside a glyph, inside its box, would change what the tree reads
-// of it. A strip without specks is left as the band cut gave it; the others are broken into
-// pieces only to measure their print, and those pieces are dropped again.
-void drop_specks(Segment& band) {
-  bool erased = false;
+// Makes paper of the isolated specks in the band's strips when its print is large enough
+// that they are below its noise size, or when it holds no print at all, and cuts the band into strips again when any went: specks between lines would
+// otherwise join lines into one strip and split the white rows between them, and specks
+// beside a glyph, inside its box, would change what the tree reads of it. A band without
+// specks is left as the cut gave it; the strips of the others are broken into pieces only to
+// measure their print, and those pieces are dropped again.
+void drop_specks(Segment& band, bool page_ends) {
+  bool any = false;
+  for (Model* m = band.children.first(); m != nullptr && !any; m = band.children.next())
+    any = isolated_specks(static_cast<Segment&>(*m), false, page_ends) > 0;
+  if (!any) return;
+  // A strip that is a picture forms no lines; its dots stay, or the strip would no longer
+  // read as one and its dots would make lines of stray marks.
+  std::vector<bool> picture;
   for (Model* m = band.children.first(); m != nullptr; m = band.children.next()) {
-    Segment& strip = static_cast<Segment&>(*m);
-    if (isolated_specks(strip, false) == 0) continue;
-    strip.main_break();
-    const bool below_print = specks_below_print(strip);
-    while (strip.children.first() != nullptr) strip.children.del_cur();
-    if (below_print && isolated_specks(strip, true) > 0) erased = true;
+    static_cast<Segment*>(m)->main_break();
+    picture.push_back(is_picture(static_cast<Segment&>(*m)));
+  }
+  const int16_t print = speck_print(band.children);
+  for (Model* m = band.children.first(); m != nullptr; m = band.children.next()) {
+    Set& pieces = m->children;
+    while (pieces.first() != nullptr) pieces.del_cur();
+  }
+  if (print == 0) return;
+  bool erased = false;
+  size_t k = 0;
+  for (Model* m = band.children.first(); m != nullptr; m = band.children.next(), ++k) {
+    if (!picture[k] && isolated_specks(static_cast<Segment&>(*m), true, page_ends) > 0)
+      erased = true;
   }
   if (!erased) return;
   while (band.children.first() != nullptr) band.children.del_cur();
@@ -275,7 +306,7 @@ void ObrabBuf(int16_t last) {
   }
 
   band->cut_strs();
-  drop_specks(*band);
+  drop_specks(*band, last != 0);
   int16_t strips = 0;
   for (Model* m = band->children.first(); m != nullptr; m = band->children.next()) ++strips;
   Segment* first = static_cast<Segment*>(band->children.first());
