@@ -2,6 +2,8 @@
 // recognised; a line cut by the band's end is carried over to the next band.
 #include "recognition/obrbuf.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -143,47 +145,54 @@ const uint8_t* row_or_paper(int32_t y, bool page_ends) {
   return row;
 }
 
-// Byte i of a row between its neighbours: bits 23 .. 16 hold byte i - 1, 15 .. 8 byte i and
-// 7 .. 0 byte i + 1; paper beyond the row's ends.
-uint32_t around(const uint8_t* row, int32_t i, int32_t n) {
-  uint32_t v = uint32_t{row[i]} << 8;
-  if (i > 0) v |= uint32_t{row[i - 1]} << 16;
-  if (i + 1 < n) v |= row[i + 1];
-  return v;
+// Eight bytes of a row from byte i on as one number, its leftmost pixel the highest bit;
+// paper past the row's ends.
+uint64_t word_at(const uint8_t* row, int32_t i, int32_t n) {
+  if (i < 0 || i >= n) return 0;
+  uint64_t v = 0;
+  if (i + 8 <= n) {
+    std::memcpy(&v, row + i, 8);
+  } else {
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, row + i, static_cast<size_t>(n - i));
+    std::memcpy(&v, bytes, 8);
+  }
+  return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
 }
 
-// In values made by `around`, a bit stands for a column x when shifted so: x - 1 by >> 1,
-// x + 1 by << 1, x + 2 by << 2. These give, at the bit of x, whether there is ink in
-// columns x - 1 .. x + 2, in x - 1 or x + 2, and in x .. x + 1.
-uint32_t reach4(uint32_t v) {
-  return (v >> 1) | v | (v << 1) | (v << 2);
-}
-uint32_t sides(uint32_t v) {
-  return (v >> 1) | (v << 2);
-}
-uint32_t pair(uint32_t v) {
-  return v | (v << 1);
+// Stores a number made by word_at back into the row (the bytes of it that the row has).
+void put_word(uint8_t* row, int32_t i, int32_t n, uint64_t v) {
+  if (i < 0 || i >= n) return;
+  const int32_t count = std::min<int32_t>(8, n - i);
+  for (int32_t k = 0; k < count; ++k) row[i + k] = static_cast<uint8_t>(v >> (56 - 8 * k));
 }
 
-bool any_ink(const uint8_t* row, int32_t n) {
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, row + i, 8);
-    if (w != 0) return true;
+// Three words of a row in turn, the one before, the one being looked at and the one after,
+// so that a bit can be set against its neighbours across the word's ends. At the bit of a
+// column x: x - 1, x + 1 and x + 2.
+struct Words {
+  uint64_t prev = 0, cur = 0, next = 0;
+  uint64_t left1() const { return (cur >> 1) | (prev << 63); }
+  uint64_t right1() const { return (cur << 1) | (next >> 63); }
+  uint64_t right2() const { return (cur << 2) | (next >> 62); }
+  // Ink in columns x - 1 .. x + 2; in x - 1 or x + 2; in x .. x + 1.
+  uint64_t reach4() const { return left1() | cur | right1() | right2(); }
+  uint64_t sides() const { return left1() | right2(); }
+  uint64_t pair() const { return cur | right1(); }
+  void step(uint64_t after) {
+    prev = cur;
+    cur = next;
+    next = after;
   }
-  for (; i < n; ++i) {
-    if (row[i] != 0) return true;
-  }
-  return false;
-}
+};
 
 // The isolated specks of a strip: marks that fit in a window of SPECK x SPECK pixels (2 x 2)
 // with paper all round it, the eight-way neighbours included, so that they touch no stroke.
-// Counts the windows found in the strip's rows (their top row from the row above the strip
-// to its last row); with `erase` every one is made paper in the ring, otherwise the count
-// stops at the first. A window whose surrounding rows the ring does not hold (the row above
-// the band's first row, rows past its last, unless the page ends there) is left as it is.
+// Looks at the windows whose top row runs from the row above the strip to its last row,
+// 64 columns at a time, and counts the runs of 64 columns that hold any; with `erase` every
+// window found is made paper in the ring, otherwise the count stops at the first. A window
+// whose surrounding rows the ring does not hold (the row above the band's first row, rows
+// past its last, unless the page ends there) is left as it is.
 int32_t isolated_specks(const Segment& strip, bool erase, bool page_ends) {
   static_assert(SPECK == 2, "the bit masks below are those of a 2 x 2 window");
   const int32_t n = LenStrGood;
@@ -194,25 +203,33 @@ int32_t isolated_specks(const Segment& strip, bool erase, bool page_ends) {
     uint8_t* r1 = ring_row(y + 1);
     const uint8_t* below = row_or_paper(y + 2, page_ends);
     if (above == nullptr || r0 == nullptr || r1 == nullptr || below == nullptr) continue;
-    for (int32_t i = 0; i < n; ++i) {
-      if ((r0[i] | r1[i]) == 0) {
-        // Whole words of paper in both rows are stepped over at once.
-        if ((i & 7) == 0 && i + 8 <= n && !any_ink(r0 + i, 8) && !any_ink(r1 + i, 8)) i += 7;
-        continue;
-      }
-      const uint32_t mid = around(r0, i, n) | around(r1, i, n);
-      const uint32_t corners = pair(mid) & ~sides(mid) & ~reach4(around(above, i, n)) &
-                               ~reach4(around(below, i, n)) & 0xFF00u;
+    Words a, w0, w1, b;
+    a.next = word_at(above, 0, n);
+    w0.next = word_at(r0, 0, n);
+    w1.next = word_at(r1, 0, n);
+    b.next = word_at(below, 0, n);
+    for (int32_t i = 0; i < n; i += 8) {
+      a.step(word_at(above, i + 8, n));
+      w0.step(word_at(r0, i + 8, n));
+      w1.step(word_at(r1, i + 8, n));
+      b.step(word_at(below, i + 8, n));
+      if ((w0.cur | w1.cur) == 0) continue;
+      const Words mid{w0.prev | w1.prev, w0.cur | w1.cur, w0.next | w1.next};
+      const uint64_t corners = mid.pair() & ~mid.sides() & ~a.reach4() & ~b.reach4();
       if (corners == 0) continue;
       if (!erase) return 1;
-      for (uint32_t c = corners; c != 0; c &= c - 1) ++found;
-      const uint32_t ink = corners | (corners >> 1);  // columns x and x + 1 of each window
-      r0[i] = static_cast<uint8_t>(r0[i] & ~(ink >> 8));
-      r1[i] = static_cast<uint8_t>(r1[i] & ~(ink >> 8));
-      if (i + 1 < n) {
-        r0[i + 1] = static_cast<uint8_t>(r0[i + 1] & ~ink);
-        r1[i + 1] = static_cast<uint8_t>(r1[i + 1] & ~ink);
-      }
+      ++found;
+      // Columns x and x + 1 of every window; x + 1 of the last column is the next word's first.
+      const uint64_t ink = corners | (corners >> 1);
+      const uint64_t spill = (corners & 1) << 63;
+      w0.cur &= ~ink;
+      w1.cur &= ~ink;
+      w0.next &= ~spill;
+      w1.next &= ~spill;
+      put_word(r0, i, n, w0.cur);
+      put_word(r1, i, n, w1.cur);
+      put_word(r0, i + 8, n, w0.next);
+      put_word(r1, i + 8, n, w1.next);
     }
   }
   return found;
