@@ -47,35 +47,36 @@ int16_t row_ink(int32_t y, int32_t x0, int32_t x1) {
   return n;
 }
 
-// How many lines (rows or columns) at one edge of a glyph box hold a speck stuck to the
-// glyph: one or two lines of SPECK pixels of ink or fewer each, on a line of at least four
-// times as much ink and at least 3 x SPECK pixels, the stroke it sits on. ink(k) is the ink
-// of the k-th line from the edge inwards, -1 where the band does not hold it. 0 when there
-// is no such speck: a round letter's top, a serif, a slanted cut widen more gently.
+// Whether the SPECK rows (two) at one edge of a glyph box hold a speck stuck to the glyph:
+// SPECK pixels of ink or fewer in each of them, on a row of at least four times as much ink
+// and at least 3 x SPECK pixels, the stroke it sits on. ink(k) is the ink of the k-th row
+// from the edge inwards, -1 where the band does not hold it. A round letter's top or bottom
+// comes to a point of a single row, and its rows widen more gently; a glyph of print has no
+// two such rows at its edge.
 template <class Ink>
-int16_t stuck_speck(Ink ink, int16_t lines) {
+bool stuck_speck(Ink ink, int16_t rows) {
+  if (rows <= SPECK + 1) return false;
   int16_t thin = 0;
-  for (int16_t k = 0; k < SPECK && k + 2 < lines; ++k) {
+  for (int16_t k = 0; k < SPECK; ++k) {
     const int16_t here = ink(k);
-    if (here < 0 || here > SPECK) return 0;
+    if (here < 0 || here > SPECK) return false;
     thin = std::max(thin, here);
-    const int16_t next = ink(static_cast<int16_t>(k + 1));
-    if (k + 1 == SPECK && next >= 3 * SPECK && next >= 4 * thin) return static_cast<int16_t>(k + 1);
   }
-  return 0;
+  const int16_t next = ink(SPECK);
+  return next >= 3 * SPECK && next >= 4 * thin;
 }
 
-// Draws the box of a glyph in past specks stuck to its edges, so that the tree sees the
-// glyph as it was printed: a speck that touches a stroke is one piece with it and no cut
+// Draws the box of a glyph in past a speck stuck to its top or bottom, so that the tree sees
+// the glyph as it was printed: a speck that touches a stroke is one piece with it and no cut
 // can part them.
 void draw_in_stuck_specks(Segment& g) {
   const int32_t x1 = g.x0 + g.lx - 1;
-  int16_t top = stuck_speck([&](int16_t k) { return row_ink(g.y0 + k, g.x0, x1); }, g.ly);
-  g.y0 = w16(g.y0 + top);
-  g.ly = w16(g.ly - top);
-  int16_t bottom =
-      stuck_speck([&](int16_t k) { return row_ink(g.y0 + g.ly - 1 - k, g.x0, x1); }, g.ly);
-  g.ly = w16(g.ly - bottom);
+  if (stuck_speck([&](int16_t k) { return row_ink(g.y0 + k, g.x0, x1); }, g.ly)) {
+    g.y0 = w16(g.y0 + SPECK);
+    g.ly = w16(g.ly - SPECK);
+  }
+  if (stuck_speck([&](int16_t k) { return row_ink(g.y0 + g.ly - 1 - k, g.x0, x1); }, g.ly))
+    g.ly = w16(g.ly - SPECK);
 }
 
 }  // namespace

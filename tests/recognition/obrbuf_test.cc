@@ -315,6 +315,42 @@ TEST_F(Band, ASpeckAboveAPartOfAWidePieceLeavesThePartsBoxesAsWithout) {
   EXPECT_EQ(text(), text_clean);
 }
 
+// A speck of two rows that touches the top or bottom stroke of a glyph is one piece with it;
+// the glyph's box is drawn in past it. Marks of the glyph's own shape at its edge stay in
+// the box: a point of one row, or two thin rows that widen gently.
+TEST_F(Band, AGlyphsBoxLeavesOutASpeckStuckToItsTopOrBottom) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> marks;  // boxes x0, y0, x1, y1 on the fifth glyph
+    std::vector<int> box;                 // its box x0, y0, lx, ly
+  };
+  // The fifth glyph covers columns 128 .. 147, rows 40 .. 67.
+  const std::vector<Case> cases = {
+      {"nothing", {}, {128, 40, 20, 28}},
+      {"two by two on the top", {{135, 38, 136, 39}}, {128, 40, 20, 28}},
+      {"one by two under the bottom", {{140, 68, 140, 69}}, {128, 40, 20, 28}},
+      {"one row, one pixel, on the top", {{135, 39, 135, 39}}, {128, 39, 20, 29}},
+      {"two rows on a row of twice as much: a gentle point", {{136, 36, 137, 37}, {135, 38, 138, 39}},
+       {128, 36, 20, 32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap page(40, 100);
+    draw_glyphs(page, 16, 40, 8, 20, 28, 8);
+    for (const auto& m : c.marks) page.box(m[0], m[1], m[2], m[3]);
+    seen_boxes.clear();
+    band_lines_hook = record_boxes;
+    hand_over(page, Base, 100);
+    ObrabBuf(1);
+    band_lines_hook = nullptr;
+    ASSERT_EQ(seen_boxes.size(), 1u);
+    ASSERT_EQ(seen_boxes[0].size(), 8u);
+    EXPECT_EQ(seen_boxes[0][4], c.box);
+    CloseAll();
+    ASSERT_EQ(InitAll(), 0);
+  }
+}
+
 // What the speck filter makes paper and what it keeps, beside and inside glyphs of print
 // large enough for it (20 x 28) and of print too small for it (8 x 12, where a dot of two
 // pixels may be print).
