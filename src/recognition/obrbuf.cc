@@ -239,8 +239,8 @@ int32_t isolated_specks(const Segment& strip, bool erase, bool page_ends) {
 // that they are below its noise size, or when it holds no print at all, and cuts the band into strips again when any went: specks between lines would
 // otherwise join lines into one strip and split the white rows between them, and specks
 // beside a glyph, inside its box, would change what the tree reads of it. A band without
-// specks is left as the cut gave it; the strips of the others are broken into pieces only to
-// measure their print, and those pieces are dropped again.
+// specks is left as the cut gave it; the strips of the others are broken into their pieces
+// to measure their print, and keep them unless the band is cut again.
 void drop_specks(Segment& band, bool page_ends) {
   bool any = false;
   for (Model* m = band.children.first(); m != nullptr && !any; m = band.children.next())
@@ -253,12 +253,7 @@ void drop_specks(Segment& band, bool page_ends) {
     static_cast<Segment*>(m)->main_break();
     picture.push_back(is_picture(static_cast<Segment&>(*m)));
   }
-  const int16_t print = speck_print(band.children);
-  for (Model* m = band.children.first(); m != nullptr; m = band.children.next()) {
-    Set& pieces = m->children;
-    while (pieces.first() != nullptr) pieces.del_cur();
-  }
-  if (print == 0) return;
+  if (speck_print(band.children) == 0) return;
   bool erased = false;
   size_t k = 0;
   for (Model* m = band.children.first(); m != nullptr; m = band.children.next(), ++k) {
@@ -333,7 +328,7 @@ void ObrabBuf(int16_t last) {
     ProcEnd(CH_LINE_BREAK, band->ly, 0, 0, 0, 0);
   } else if (strips == 1 && first->attr.open_bottom && first->y0 == band->y0) {
     // The whole band is one strip: process it in parts and carry what reaches the bottom.
-    first->main_break();
+    if (first->children.is_empty()) first->main_break();
     merge_carried(*first);
     set_aside(*first, *band);
     first->form_strs(top);
@@ -352,7 +347,7 @@ void ObrabBuf(int16_t last) {
         break;
       }
       ProcEnd(CH_LINE_BREAK, static_cast<int16_t>(strip->y0 - prev), 0, 0, 0, 0);
-      strip->main_break();
+      if (strip->children.is_empty()) strip->main_break();  // unless the speck filter did
       if (is_first) merge_carried(*strip);
       set_aside(*strip, *band);
       strip->form_strs(top);
