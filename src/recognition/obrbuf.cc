@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "classify/classify_state.h"
@@ -167,8 +169,8 @@ void put_word(uint8_t* row, int32_t i, int32_t n, uint64_t v) {
   for (int32_t k = 0; k < count; ++k) row[i + k] = static_cast<uint8_t>(v >> (56 - 8 * k));
 }
 
-// Three words of a row in turn, the one before, the one being looked at and the one after,
-// so that a bit can be set against its neighbours across the word's ends. At the bit of a
+// Three words of a row side by side, the one before, the one being looked at and the one
+// after, so that a bit can be set against its neighbours across the word's ends. At the bit of a
 // column x: x - 1, x + 1 and x + 2.
 struct Words {
   uint64_t prev = 0, cur = 0, next = 0;
@@ -179,11 +181,6 @@ struct Words {
   uint64_t reach4() const { return left1() | cur | right1() | right2(); }
   uint64_t sides() const { return left1() | right2(); }
   uint64_t pair() const { return cur | right1(); }
-  void step(uint64_t after) {
-    prev = cur;
-    cur = next;
-    next = after;
-  }
 };
 
 // The isolated specks of a strip: marks that fit in a window of SPECK x SPECK pixels (2 x 2)
@@ -196,6 +193,22 @@ struct Words {
 int32_t isolated_specks(const Segment& strip, bool erase, bool page_ends) {
   static_assert(SPECK == 2, "the bit masks below are those of a 2 x 2 window");
   const int32_t n = LenStrGood;
+  const int32_t words = (n + 7) / 8;
+  // The rows above the window, its two rows and the row below, as words of 64 pixels with a
+  // word of paper at either end; each row is read once as the window moves down.
+  std::vector<uint64_t> rows[4];
+  for (auto& w : rows) w.assign(static_cast<size_t>(words) + 2, 0);
+  auto load = [&](std::vector<uint64_t>& w, const uint8_t* row) {
+    int32_t k = 0;
+    for (; 8 * k + 8 <= n; ++k) {
+      uint64_t v;
+      std::memcpy(&v, row + 8 * k, 8);
+      w[static_cast<size_t>(k) + 1] =
+          std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+    }
+    if (k < words) w[static_cast<size_t>(k) + 1] = word_at(row, 8 * k, n);
+  };
+  int32_t loaded = INT32_MIN;  // the window's top row that `rows` hold
   int32_t found = 0;
   for (int32_t y = int32_t{strip.y0} - 1; y < int32_t{strip.y0} + strip.ly; ++y) {
     const uint8_t* above = row_or_paper(y - 1, page_ends);
@@ -203,33 +216,47 @@ int32_t isolated_specks(const Segment& strip, bool erase, bool page_ends) {
     uint8_t* r1 = ring_row(y + 1);
     const uint8_t* below = row_or_paper(y + 2, page_ends);
     if (above == nullptr || r0 == nullptr || r1 == nullptr || below == nullptr) continue;
-    Words a, w0, w1, b;
-    a.next = word_at(above, 0, n);
-    w0.next = word_at(r0, 0, n);
-    w1.next = word_at(r1, 0, n);
-    b.next = word_at(below, 0, n);
-    for (int32_t i = 0; i < n; i += 8) {
-      a.step(word_at(above, i + 8, n));
-      w0.step(word_at(r0, i + 8, n));
-      w1.step(word_at(r1, i + 8, n));
-      b.step(word_at(below, i + 8, n));
-      if ((w0.cur | w1.cur) == 0) continue;
-      const Words mid{w0.prev | w1.prev, w0.cur | w1.cur, w0.next | w1.next};
-      const uint64_t corners = mid.pair() & ~mid.sides() & ~a.reach4() & ~b.reach4();
+    if (loaded == y - 1) {
+      std::swap(rows[0], rows[1]);
+      std::swap(rows[1], rows[2]);
+      std::swap(rows[2], rows[3]);
+      load(rows[3], below);
+    } else {
+      load(rows[0], above);
+      load(rows[1], r0);
+      load(rows[2], r1);
+      load(rows[3], below);
+    }
+    loaded = y;
+    const uint64_t* a = rows[0].data();
+    uint64_t* w0 = rows[1].data();
+    uint64_t* w1 = rows[2].data();
+    const uint64_t* b = rows[3].data();
+    for (int32_t k = 1; k <= words; ++k) {
+      const uint64_t m = w0[k] | w1[k];
+      if (m == 0) continue;
+      // A window's ink has paper above and below it: inside strokes there is none.
+      const uint64_t m_pair = m | (m << 1) | ((w0[k + 1] | w1[k + 1]) >> 63);
+      if ((m_pair & ~a[k] & ~b[k]) == 0) continue;
+      const Words mid{w0[k - 1] | w1[k - 1], w0[k] | w1[k], w0[k + 1] | w1[k + 1]};
+      const Words up{a[k - 1], a[k], a[k + 1]};
+      const Words down{b[k - 1], b[k], b[k + 1]};
+      const uint64_t corners = mid.pair() & ~mid.sides() & ~up.reach4() & ~down.reach4();
       if (corners == 0) continue;
       if (!erase) return 1;
       ++found;
       // Columns x and x + 1 of every window; x + 1 of the last column is the next word's first.
       const uint64_t ink = corners | (corners >> 1);
       const uint64_t spill = (corners & 1) << 63;
-      w0.cur &= ~ink;
-      w1.cur &= ~ink;
-      w0.next &= ~spill;
-      w1.next &= ~spill;
-      put_word(r0, i, n, w0.cur);
-      put_word(r1, i, n, w1.cur);
-      put_word(r0, i + 8, n, w0.next);
-      put_word(r1, i + 8, n, w1.next);
+      w0[k] &= ~ink;
+      w1[k] &= ~ink;
+      w0[k + 1] &= ~spill;
+      w1[k + 1] &= ~spill;
+      const int32_t at = 8 * (k - 1);
+      put_word(r0, at, n, w0[k]);
+      put_word(r1, at, n, w1[k]);
+      put_word(r0, at + 8, n, w0[k + 1]);
+      put_word(r1, at + 8, n, w1[k + 1]);
     }
   }
   return found;
