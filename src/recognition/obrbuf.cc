@@ -170,8 +170,8 @@ void put_word(uint8_t* row, int32_t i, int32_t n, uint64_t v) {
 }
 
 // Three words of a row side by side, the one before, the one being looked at and the one
-// after, so that a bit can be set against its neighbours across the word's ends. At the bit of a
-// column x: x - 1, x + 1 and x + 2.
+// after, so that a bit can be set against its neighbours across the word's ends. At the bit
+// of a column x: x - 1, x + 1 and x + 2.
 struct Words {
   uint64_t prev = 0, cur = 0, next = 0;
   uint64_t left1() const { return (cur >> 1) | (prev << 63); }
@@ -263,11 +263,12 @@ int32_t isolated_specks(const Segment& strip, bool erase, bool page_ends) {
 }
 
 // Makes paper of the isolated specks in the band's strips when its print is large enough
-// that they are below its noise size, or when it holds no print at all, and cuts the band into strips again when any went: specks between lines would
-// otherwise join lines into one strip and split the white rows between them, and specks
-// beside a glyph, inside its box, would change what the tree reads of it. A band without
-// specks is left as the cut gave it; the strips of the others are broken into their pieces
-// to measure their print, and keep them unless the band is cut again.
+// that they are below its noise size, or when it holds no print at all, and cuts the band
+// into strips again when any went: specks between lines would otherwise join lines into one
+// strip and split the white rows between them, and specks beside a glyph, inside its box,
+// would change what the tree reads of it. A band without specks is left as the cut gave it;
+// the strips of the others are broken into their pieces to measure their print, and keep
+// them unless the band is cut again.
 void drop_specks(Segment& band, bool page_ends) {
   bool any = false;
   for (Model* m = band.children.first(); m != nullptr && !any; m = band.children.next())

@@ -330,7 +330,8 @@ TEST_F(Band, AGlyphsBoxLeavesOutASpeckStuckToItsTopOrBottom) {
       {"two by two on the top", {{135, 38, 136, 39}}, {128, 40, 20, 28}},
       {"one by two under the bottom", {{140, 68, 140, 69}}, {128, 40, 20, 28}},
       {"one row, one pixel, on the top", {{135, 39, 135, 39}}, {128, 39, 20, 29}},
-      {"two rows on a row of twice as much: a gentle point", {{136, 36, 137, 37}, {135, 38, 138, 39}},
+      {"two rows on a row of twice as much: a gentle point",
+       {{136, 36, 137, 37}, {135, 38, 138, 39}},
        {128, 36, 20, 32}},
   };
   for (const Case& c : cases) {
