@@ -7,6 +7,9 @@ usage: make_set.py OUTDIR KV_MAKE_PAGE
 Every page is OUTDIR/NAME.pcx (what Kelvadra reads), NAME.png (the same picture for other
 engines), NAME.gt.txt (the text, UTF-8); OUTDIR/pages.tsv lists them in the columns that
 /work/shared/eval/score.py reads, the last column being the kind. NAME starts with the kind.
+OUTDIR/twins/ holds the same pages without their faults (the typeset page as it was before
+it was spoiled, written by our own writer), with a pages.tsv of their own, so that what a
+fault costs can be read apart from what the page's text and font cost.
 
 Kinds:
   clean     the typeset page, no fault
@@ -103,6 +106,11 @@ class Bitmap:
         for y in range(max(0, y0), min(self.height, y1 + 1)):
             for x in range(max(0, x0), min(self.width, x1 + 1)):
                 self.set(x, y)
+
+    def copy(self):
+        out = Bitmap(self.width, self.height)
+        out.rows = [bytearray(r) for r in self.rows]
+        return out
 
     def crop_width(self, width):
         out = Bitmap(width, self.height)
@@ -281,13 +289,17 @@ def main():
     pools = {"eng": english_pool(), "rus": russian_pool()}
     rows = []
     work = os.path.join(outdir, ".work")
+    twins = os.path.join(outdir, "twins")
+    os.makedirs(twins, exist_ok=True)
 
     def page(kind, variant, lang, make, **how):
         font = ("DejaVuSerif", "DejaVuSans")[len(rows) % 2]
         size = (11, 12)[len(rows) // 2 % 2]
         text = page_text(pools[lang], rnd)
-        bm = make(typeset(make_page, text, font, size, work))
+        typeset_page = typeset(make_page, text, font, size, work)
         name = f"{kind}-{variant}-{lang}"
+        save(twins, name, typeset_page, text)
+        bm = make(typeset_page.copy())
         save(outdir, name, bm, text, **how)
         rows.append((name, lang, font, str(size), str(DPI), kind))
         print(name, flush=True)
@@ -326,10 +338,11 @@ def main():
     for lang in langs:
         page("noise", "5pct", lang, lambda bm: (noise(bm, 0.05, rnd), bm)[1])
 
-    with open(os.path.join(outdir, "pages.tsv"), "w") as f:
-        f.write("name\tlang\tfont\tsize\tdpi\tdegrade\n")
-        for r in rows:
-            f.write("\t".join(r) + "\n")
+    for d in (outdir, twins):
+        with open(os.path.join(d, "pages.tsv"), "w") as f:
+            f.write("name\tlang\tfont\tsize\tdpi\tdegrade\n")
+            for r in rows:
+                f.write("\t".join(r) + "\n")
 
 
 if __name__ == "__main__":

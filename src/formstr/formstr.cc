@@ -168,11 +168,6 @@ void unite(Set& lines, int cell, Joins joins, Reach reach, Query query) {
   }
 }
 
-// A piece of at most SPECK pixels each way: a speck of dirt or a flipped pixel of the scan.
-// The smallest marks of print (a period, the dot of an i) are larger at any resolution a
-// page is read in.
-constexpr int16_t SPECK = 2;
-
 bool is_speck(const Model& m) {
   return m.lx <= SPECK && m.ly <= SPECK;
 }
@@ -196,10 +191,8 @@ void text_stat(Segment& strip, Statist& W, Statist& H, Statist& G) {
 constexpr int32_t PICTURE_CELL = 8;
 constexpr int32_t PICTURE_PIECES = 1000;
 
-// A strip that holds more pieces than any text could, one in every few pixels (random noise,
-// a halftone picture): it is taken as a picture and no lines are formed in it. Forming lines
-// there would only turn the dots into thousands of lines of stray marks, and the passes over
-// so many pieces take long.
+}  // namespace
+
 // The pieces are counted here rather than taken from the set's 16-bit count, which wraps on
 // a wide strip of noise.
 bool is_picture(Segment& strip) {
@@ -211,6 +204,18 @@ bool is_picture(Segment& strip) {
     ++pieces;
   return pieces > limit;
 }
+
+int16_t speck_print(Set& strips) {
+  Statist W(0, 100);
+  Statist H(0, 100);
+  Statist G(0, 100);
+  for (Model* m = strips.first(); m != nullptr; m = strips.next()) text_stat(*as_piece(m), W, H, G);
+  set_constants(W, H);
+  if (AVR_GOOD_Y <= 2 * SPECK) return -1;
+  return SHUM_X > SPECK && SHUM_Y > SPECK ? 1 : 0;
+}
+
+namespace {
 
 // The lines of a set in their order, filed by their rows; a line that grows is filed again
 // for its new rows (old entries stay, and are only looked at once more).

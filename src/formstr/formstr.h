@@ -6,7 +6,26 @@
 
 #include <cstdint>
 
+class Segment;
 class Set;
+
+// A mark of at most SPECK pixels each way: a speck of dirt or a flipped pixel of the scan.
+// The smallest marks of print (a period, the dot of an i) are larger at any resolution a
+// page is read in.
+inline constexpr int16_t SPECK = 2;
+
+// A strip that holds more pieces than any text could, one in every few pixels (random noise,
+// a halftone picture): it is taken as a picture and no lines are formed in it. Forming lines
+// there would only turn the dots into thousands of lines of stray marks, and the passes over
+// so many pieces take long.
+bool is_picture(Segment& strip);
+// Whether the print of the strips, as their pieces measure it (specks left out, the pieces
+// of all strips together), is large enough that a mark of SPECK pixels each way is below its
+// noise size in both directions: 1 when SHUM_X and SHUM_Y are above SPECK (the fall-back
+// values when the strips hold too few pieces to measure), 0 when they are not, -1 when the
+// strips hold no print at all (pieces of an average height of 2 x SPECK or less: specks and
+// clusters of them). Sets the thresholds from the pieces, as form_strs does first.
+int16_t speck_print(Set& strips);
 
 // Chains the pieces of ordinary height, left to right, into lines: each joins the first line
 // whose last piece lies within LOCAL_X and LOCAL_Y of it, or starts a new line. Pieces open

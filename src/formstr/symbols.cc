@@ -1,9 +1,13 @@
 // Character boxes within lines.
 #include "formstr/symbols.h"
 
+#include <algorithm>
+
 #include "formstr/constants.h"
+#include "formstr/formstr.h"
 #include "formstr/sizes.h"
 #include "model/model.h"
+#include "recognition/recogntc.h"
 
 namespace {
 
@@ -26,6 +30,59 @@ int16_t krat(int16_t length, int16_t unit) {
 // outside the piece.
 int16_t part_start(int16_t origin, int16_t length, int16_t i, int16_t n) {
   return w16(origin + static_cast<int32_t>(length) * i / n);
+}
+
+// Whether the band holds page row y; the pixel of page column x in it.
+bool in_band(int32_t y) {
+  const int32_t k = y - Base;
+  return k >= 0 && k < FirstEmptyStr && k < RING_ROWS;
+}
+bool ink_at(int32_t x, int32_t y) {
+  return (RowPtrs[y - Base][x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+// Ink pixels of page row y in columns x0 .. x1, counted up to `cap`; -1 when the band does
+// not hold the row.
+int16_t row_ink(int32_t y, int32_t x0, int32_t x1, int16_t cap) {
+  if (!in_band(y) || x0 < 0 || x1 >= 8 * LenStrGood) return -1;
+  int16_t n = 0;
+  for (int32_t x = x0; x <= x1 && n < cap; ++x) n = w16(n + ink_at(x, y));
+  return n;
+}
+
+// Whether the SPECK rows (two) at one edge of a glyph box hold a speck stuck to the glyph:
+// SPECK pixels of ink or fewer in each of them, on a row of at least four times as much ink
+// and at least 3 x SPECK pixels, the stroke it sits on. ink(k, cap) is the ink of the k-th row
+// from the edge inwards counted up to cap, -1 where the band does not hold it. A round
+// letter's top or bottom comes to a point of a single row, and its rows widen more gently; a
+// glyph of print has no two such rows at its edge.
+template <class Ink>
+bool stuck_speck(Ink ink, int16_t rows) {
+  if (rows <= SPECK + 1) return false;
+  int16_t thin = 0;
+  for (int16_t k = 0; k < SPECK; ++k) {
+    const int16_t here = ink(k, SPECK + 1);
+    if (here < 0 || here > SPECK) return false;
+    thin = std::max(thin, here);
+  }
+  const int16_t need = std::max<int16_t>(3 * SPECK, w16(4 * thin));
+  return ink(SPECK, need) >= need;
+}
+
+// Draws the box of a glyph in past a speck stuck to its top or bottom, so that the tree sees
+// the glyph as it was printed: a speck that touches a stroke is one piece with it and no cut
+// can part them.
+void draw_in_stuck_specks(Segment& g) {
+  const int32_t x1 = g.x0 + g.lx - 1;
+  auto from_top = [&](int16_t k, int16_t cap) { return row_ink(g.y0 + k, g.x0, x1, cap); };
+  if (stuck_speck(from_top, g.ly)) {
+    g.y0 = w16(g.y0 + SPECK);
+    g.ly = w16(g.ly - SPECK);
+  }
+  auto from_bottom = [&](int16_t k, int16_t cap) {
+    return row_ink(g.y0 + g.ly - 1 - k, g.x0, x1, cap);
+  };
+  if (stuck_speck(from_bottom, g.ly)) g.ly = w16(g.ly - SPECK);
 }
 
 }  // namespace
@@ -106,7 +163,13 @@ void form_symbols(Set& lines) {
     line->sobr_stat(W, H, G);
   }
   new_constants(W, H, G);
+  // Where the print is large enough that a speck is below its noise size.
+  const bool specks_below_print = SHUM_X > SPECK && SHUM_Y > SPECK;
   for (Model* m = lines.first(); m != nullptr; m = lines.next()) {
-    static_cast<StrModel*>(m)->cut_bchars();
+    StrModel* line = static_cast<StrModel*>(m);
+    line->cut_bchars();
+    if (!specks_below_print) continue;
+    for (Model* g = line->children.first(); g != nullptr; g = line->children.next())
+      draw_in_stuck_specks(static_cast<Segment&>(*g));
   }
 }

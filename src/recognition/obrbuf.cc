@@ -2,9 +2,18 @@
 // recognised; a line cut by the band's end is carried over to the next band.
 #include "recognition/obrbuf.h"
 
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/tree.h"
+#include "formstr/formstr.h"
 #include "model/model.h"
 #include "recognition/recogntc.h"
 
@@ -116,6 +125,174 @@ void set_aside(Segment& strip, const Segment& band) {
   }
 }
 
+// Page row y, or null when the ring does not hold it.
+uint8_t* ring_row(int32_t y) {
+  const int32_t k = y - Base;
+  const int32_t rows = FirstEmptyStr < RING_ROWS ? FirstEmptyStr : RING_ROWS;
+  return k >= 0 && k < rows ? RowPtrs[k] : nullptr;
+}
+
+// A row of paper, for the rows above the page's first row and below its last.
+const uint8_t* paper_row() {
+  static const uint8_t paper[INT16_MAX / 8 + 1] = {};
+  return paper;
+}
+
+// Page row y for reading around a speck: paper above the page and, in the band that ends the
+// page, below it; null for a row the ring does not hold.
+const uint8_t* row_or_paper(int32_t y, bool page_ends) {
+  if (y < 0) return paper_row();
+  const uint8_t* row = ring_row(y);
+  if (row == nullptr && page_ends && y >= int32_t{Base} + FirstEmptyStr) return paper_row();
+  return row;
+}
+
+// Eight bytes of a row from byte i on as one number, its leftmost pixel the highest bit;
+// paper past the row's ends.
+uint64_t word_at(const uint8_t* row, int32_t i, int32_t n) {
+  if (i < 0 || i >= n) return 0;
+  uint64_t v = 0;
+  if (i + 8 <= n) {
+    std::memcpy(&v, row + i, 8);
+  } else {
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, row + i, static_cast<size_t>(n - i));
+    std::memcpy(&v, bytes, 8);
+  }
+  return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+}
+
+// Stores a number made by word_at back into the row (the bytes of it that the row has).
+void put_word(uint8_t* row, int32_t i, int32_t n, uint64_t v) {
+  if (i < 0 || i >= n) return;
+  const int32_t count = std::min<int32_t>(8, n - i);
+  for (int32_t k = 0; k < count; ++k) row[i + k] = static_cast<uint8_t>(v >> (56 - 8 * k));
+}
+
+// Three words of a row side by side, the one before, the one being looked at and the one
+// after, so that a bit can be set against its neighbours across the word's ends. At the bit
+// of a column x: x - 1, x + 1 and x + 2.
+struct Words {
+  uint64_t prev = 0, cur = 0, next = 0;
+  uint64_t left1() const { return (cur >> 1) | (prev << 63); }
+  uint64_t right1() const { return (cur << 1) | (next >> 63); }
+  uint64_t right2() const { return (cur << 2) | (next >> 62); }
+  // Ink in columns x - 1 .. x + 2; in x - 1 or x + 2; in x .. x + 1.
+  uint64_t reach4() const { return left1() | cur | right1() | right2(); }
+  uint64_t sides() const { return left1() | right2(); }
+  uint64_t pair() const { return cur | right1(); }
+};
+
+// The isolated specks of a strip: marks that fit in a window of SPECK x SPECK pixels (2 x 2)
+// with paper all round it, the eight-way neighbours included, so that they touch no stroke.
+// Looks at the windows whose top row runs from the row above the strip to its last row,
+// 64 columns at a time, and counts the runs of 64 columns that hold any; with `erase` every
+// window found is made paper in the ring, otherwise the count stops at the first. A window
+// whose surrounding rows the ring does not hold (the row above the band's first row, rows
+// past its last, unless the page ends there) is left as it is.
+int32_t isolated_specks(const Segment& strip, bool erase, bool page_ends) {
+  static_assert(SPECK == 2, "the bit masks below are those of a 2 x 2 window");
+  const int32_t n = LenStrGood;
+  const int32_t words = (n + 7) / 8;
+  // The rows above the window, its two rows and the row below, as words of 64 pixels with a
+  // word of paper at either end; each row is read once as the window moves down.
+  std::vector<uint64_t> rows[4];
+  for (auto& w : rows) w.assign(static_cast<size_t>(words) + 2, 0);
+  auto load = [&](std::vector<uint64_t>& w, const uint8_t* row) {
+    int32_t k = 0;
+    for (; 8 * k + 8 <= n; ++k) {
+      uint64_t v;
+      std::memcpy(&v, row + 8 * k, 8);
+      w[static_cast<size_t>(k) + 1] =
+          std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+    }
+    if (k < words) w[static_cast<size_t>(k) + 1] = word_at(row, 8 * k, n);
+  };
+  int32_t loaded = INT32_MIN;  // the window's top row that `rows` hold
+  int32_t found = 0;
+  for (int32_t y = int32_t{strip.y0} - 1; y < int32_t{strip.y0} + strip.ly; ++y) {
+    const uint8_t* above = row_or_paper(y - 1, page_ends);
+    uint8_t* r0 = ring_row(y);
+    uint8_t* r1 = ring_row(y + 1);
+    const uint8_t* below = row_or_paper(y + 2, page_ends);
+    if (above == nullptr || r0 == nullptr || r1 == nullptr || below == nullptr) continue;
+    if (loaded == y - 1) {
+      std::swap(rows[0], rows[1]);
+      std::swap(rows[1], rows[2]);
+      std::swap(rows[2], rows[3]);
+      load(rows[3], below);
+    } else {
+      load(rows[0], above);
+      load(rows[1], r0);
+      load(rows[2], r1);
+      load(rows[3], below);
+    }
+    loaded = y;
+    const uint64_t* a = rows[0].data();
+    uint64_t* w0 = rows[1].data();
+    uint64_t* w1 = rows[2].data();
+    const uint64_t* b = rows[3].data();
+    for (int32_t k = 1; k <= words; ++k) {
+      const uint64_t m = w0[k] | w1[k];
+      if (m == 0) continue;
+      // A window's ink has paper above and below it: inside strokes there is none.
+      const uint64_t m_pair = m | (m << 1) | ((w0[k + 1] | w1[k + 1]) >> 63);
+      if ((m_pair & ~a[k] & ~b[k]) == 0) continue;
+      const Words mid{w0[k - 1] | w1[k - 1], w0[k] | w1[k], w0[k + 1] | w1[k + 1]};
+      const Words up{a[k - 1], a[k], a[k + 1]};
+      const Words down{b[k - 1], b[k], b[k + 1]};
+      const uint64_t corners = mid.pair() & ~mid.sides() & ~up.reach4() & ~down.reach4();
+      if (corners == 0) continue;
+      if (!erase) return 1;
+      ++found;
+      // Columns x and x + 1 of every window; x + 1 of the last column is the next word's first.
+      const uint64_t ink = corners | (corners >> 1);
+      const uint64_t spill = (corners & 1) << 63;
+      w0[k] &= ~ink;
+      w1[k] &= ~ink;
+      w0[k + 1] &= ~spill;
+      w1[k + 1] &= ~spill;
+      const int32_t at = 8 * (k - 1);
+      put_word(r0, at, n, w0[k]);
+      put_word(r1, at, n, w1[k]);
+      put_word(r0, at + 8, n, w0[k + 1]);
+      put_word(r1, at + 8, n, w1[k + 1]);
+    }
+  }
+  return found;
+}
+
+// Makes paper of the isolated specks in the band's strips when its print is large enough
+// that they are below its noise size, or when it holds no print at all, and cuts the band
+// into strips again when any went: specks between lines would otherwise join lines into one
+// strip and split the white rows between them, and specks beside a glyph, inside its box,
+// would change what the tree reads of it. A band without specks is left as the cut gave it;
+// the strips of the others are broken into their pieces to measure their print, and keep
+// them unless the band is cut again.
+void drop_specks(Segment& band, bool page_ends) {
+  bool any = false;
+  for (Model* m = band.children.first(); m != nullptr && !any; m = band.children.next())
+    any = isolated_specks(static_cast<Segment&>(*m), false, page_ends) > 0;
+  if (!any) return;
+  // A strip that is a picture forms no lines; its dots stay, or the strip would no longer
+  // read as one and its dots would make lines of stray marks.
+  std::vector<bool> picture;
+  for (Model* m = band.children.first(); m != nullptr; m = band.children.next()) {
+    static_cast<Segment*>(m)->main_break();
+    picture.push_back(is_picture(static_cast<Segment&>(*m)));
+  }
+  if (speck_print(band.children) == 0) return;
+  bool erased = false;
+  size_t k = 0;
+  for (Model* m = band.children.first(); m != nullptr; m = band.children.next(), ++k) {
+    if (!picture[k] && isolated_specks(static_cast<Segment&>(*m), true, page_ends) > 0)
+      erased = true;
+  }
+  if (!erased) return;
+  while (band.children.first() != nullptr) band.children.del_cur();
+  band.cut_strs();
+}
+
 void destroy_lines(PageModel& page) {
   while (page.children.first() != nullptr) page.children.del_cur();
 }
@@ -169,6 +346,7 @@ void ObrabBuf(int16_t last) {
   }
 
   band->cut_strs();
+  drop_specks(*band, last != 0);
   int16_t strips = 0;
   for (Model* m = band->children.first(); m != nullptr; m = band->children.next()) ++strips;
   Segment* first = static_cast<Segment*>(band->children.first());
@@ -178,7 +356,7 @@ void ObrabBuf(int16_t last) {
     ProcEnd(CH_LINE_BREAK, band->ly, 0, 0, 0, 0);
   } else if (strips == 1 && first->attr.open_bottom && first->y0 == band->y0) {
     // The whole band is one strip: process it in parts and carry what reaches the bottom.
-    first->main_break();
+    if (first->children.is_empty()) first->main_break();
     merge_carried(*first);
     set_aside(*first, *band);
     first->form_strs(top);
@@ -197,7 +375,7 @@ void ObrabBuf(int16_t last) {
         break;
       }
       ProcEnd(CH_LINE_BREAK, static_cast<int16_t>(strip->y0 - prev), 0, 0, 0, 0);
-      strip->main_break();
+      if (strip->children.is_empty()) strip->main_break();  // unless the speck filter did
       if (is_first) merge_carried(*strip);
       set_aside(*strip, *band);
       strip->form_strs(top);

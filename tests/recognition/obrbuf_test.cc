@@ -218,6 +218,225 @@ TEST_F(Band, ABandOfNothingButSpecksWritesNoText) {
   EXPECT_EQ(text().find_first_not_of("\r\n"), std::string::npos) << text();
 }
 
+// Every glyph box the band lines hook saw, in page coordinates, line by line.
+std::vector<std::vector<std::vector<int>>> seen_boxes;
+
+void record_boxes(PageModel& page) {
+  for (Model* l = page.children.first(); l != nullptr; l = page.children.next()) {
+    std::vector<std::vector<int>> line;
+    for (Model* g = l->children.first(); g != nullptr; g = l->children.next())
+      line.push_back({g->x0, g->y0, g->lx, g->ly});
+    seen_boxes.push_back(line);
+  }
+}
+
+// Two lines of glyphs 20 x 28 with nine rows of paper between them. The first glyph of the
+// upper line ends in a stem on its left, the first of the lower line begins with a stem on
+// its right, so that a mark in the columns between the stems can come close to both.
+Bitmap two_lines_of_print() {
+  Bitmap page(40, 140);
+  page.box(40, 30, 59, 50);
+  page.box(40, 51, 43, 57);
+  page.box(56, 67, 59, 73);
+  page.box(40, 74, 59, 94);
+  for (int k = 1; k < 4; ++k) {
+    page.box(40 + 28 * k, 30, 59 + 28 * k, 57);
+    page.box(40 + 28 * k, 67, 59 + 28 * k, 94);
+  }
+  return page;
+}
+
+// Single specks in every row between the lines, in the columns between the stems, each with
+// paper all round it: in the projections they join the two first glyphs into one piece
+// taller than a line, whose parts took the specks into their boxes.
+const std::vector<std::pair<int, int>> kSpecksBetweenStems = {
+    {48, 58}, {52, 59}, {48, 60}, {52, 61}, {48, 62}, {52, 63}, {48, 64}, {52, 65}, {48, 66}};
+
+TEST_F(Band, SpecksBridgingTwoLinesLeaveTheGlyphBoxesAndTheTextAsWithout) {
+  Bitmap clean = two_lines_of_print();
+  seen_boxes.clear();
+  band_lines_hook = record_boxes;
+  hand_over(clean, 0, 140);
+  ObrabBuf(1);
+  const auto boxes = seen_boxes;
+  const std::string text_clean = text();
+  ASSERT_EQ(boxes.size(), 2u);
+  ASSERT_EQ(boxes[0].size(), 4u);
+  EXPECT_EQ(boxes[0][0], (std::vector<int>{40, 30, 20, 28}));
+
+  CloseAll();
+  dos_close(AsciiFile);
+  ASSERT_EQ(InitAll(), 0);
+  AsciiFile = static_cast<int16_t>(dos_create(dir_.file("out.txt").c_str()));
+  Bitmap specked = two_lines_of_print();
+  for (auto [x, y] : kSpecksBetweenStems) specked.set(x, y);
+  seen_boxes.clear();
+  hand_over(specked, 0, 140);
+  ObrabBuf(1);
+  band_lines_hook = nullptr;
+  EXPECT_EQ(seen_boxes, boxes);
+  EXPECT_EQ(text(), text_clean);
+  EXPECT_EQ(specked.bits, clean.bits) << "the specks are made paper, the print is kept";
+}
+
+// A line of glyphs 20 x 28, the last three of which run into each other without a column of
+// paper between them (a tall one and two short ones), so that they make one piece too wide
+// for a character, cut into parts fitted to their ink.
+Bitmap line_with_a_wide_piece() {
+  Bitmap page(40, 100);
+  draw_glyphs(page, 16, 40, 6, 20, 28, 8);
+  page.box(184, 30, 203, 67);
+  page.box(204, 40, 243, 67);
+  return page;
+}
+
+TEST_F(Band, ASpeckAboveAPartOfAWidePieceLeavesThePartsBoxesAsWithout) {
+  Bitmap clean = line_with_a_wide_piece();
+  seen_boxes.clear();
+  band_lines_hook = record_boxes;
+  hand_over(clean, 0, 100);
+  ObrabBuf(1);
+  const auto boxes = seen_boxes;
+  const std::string text_clean = text();
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_GT(boxes[0].size(), 7u) << "the wide piece is cut into parts";
+
+  CloseAll();
+  dos_close(AsciiFile);
+  ASSERT_EQ(InitAll(), 0);
+  AsciiFile = static_cast<int16_t>(dos_create(dir_.file("out.txt").c_str()));
+  Bitmap specked = line_with_a_wide_piece();
+  specked.set(230, 34);  // above the short glyphs, in the rows of the tall one
+  seen_boxes.clear();
+  hand_over(specked, 0, 100);
+  ObrabBuf(1);
+  band_lines_hook = nullptr;
+  EXPECT_EQ(seen_boxes, boxes);
+  EXPECT_EQ(text(), text_clean);
+}
+
+// A speck of two rows that touches the top or bottom stroke of a glyph is one piece with it;
+// the glyph's box is drawn in past it. Marks of the glyph's own shape at its edge stay in
+// the box: a point of one row, or two thin rows that widen gently.
+TEST_F(Band, AGlyphsBoxLeavesOutASpeckStuckToItsTopOrBottom) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> marks;  // boxes x0, y0, x1, y1 on the fifth glyph
+    std::vector<int> box;                 // its box x0, y0, lx, ly
+  };
+  // The fifth glyph covers columns 128 .. 147, rows 40 .. 67.
+  const std::vector<Case> cases = {
+      {"nothing", {}, {128, 40, 20, 28}},
+      {"two by two on the top", {{135, 38, 136, 39}}, {128, 40, 20, 28}},
+      {"one by two under the bottom", {{140, 68, 140, 69}}, {128, 40, 20, 28}},
+      {"one row, one pixel, on the top", {{135, 39, 135, 39}}, {128, 39, 20, 29}},
+      {"two rows on a row of twice as much: a gentle point",
+       {{136, 36, 137, 37}, {135, 38, 138, 39}},
+       {128, 36, 20, 32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap page(40, 100);
+    draw_glyphs(page, 16, 40, 8, 20, 28, 8);
+    for (const auto& m : c.marks) page.box(m[0], m[1], m[2], m[3]);
+    seen_boxes.clear();
+    band_lines_hook = record_boxes;
+    hand_over(page, Base, 100);
+    ObrabBuf(1);
+    band_lines_hook = nullptr;
+    ASSERT_EQ(seen_boxes.size(), 1u);
+    ASSERT_EQ(seen_boxes[0].size(), 8u);
+    EXPECT_EQ(seen_boxes[0][4], c.box);
+    CloseAll();
+    ASSERT_EQ(InitAll(), 0);
+  }
+}
+
+// What the speck filter makes paper and what it keeps, beside and inside glyphs of print
+// large enough for it (20 x 28) and of print too small for it (8 x 12, where a dot of two
+// pixels may be print).
+TEST_F(Band, OnlyIsolatedMarksOfTwoPixelsOrLessBesidePrintOfOrdinarySizeAreMadePaper) {
+  struct Case {
+    const char* what;
+    int glyph_w, glyph_h;
+    std::vector<std::vector<int>> marks;  // boxes x0, y0, x1, y1
+    bool kept;
+  };
+  // Eight glyphs from column 16, row 30, eight columns apart; the first is a ring.
+  const std::vector<Case> cases = {
+      {"one pixel, alone", 20, 28, {{290, 10, 290, 10}}, false},
+      {"two by two, alone", 20, 28, {{290, 10, 291, 11}}, false},
+      {"two pixels touching at a corner", 20, 28, {{290, 10, 290, 10}, {291, 11, 291, 11}}, false},
+      {"one by two, a pixel of paper right of a glyph", 20, 28, {{233, 40, 233, 41}}, false},
+      {"one pixel, a pixel of paper above a glyph", 20, 28, {{21, 28, 21, 28}}, false},
+      {"inside the hole of the ring", 20, 28, {{25, 43, 26, 44}}, false},
+      {"three pixels wide", 20, 28, {{290, 10, 292, 10}}, true},
+      {"three by three", 20, 28, {{290, 10, 292, 12}}, true},
+      {"one pixel touching a glyph's corner", 20, 28, {{36, 58, 36, 58}}, true},
+      {"one pixel, alone, beside small print", 8, 12, {{290, 10, 290, 10}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap page(40, 100);
+    for (int k = 0; k < 8; ++k) {
+      const int x = 16 + k * (c.glyph_w + 8);
+      page.box(x, 30, x + c.glyph_w - 1, 30 + c.glyph_h - 1);
+    }
+    // The ring: a hole of 12 x 20 inside a frame of 4 pixels.
+    if (c.glyph_w == 20) {
+      for (int y = 34; y <= 53; ++y)
+        for (int x = 20; x <= 31; ++x) page.row(y)[x / 8] &= uint8_t(~(0x80 >> (x % 8)));
+    }
+    for (const auto& m : c.marks) page.box(m[0], m[1], m[2], m[3]);
+    hand_over(page, Base, 100);
+    ObrabBuf(1);
+    for (const auto& m : c.marks)
+      for (int y = m[1]; y <= m[3]; ++y)
+        for (int x = m[0]; x <= m[2]; ++x) EXPECT_EQ(page.ink(x, y), c.kept) << x << "," << y;
+    for (int k = 0; k < 8; ++k) {
+      const int x = 16 + k * (c.glyph_w + 8);
+      EXPECT_TRUE(page.ink(x, 30) && page.ink(x + c.glyph_w - 1, 30 + c.glyph_h - 1));
+    }
+    CloseAll();
+    ASSERT_EQ(InitAll(), 0);
+  }
+}
+
+// In the band that ends the page, a speck on its last row has paper below it; in a band that
+// goes on, the rows below are not yet read and the speck is left for the next band.
+TEST_F(Band, ASpeckOnTheLastRowIsMadePaperOnlyWhenThePageEndsThere) {
+  for (int last : {0, 1}) {
+    Bitmap page(40, 100);
+    draw_glyphs(page, 16, 20, 8, 20, 28, 8);
+    page.set(290, 99);
+    hand_over(page, Base, 100);
+    ObrabBuf(int16_t(last));
+    EXPECT_EQ(page.ink(290, 99), last == 0) << "last " << last;
+    CloseAll();
+    ASSERT_EQ(InitAll(), 0);
+  }
+}
+
+// A band of noise (a flipped pixel in every twenty) is a picture: the speck filter leaves it
+// as it is, and it makes no text, rather than the stray marks of what is left once its single
+// pixels are gone.
+TEST_F(Band, ABandOfNoiseIsLeftAsItIsAndWritesNoText) {
+  Bitmap page(80, 174);
+  draw_glyphs(page, 40, 40, 8, 20, 28, 8);
+  uint32_t r = 866;
+  for (int y = 0; y < 174; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      r = r * 1103515245u + 12345u;
+      if ((r >> 16) % 20 == 0) page.set(x, y);
+    }
+  }
+  const Bitmap before = page;
+  hand_over(page, 0, 174);
+  ObrabBuf(1);
+  EXPECT_EQ(page.bits, before.bits);
+  EXPECT_EQ(text().find_first_not_of("\r\n"), std::string::npos) << text();
+}
+
 TEST_F(Band, TheLinesHookSeesEachBandsFinishedLinesBeforeTheyAreDestroyed) {
   Bitmap page(20, 300);
   draw_glyphs(page, 16, 10, 4, 8, 20, 4);
