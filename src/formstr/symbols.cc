@@ -2,6 +2,7 @@
 #include "formstr/symbols.h"
 
 #include "formstr/constants.h"
+#include "formstr/join.h"
 #include "formstr/sizes.h"
 #include "model/model.h"
 
@@ -103,6 +104,7 @@ void form_symbols(Set& lines) {
   for (Model* m = lines.first(); m != nullptr; m = lines.next()) {
     StrModel* line = static_cast<StrModel*>(m);
     line->form_symbols();
+    join_broken(*line);
     line->sobr_stat(W, H, G);
   }
   new_constants(W, H, G);
