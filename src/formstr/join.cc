@@ -50,17 +50,19 @@ constexpr int NARROW = 11;  // widest piece too narrow for a letter: 0.55
 constexpr int LETTER = 22;  // widest union that may be one letter: 1.1
 constexpr int INNER = 12;   // widest white gap inside one letter: 0.6
 constexpr int PART = 2;     // lowest piece that may be a part of a letter: 0.1
-// A line is taken as broken when at least this share (percent) of its pieces that may be
-// parts of letters are narrow, and it has at least BROKEN_PIECES of them: a short line of
-// narrow letters ("till") tells nothing.
-constexpr int BROKEN_SHARE = 50;
+// A line is taken as broken when at least this share (percent) of its pieces of at least
+// half the letter height are narrow, and it has at least BROKEN_PIECES of them: a short line
+// of narrow letters ("till") tells nothing. Lower pieces (stops, commas, hyphens, specks) are
+// narrow whether the letters are broken or not, and are left out of the count.
+constexpr int BROKEN_SHARE = 60;
 constexpr int BROKEN_PIECES = 10;
 
 struct Sizes {
-  int16_t narrow, letter, inner, part;
+  int16_t half, narrow, letter, inner, part;
 
   explicit Sizes(int16_t h)
-      : narrow(w16(int32_t{h} * NARROW / 20)),
+      : half(w16(h / 2)),
+        narrow(w16(int32_t{h} * NARROW / 20)),
         letter(w16(int32_t{h} * LETTER / 20)),
         inner(w16(int32_t{h} * INNER / 20)),
         part(w16(int32_t{h} * PART / 20)) {}
@@ -92,13 +94,13 @@ bool may_join(const Rect& a, const Rect& b, const Sizes& s) {
 }
 
 bool is_broken(StrModel& line, const Sizes& s) {
-  int32_t parts = 0, narrow = 0;
+  int32_t pieces = 0, narrow = 0;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next()) {
-    if (!is_part(*m, s)) continue;
-    ++parts;
+    if (m->ly < s.half) continue;
+    ++pieces;
     if (is_narrow(*m, s)) ++narrow;
   }
-  return parts >= BROKEN_PIECES && 100 * narrow >= BROKEN_SHARE * parts;
+  return pieces >= BROKEN_PIECES && 100 * narrow >= BROKEN_SHARE * pieces;
 }
 
 }  // namespace

@@ -57,6 +57,20 @@ TEST(JoinBroken, LinesOfWholeLettersStayAsTheyAre) {
   EXPECT_EQ(join_broken(*line), 0);
   EXPECT_EQ(boxes(line->children), before);
 
+  // Stops and commas are narrow whatever the letters are: a line with more of them and of
+  // narrow letters than of wide letters is no broken line, and a stop stays beside its l.
+  std::vector<Rect> marks;
+  for (int k = 0; k < 10; ++k) {
+    const auto x = static_cast<int16_t>(100 + 40 * k);
+    marks.push_back(Rect(x, 50, 18, 30));
+    if (k % 2 == 0) marks.push_back(Rect(static_cast<int16_t>(x + 22), 50, 3, 30));
+    if (k < 8) marks.push_back(Rect(static_cast<int16_t>(x + 28), 74, 4, 6));
+  }
+  auto punctuated = line_from(marks);
+  std::vector<Box> as_was = boxes(punctuated->children);
+  EXPECT_EQ(join_broken(*punctuated), 0);
+  EXPECT_EQ(boxes(punctuated->children), as_was);
+
   // Too few pieces to tell: a short word of narrow letters ("till") stays apart.
   auto word = line_of({{100, 50, 6, 30}, {110, 50, 4, 30}, {118, 50, 4, 30}, {126, 50, 4, 30}});
   EXPECT_EQ(join_broken(*word), 0);
