@@ -5,6 +5,7 @@
 
 #include "formstr/constants.h"
 #include "formstr/formstr.h"
+#include "formstr/join.h"
 #include "formstr/sizes.h"
 #include "model/model.h"
 #include "recognition/recogntc.h"
@@ -160,6 +161,7 @@ void form_symbols(Set& lines) {
   for (Model* m = lines.first(); m != nullptr; m = lines.next()) {
     StrModel* line = static_cast<StrModel*>(m);
     line->form_symbols();
+    join_broken(*line);
     line->sobr_stat(W, H, G);
   }
   new_constants(W, H, G);

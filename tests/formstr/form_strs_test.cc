@@ -127,6 +127,26 @@ TEST_F(FormStrsRun, OneTextLineWithWordsAndADottedLetter) {
   delete s;
 }
 
+TEST_F(FormStrsRun, LettersFallenIntoTheirThickSidesAreReadOnceEach) {
+  // Two words of six letters 14 x 20 whose hairlines are lost: each is a left and a right
+  // side 5 columns wide with 4 white columns between, so the column cut finds 24 pieces.
+  Band band(60, 40);
+  for (int word : {20, 160}) {
+    for (int i = 0; i < 6; ++i) {
+      band.fill(word + 18 * i, 10, 5, 20);
+      band.fill(word + 18 * i + 9, 10, 5, 20);
+    }
+  }
+  Segment* s = strip(10, 20);
+  ASSERT_EQ(s->children.count, 24);
+  s->form_strs(0);
+  EXPECT_EQ(text_lines(), (std::vector<std::string>{"xxxxxx xxxxxx"}));
+  ASSERT_EQ(Page->children.count, 1);
+  StrModel* line = static_cast<StrModel*>(Page->children.first());
+  EXPECT_EQ(boxes(line->children).front(), (Box{20, 10, 14, 20}));
+  delete s;
+}
+
 TEST_F(FormStrsRun, LinesAreRecognisedTopToBottom) {
   // Two text lines in one strip, held together by a descender of the upper one; the lower
   // line starts further left, so line formation finds it first.

@@ -1,0 +1,148 @@
+// Joining the pieces of broken letters: which lines count as broken and which neighbours
+// become one character.
+#include "formstr/join.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/model.h"
+#include "piece_fixture.h"
+
+namespace {
+
+using formstr_test::Box;
+using formstr_test::boxes;
+using formstr_test::line_of;
+
+// A line whose letters (30 rows high) have each fallen into a left and a right half, 7
+// columns wide with 5 white columns between, as the bowls of a thin-stroked face do when the
+// scan loses their hairlines: n letters 30 columns apart.
+std::vector<Rect> halves(int n, int16_t x0 = 100) {
+  std::vector<Rect> r;
+  for (int k = 0; k < n; ++k) {
+    const auto x = static_cast<int16_t>(x0 + 30 * k);
+    r.push_back(Rect(x, 50, 7, 30));
+    r.push_back(Rect(static_cast<int16_t>(x + 12), 50, 7, 30));
+  }
+  return r;
+}
+
+std::unique_ptr<StrModel> line_from(const std::vector<Rect>& rects) {
+  auto line = std::make_unique<StrModel>();
+  for (const Rect& r : rects) *line + formstr_test::piece(r.x0, r.y0, r.lx, r.ly);
+  return line;
+}
+
+TEST(JoinBroken, HalvesOfLettersBecomeOneCharacterEach) {
+  auto line = line_from(halves(6));
+  EXPECT_EQ(join_broken(*line), 6);
+  std::vector<Box> want;
+  for (int k = 0; k < 6; ++k) want.push_back({100 + 30 * k, 50, 19, 30});
+  EXPECT_EQ(boxes(line->children), want);
+}
+
+TEST(JoinBroken, LinesOfWholeLettersStayAsTheyAre) {
+  // Letters 18 columns wide with a narrow i or l between some of them: most are no narrow
+  // piece, so the line is not taken as broken, and the narrow pairs stay apart.
+  std::vector<Rect> r;
+  for (int k = 0; k < 12; ++k) {
+    const auto x = static_cast<int16_t>(100 + 24 * k);
+    r.push_back(Rect(x, 50, 18, 30));
+    if (k % 4 == 0) r.push_back(Rect(static_cast<int16_t>(x + 20), 50, 3, 30));
+  }
+  auto line = line_from(r);
+  std::vector<Box> before = boxes(line->children);
+  EXPECT_EQ(join_broken(*line), 0);
+  EXPECT_EQ(boxes(line->children), before);
+
+  // Stops and commas are narrow whatever the letters are: a line with more of them and of
+  // narrow letters than of wide letters is no broken line, and a stop stays beside its l.
+  std::vector<Rect> marks;
+  for (int k = 0; k < 10; ++k) {
+    const auto x = static_cast<int16_t>(100 + 40 * k);
+    marks.push_back(Rect(x, 50, 18, 30));
+    if (k % 2 == 0) marks.push_back(Rect(static_cast<int16_t>(x + 22), 50, 3, 30));
+    if (k < 8) marks.push_back(Rect(static_cast<int16_t>(x + 28), 74, 4, 6));
+  }
+  auto punctuated = line_from(marks);
+  std::vector<Box> as_was = boxes(punctuated->children);
+  EXPECT_EQ(join_broken(*punctuated), 0);
+  EXPECT_EQ(boxes(punctuated->children), as_was);
+
+  // Too few pieces to tell: a short word of narrow letters ("till") stays apart.
+  auto word = line_of({{100, 50, 6, 30}, {110, 50, 4, 30}, {118, 50, 4, 30}, {126, 50, 4, 30}});
+  EXPECT_EQ(join_broken(*word), 0);
+  delete word;
+}
+
+struct PairCase {
+  const char* what;
+  Rect right;  // the piece right of a 7 x 30 piece at column 400, row 50
+  bool joined;
+};
+
+const PairCase kPairs[] = {
+    {"the upper part of an e beside its bowl", Rect(412, 50, 7, 12), true},
+    {"touching halves", Rect(407, 50, 7, 30), true},
+    {"a word space between", Rect(426, 50, 7, 30), false},
+    {"together wider than a letter", Rect(418, 50, 16, 30), false},
+    {"a piece as wide as a letter", Rect(412, 50, 18, 30), false},
+    {"sharing too few rows", Rect(412, 72, 7, 30), false},
+    {"a speck", Rect(412, 60, 2, 2), false},
+};
+
+TEST(JoinBroken, WhichNeighboursAreOneLetter) {
+  for (const PairCase& c : kPairs) {
+    SCOPED_TRACE(c.what);
+    // The pair ends a line of broken letters, far from them.
+    std::vector<Rect> r = halves(6);
+    r.push_back(Rect(400, 50, 7, 30));
+    r.push_back(c.right);
+    auto line = line_from(r);
+    EXPECT_EQ(join_broken(*line), c.joined ? 7 : 6);
+    const Box last = boxes(line->children).back();
+    if (c.joined) {
+      EXPECT_EQ(last[0], 400);
+      EXPECT_EQ(last[2], c.right.x0 + c.right.lx - 400);
+    } else {
+      EXPECT_EQ(last[0], c.right.x0);
+    }
+  }
+}
+
+TEST(JoinBroken, PiecesPairFromTheLeftOnce) {
+  // Three narrow pieces that could pair either way (4 columns, then 2, between them): the
+  // first two become a letter, which takes no more pieces.
+  std::vector<Rect> r = halves(6);
+  r.push_back(Rect(400, 50, 6, 30));
+  r.push_back(Rect(410, 50, 6, 30));
+  r.push_back(Rect(418, 50, 6, 30));
+  auto line = line_from(r);
+  EXPECT_EQ(join_broken(*line), 7);
+  const std::vector<Box> b = boxes(line->children);
+  ASSERT_EQ(b.size(), 8u);
+  EXPECT_EQ(b[6], (Box{400, 50, 16, 30}));
+  EXPECT_EQ(b[7], (Box{418, 50, 6, 30}));
+}
+
+TEST(JoinBroken, LetterHeightLeavesMarksAndSpecksOut) {
+  // Letters of 30 and 42 rows among more dots and specks than letters.
+  auto line = line_of({{100, 50, 9, 30},
+                       {110, 50, 9, 30},
+                       {120, 38, 9, 42},
+                       {130, 50, 9, 30},
+                       {140, 76, 4, 4},
+                       {146, 76, 4, 4},
+                       {152, 76, 4, 4},
+                       {158, 60, 2, 2},
+                       {164, 60, 2, 2},
+                       {170, 60, 2, 2}});
+  EXPECT_EQ(line_letter_height(*line), 30);
+  delete line;
+  StrModel empty;
+  EXPECT_EQ(line_letter_height(empty), 0);
+}
+
+}  // namespace
