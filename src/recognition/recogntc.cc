@@ -234,7 +234,6 @@ int16_t recognition_exe() {
       if (rebuilding) {
         const int32_t first = first_kept > j - RING_ROWS ? first_kept : j - RING_ROWS;
         shear.build(level_rows[made % RING_ROWS], made, rows, RING_ROWS, first, j);
-        shear.straighten(level_rows[made % RING_ROWS], made);
         ++made;
       }
       ++pending;
@@ -250,10 +249,10 @@ int16_t recognition_exe() {
     for (int16_t k = 0; k < pending; ++k)
       RowPtrs[FirstEmptyStr++] = rows[(band_start + k) % RING_ROWS];
     if (!slant_known && CutStr == nullptr && pending > 0) {
-      const SkewMeasure slant = measure_skew(RowPtrs, FirstEmptyStr, LenStrGood);
+      const SkewMeasure slant = measure_skew(RowPtrs, FirstEmptyStr, LenStrGood, Base);
       if (slant.enough_ink || j >= Head.y_max || truncated) slant_known = true;
       if (slant.drop != 0 && int32_t{Head.y_max} + SKEW_MAX_DROP <= INT16_MAX) {
-        if (!shear.set(slant.drop, LenStrGood, slant.phase) || !alloc_level_rows(row_bytes)) {
+        if (!shear.set(slant, LenStrGood) || !alloc_level_rows(row_bytes)) {
           release_all();
           return RUN_NO_MEMORY;
         }
@@ -262,7 +261,6 @@ int16_t recognition_exe() {
         first_kept = Base;
         for (made = Base; made < j; ++made) {
           shear.build(level_rows[made % RING_ROWS], made, rows, RING_ROWS, first_kept, j);
-          shear.straighten(level_rows[made % RING_ROWS], made);
         }
         level_end = int32_t{Head.y_max} + shear.depth();
       }
