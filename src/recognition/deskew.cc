@@ -14,6 +14,10 @@ constexpr int16_t CELL_BYTES = 8;
 // Ink below this many pixels per column of width is too little to tell a slant (about half
 // a line of text).
 constexpr int32_t MIN_INK_PER_COLUMN = 3;
+// A slant is told to a fraction of a row only on a band with ink enough for about two lines
+// across the width: a lighter band whose lines stay apart as they stand leaves the measure to
+// the next one.
+constexpr int32_t FIT_INK_PER_COLUMN = 12;
 // A slant is taken only when its profile is sharper than the level one by 1 part in this.
 constexpr int64_t GAIN_PARTS = 64;
 // Candidate drops are first tried at this step, then one by one around the best.
@@ -223,26 +227,27 @@ int32_t step_phase_of(uint8_t* const* rows, int16_t count, int16_t bytes, int32_
 // less than a fifth of a column at 3 degrees.
 constexpr int16_t SLICES = 16;
 
-// The side phase whose steps of the uprights fall where the band's own uprights step: the
-// band is rebuilt with the lines level (nearest rows, phase as found), and every rebuilt
-// row is compared per slice of columns with the row above, as they stand and with the row
-// above moved by a column; each phase takes the moved counts at its steps and the others
-// elsewhere, and the least total wins. Rebuilt row k is row top + k + depth of the page
-// turned back. 0 when there is no memory for the rows.
-int32_t side_phase_of(uint8_t* const* rows, int16_t count, int16_t bytes, const Turn& turn,
-                      int32_t phase, int32_t top) {
+// Adds to costs[n] (SKEW_SIDE_PHASES of them) how far the uprights of the band would be
+// from straight with side phase n / SKEW_SIDE_PHASES: the band is rebuilt with the lines
+// level (nearest rows, `phase` the phase of its own steps), and every rebuilt row is
+// compared per slice of columns with the row above, as they stand and with the row above
+// moved by a column; each phase takes the moved counts at its steps and the others
+// elsewhere. Rebuilt row k is row top + k + depth of the page turned back. False, and
+// nothing added, when there is no memory for the rows or the band is too short.
+bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Turn& turn,
+                    int32_t phase, int32_t top, int64_t* costs) {
   const int32_t sine = turn.sine, cos_gap = turn.cos_gap;
   const int32_t last = int32_t{8} * bytes - 1;
   const int16_t depth = depth_of(turn.tangent, last);
   const int16_t usable = static_cast<int16_t>(count - depth);
-  if (usable < 2) return 0;
+  if (usable < 2) return false;
   const int32_t lead = lead_of(turn.tangent, last);
   uint8_t* above = new (std::nothrow) uint8_t[size_t(bytes)];
   uint8_t* here = new (std::nothrow) uint8_t[size_t(bytes)];
   int32_t* same = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
   int32_t* moved = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
-  int32_t best = 0;
-  if (above != nullptr && here != nullptr && same != nullptr && moved != nullptr) {
+  const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr;
+  if (ok) {
     auto rebuild = [&](uint8_t* out, int16_t k) {
       for (int16_t b = 0; b < bytes; ++b) {
         uint8_t v = 0;
@@ -275,31 +280,38 @@ int32_t side_phase_of(uint8_t* const* rows, int16_t count, int16_t bytes, const 
       above = here;
       here = t;
     }
-    int64_t least = -1;
-    const int32_t step = phase_step(sine);
-    for (int32_t side = 0; side < SKEW_ONE; side += step) {
+    for (int16_t n = 0; n < SKEW_SIDE_PHASES; ++n) {
+      const int32_t side = int32_t{n} * (SKEW_ONE / SKEW_SIDE_PHASES);
       int64_t cost = 0;
       for (int16_t k = 1; k < usable; ++k) {
+        // Row y of the text turned back, and the column of the text at the slice's middle
+        // (the page column plus the columns the text has moved by at that row).
         const int32_t y = top + k + depth;
+        const int32_t shift = whole_of(y * sine + HALF);
         for (int16_t c = 0; c < SLICES; ++c) {
-          const int32_t x = int32_t{c} * slice_bytes * 8 + slice_bytes * 4;
+          const int32_t x = int32_t{c} * slice_bytes * 8 + slice_bytes * 4 + shift;
           const int32_t now = whole_of(-y * sine - x * cos_gap + side + HALF);
           const int32_t before = whole_of(-(y - 1) * sine - x * cos_gap + side + HALF);
           const int32_t cell = int32_t{k} * SLICES + c;
-          cost += now != before ? moved[cell] : same[cell];
+          if (now != before) cost += moved[cell] - same[cell];
         }
       }
-      if (least < 0 || cost < least) {
-        least = cost;
-        best = side;
-      }
+      costs[n] += cost;
     }
   }
   delete[] above;
   delete[] here;
   delete[] same;
   delete[] moved;
-  return best;
+  return ok;
+}
+
+// The side phase of the least cost; the first of equals.
+int32_t least_side(const int64_t* costs) {
+  int16_t best = 0;
+  for (int16_t n = 1; n < SKEW_SIDE_PHASES; ++n)
+    if (costs[n] < costs[best]) best = n;
+  return int32_t{best} * (SKEW_ONE / SKEW_SIDE_PHASES);
 }
 
 int16_t widest_drop(int16_t bytes) {
@@ -370,8 +382,12 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   const bool lines_apart = strips_under(cells, 0) >= strips_under(cells, best);
   delete[] cells.count;
 
-  if ((best >= -1 && best <= 1) || lines_apart) return result;
+  if (best >= -1 && best <= 1) return result;
   if (best_score * GAIN_PARTS <= level * (GAIN_PARTS + 1)) return result;
+  if (lines_apart && ink < FIT_INK_PER_COLUMN * 8 * int32_t{bytes}) {
+    result.enough_ink = false;
+    return result;
+  }
 
   // The cells told the drop to a row or so; the rows themselves tell it to a sixteenth of a
   // row, with the phase of its steps: first in quarters of a row and eighths of a phase,
@@ -407,7 +423,9 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   const int32_t centre_row = top + static_cast<int32_t>(ink_rows / ink) +
                              lead_of(turn.tangent, last) - whole_of(last / 2 * turn.tangent);
   result.phase = (found - centre_row * turn.stretch) & (SKEW_ONE - 1);
-  result.side_phase = side_phase_of(rows, count, bytes, turn, found, top);
+  int64_t costs[SKEW_SIDE_PHASES] = {};
+  add_side_costs(rows, count, bytes, turn, found, top, costs);
+  result.side_phase = least_side(costs);
   return result;
 }
 
@@ -437,11 +455,27 @@ bool Shear::set(const SkewMeasure& slant, int16_t bytes) {
   tan_ = turn.tangent;
   stretch_ = turn.stretch;
   phase_ = slant.phase & (SKEW_ONE - 1);
-  side_phase_ = slant.side_phase & (SKEW_ONE - 1);
+  side_phase_ = next_side_phase_ = slant.side_phase & (SKEW_ONE - 1);
+  for (int64_t& c : side_costs_) c = 0;
   lead_ = lead_of(tan_, last);
   depth_ = depth_of(tan_, last);
   bytes_ = bytes;
   return true;
+}
+
+void Shear::refine(uint8_t* const* rows, int16_t count, int32_t top) {
+  if (bytes_ <= 0 || count <= 0) return;
+  const int32_t last = int32_t{8} * bytes_ - 1;
+  Turn turn;
+  turn.sine = sin_;
+  turn.cos_gap = cos_gap_;
+  turn.tangent = tan_;
+  turn.stretch = stretch_;
+  // The phase of the band's own steps: the rebuilt rows read it about its middle row.
+  const int32_t centre_row = top + count / 2 + lead_ - whole_of(last / 2 * tan_);
+  const int32_t phase = (phase_ + centre_row * stretch_) & (SKEW_ONE - 1);
+  if (add_side_costs(rows, count, bytes_, turn, phase, top, side_costs_))
+    next_side_phase_ = least_side(side_costs_);
 }
 
 namespace {
@@ -523,7 +557,9 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   }
   if (blank) {
     // Between lines the whole rows and columns added since are taken up, so that the page
-    // never drifts far; the fractions stay, and with them the page's own steps.
+    // never drifts far; the fractions stay, and with them the page's own steps. A side
+    // phase refined since is taken here too.
+    side_phase_ = next_side_phase_;
     columns_taken_ = whole_of(text_y * sin_ + HALF);
     rows_taken_ = -whole_of(text_y * stretch_ + HALF);
   }

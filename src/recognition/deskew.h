@@ -16,6 +16,8 @@ inline constexpr int16_t SKEW_MAX_DROP = RING_ROWS - 1;
 // Fixed point of the fine slant and the phases: 1 << SKEW_FRACTION_BITS is one pixel.
 inline constexpr int16_t SKEW_FRACTION_BITS = 16;
 inline constexpr int32_t SKEW_ONE = int32_t{1} << SKEW_FRACTION_BITS;
+// Side phases told apart.
+inline constexpr int16_t SKEW_SIDE_PHASES = 256;
 
 // What a band says about the slant of its lines.
 struct SkewMeasure {
@@ -63,6 +65,11 @@ class Shear {
   bool set(const SkewMeasure& slant, int16_t bytes);
   // The same for a whole drop of rows and phases of 0.
   bool set(int16_t drop, int16_t bytes);
+  // Adds what the page rows top .. top + count - 1 (decoded as they stand) say of the side
+  // phase to what the bands before said, and takes the phase they agree on best from the
+  // next blank rebuilt row on: a band or two hold few steps of the uprights of a gentle
+  // slant.
+  void refine(uint8_t* const* rows, int16_t count, int32_t top);
   // Rows above a rebuilt row that it reads.
   int16_t depth() const { return depth_; }
   // Rebuilds row y into out (bytes bytes). Page row p is ring[p % ring_rows] when
@@ -81,6 +88,8 @@ class Shear {
   int32_t stretch_ = 0;  // 1 / cos a - 1, fixed point
   int32_t phase_ = 0;
   int32_t side_phase_ = 0;
+  int32_t next_side_phase_ = 0;
+  int64_t side_costs_[SKEW_SIDE_PHASES] = {};
   // The whole rows and columns taken up at the last blank row.
   int32_t rows_taken_ = 0;
   int32_t columns_taken_ = 0;
