@@ -382,10 +382,11 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   const bool lines_apart = strips_under(cells, 0) >= strips_under(cells, best);
   delete[] cells.count;
 
-  if (best >= -1 && best <= 1) return result;
-  if (best_score * GAIN_PARTS <= level * (GAIN_PARTS + 1)) return result;
-  if (lines_apart && ink < FIT_INK_PER_COLUMN * 8 * int32_t{bytes}) {
-    result.enough_ink = false;
+  const bool light = ink < FIT_INK_PER_COLUMN * 8 * int32_t{bytes};
+  if ((best >= -1 && best <= 1) || best_score * GAIN_PARTS <= level * (GAIN_PARTS + 1) ||
+      (lines_apart && light)) {
+    // A light band tells a slant poorly: the next one measures again.
+    if (light) result.enough_ink = false;
     return result;
   }
 
