@@ -394,7 +394,7 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   // row, with the phase of its steps: first in quarters of a row and eighths of a phase,
   // then around the best one by one and in thirty-seconds.
   const int32_t last = int32_t{8} * bytes - 1;
-  const int32_t limit = 16 * int32_t{widest};
+  const int32_t limit = 16 * (int32_t{widest} + 1);  // a row beyond: 3 degrees exactly
   int64_t sharpest = -1;
   int32_t fine = 16 * int32_t{best};
   int32_t found = 0;  // the phase of rows[0]
