@@ -28,10 +28,10 @@ int32_t round_div(int32_t a, int32_t b) {
   return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
 }
 
-// shift(x) of the rebuilt row, for a row of last pixel column `last`. The phase moves the
-// columns where the shift steps; |phase| < last / 2 keeps every shift in [-|drop|, 0].
-int16_t shift_at(int32_t x, int16_t drop, int32_t last, int32_t phase = 0) {
-  return static_cast<int16_t>(round_div(x * drop + phase, last) - (drop > 0 ? drop : 0));
+// The rows a cell at column x is moved by under a whole drop over last columns, in
+// [-|drop|, 0].
+int16_t shift_at(int32_t x, int16_t drop, int32_t last) {
+  return static_cast<int16_t>(round_div(x * drop, last) - (drop > 0 ? drop : 0));
 }
 
 // Ink counts of a band per row and cell.
@@ -103,35 +103,35 @@ Turn turn_of(int32_t fine, int32_t last) {
 // the rows it may read above that: a rebuilt row reads page rows y - lead + [lead - depth,
 // lead]. The turn's fractions may add a row to either end, and the second row of the
 // interpolation one below.
-int16_t lead_of(int32_t sine, int32_t last) {
-  const int32_t most = sine > 0 ? last * sine : 0;
+int16_t lead_of(int32_t tangent, int32_t last) {
+  const int32_t most = tangent > 0 ? last * tangent : 0;
   return static_cast<int16_t>(whole_of(most) + 3);
 }
-int16_t depth_of(int32_t sine, int32_t last) {
-  const int32_t least = sine < 0 ? last * sine : 0;
-  return static_cast<int16_t>(lead_of(sine, last) - whole_of(least) + 2);
+int16_t depth_of(int32_t tangent, int32_t last) {
+  const int32_t least = tangent < 0 ? last * tangent : 0;
+  return static_cast<int16_t>(lead_of(tangent, last) - whole_of(least) + 2);
 }
 
 // Sum of squares of the row profile of the ink pixels with every column x moved up by
-// floor((x sine + phase + 1/2) / 1): the sharper, the better the turn fits the lines.
-int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t sine,
+// floor(x tan a + phase + 1/2): the sharper, the better the turn fits the lines.
+int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t tangent,
                        int32_t phase) {
   constexpr int16_t SIZE = RING_ROWS + SKEW_MAX_DROP + 8;
   int32_t profile[SIZE];
   for (int32_t& v : profile) v = 0;
   const int32_t last = int32_t{8} * bytes - 1;
-  const int32_t lead = whole_of(sine > 0 ? last * sine : 0) + 2;
+  const int32_t lead = whole_of(tangent > 0 ? last * tangent : 0) + 2;
   for (int16_t b = 0; b < bytes; ++b) {
     const int32_t x = int32_t{8} * b;
-    const int32_t first = lead - whole_of(x * sine + phase + HALF);
-    const int32_t second = lead - whole_of((x + 7) * sine + phase + HALF);
+    const int32_t first = lead - whole_of(x * tangent + phase + HALF);
+    const int32_t second = lead - whole_of((x + 7) * tangent + phase + HALF);
     if (first == second) {
       for (int16_t k = 0; k < count; ++k)
         if (rows[k][b] != 0) profile[k + first] += std::popcount(rows[k][b]);
       continue;
     }
     int32_t up[8];
-    for (int16_t i = 0; i < 8; ++i) up[i] = lead - whole_of((x + i) * sine + phase + HALF);
+    for (int16_t i = 0; i < 8; ++i) up[i] = lead - whole_of((x + i) * tangent + phase + HALF);
     for (int16_t k = 0; k < count; ++k) {
       const uint8_t v = rows[k][b];
       if (v == 0) continue;
@@ -148,8 +148,8 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
 // steps of the uprights) that the turn moves a step by, at most this many.
 constexpr int32_t MOST_PHASES = 512;
 
-int32_t phase_step(int32_t sine) {
-  int32_t step = (sine < 0 ? -sine : sine) / 2;
+int32_t phase_step(int32_t slope) {
+  int32_t step = (slope < 0 ? -slope : slope) / 2;
   if (step < SKEW_ONE / MOST_PHASES) step = SKEW_ONE / MOST_PHASES;
   return step;
 }
@@ -190,7 +190,7 @@ void column_differences(uint8_t* const* rows, int16_t count, int16_t bytes, int1
 // where the rows of a turned line step by one differ from their left neighbours less when
 // the row above (or below) is taken, and the columns between less as they stand. `found`
 // is kept when there is no memory for the counts.
-int32_t step_phase_of(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t sine,
+int32_t step_phase_of(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t tangent,
                       int32_t found) {
   const int32_t width = int32_t{8} * bytes;
   int32_t* level = new (std::nothrow) int32_t[size_t(width)]();
@@ -199,15 +199,15 @@ int32_t step_phase_of(uint8_t* const* rows, int16_t count, int16_t bytes, int32_
   if (level != nullptr && stepped != nullptr) {
     // Lines that descend to the right read column x one row lower than column x - 1.
     column_differences(rows, count, bytes, 0, level);
-    column_differences(rows, count, bytes, sine > 0 ? 1 : -1, stepped);
+    column_differences(rows, count, bytes, tangent > 0 ? 1 : -1, stepped);
     int64_t least = 0;
     bool any = false;
-    const int32_t step = phase_step(sine);
+    const int32_t step = phase_step(tangent);
     for (int32_t phase = 0; phase < SKEW_ONE; phase += step) {
       int64_t cost = 0;
       int32_t before = whole_of(phase + HALF);
       for (int32_t x = 1; x < width; ++x) {
-        const int32_t now = whole_of(x * sine + phase + HALF);
+        const int32_t now = whole_of(x * tangent + phase + HALF);
         if (now != before) cost += stepped[x] - level[x];
         before = now;
       }
