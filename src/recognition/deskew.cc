@@ -15,8 +15,8 @@ constexpr int16_t CELL_BYTES = 8;
 // a line of text).
 constexpr int32_t MIN_INK_PER_COLUMN = 3;
 // A slant is told to a fraction of a row only on a band with ink enough for about two lines
-// across the width: a lighter band whose lines stay apart as they stand leaves the measure to
-// the next one.
+// across the width: a lighter band that shows a slant whose lines stay apart as they stand
+// leaves the measure to the next one.
 constexpr int32_t FIT_INK_PER_COLUMN = 12;
 // A slant is taken only when its profile is sharper than the level one by 1 part in this.
 constexpr int64_t GAIN_PARTS = 64;
@@ -382,10 +382,11 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   const bool lines_apart = strips_under(cells, 0) >= strips_under(cells, best);
   delete[] cells.count;
 
+  if (best >= -1 && best <= 1) return result;
   const bool light = ink < FIT_INK_PER_COLUMN * 8 * int32_t{bytes};
-  if ((best >= -1 && best <= 1) || best_score * GAIN_PARTS <= level * (GAIN_PARTS + 1) ||
-      (lines_apart && light)) {
-    // A light band tells a slant poorly: the next one measures again.
+  if (best_score * GAIN_PARTS <= level * (GAIN_PARTS + 1) || (lines_apart && light)) {
+    // A light band tells a slant poorly: the next one measures again. (One that looks
+    // level settles the measure, so that straight pages measure once.)
     if (light) result.enough_ink = false;
     return result;
   }

@@ -68,7 +68,7 @@ TEST(MeasureSkew, LevelOrLeftToTheNextBand) {
       {-6, 4, 14, true, -6},  //
       {6, 1, 14, false, 0},   // one line (light): the next band measures
       {40, 1, 14, false, 0},  //
-      {0, 1, 14, false, 0},   // one level line: the next band measures too
+      {0, 1, 14, true, 0},    // one level line settles it: straight pages measure once
       {40, 1, 1, false, 0},   // one thin line: too little ink for any measure
   };
   for (const Case& c : cases) {
