@@ -2,6 +2,7 @@
 #include "recognition/deskew.h"
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -79,7 +80,9 @@ int16_t strips_under(const Cells& cells, int16_t drop) {
 constexpr int32_t HALF = SKEW_ONE / 2;
 
 // floor(a / SKEW_ONE).
-int32_t whole_of(int32_t a) { return a >> SKEW_FRACTION_BITS; }
+int32_t whole_of(int32_t a) {
+  return a >> SKEW_FRACTION_BITS;
+}
 
 // The turn of a slant of fine sixteenths of a row over last columns, in fixed point.
 struct Turn {
@@ -249,12 +252,20 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr;
   if (ok) {
     auto rebuild = [&](uint8_t* out, int16_t k) {
+      auto row_of = [&](int32_t x) {
+        return k + depth - lead + whole_of(x * turn.tangent + phase + HALF);
+      };
       for (int16_t b = 0; b < bytes; ++b) {
+        const int32_t x = int32_t{8} * b;
+        const int32_t r = row_of(x);
+        if (r == row_of(x + 7)) {
+          out[b] = r >= 0 && r < count ? rows[r][b] : 0;
+          continue;
+        }
         uint8_t v = 0;
         for (int16_t i = 0; i < 8; ++i) {
-          const int32_t x = int32_t{8} * b + i;
-          const int32_t r = k + depth - lead + whole_of(x * turn.tangent + phase + HALF);
-          if (r >= 0 && r < count && (rows[r][b] & (0x80 >> i)) != 0)
+          const int32_t ri = row_of(x + i);
+          if (ri >= 0 && ri < count && (rows[ri][b] & (0x80 >> i)) != 0)
             v = static_cast<uint8_t>(v | (0x80 >> i));
         }
         out[b] = v;
@@ -268,10 +279,11 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
     for (int16_t k = 1; k < usable; ++k) {
       rebuild(here, k);
       for (int16_t b = 0; b < bytes; ++b) {
-        uint8_t shifted = 0;
-        for (int16_t i = 0; i < 8; ++i)
-          if (pixel(above, bytes, int32_t{8} * b + i + move) != 0)
-            shifted = static_cast<uint8_t>(shifted | (0x80 >> i));
+        // Pixels 8b + move .. 8b + 7 + move of the row above.
+        const uint8_t shifted =
+            move > 0
+                ? static_cast<uint8_t>((above[b] << 1) | (b + 1 < bytes ? above[b + 1] >> 7 : 0))
+                : static_cast<uint8_t>((above[b] >> 1) | (b > 0 ? above[b - 1] << 7 : 0));
         const int32_t cell = int32_t{k} * SLICES + b / slice_bytes;
         same[cell] += std::popcount(static_cast<uint8_t>(here[b] ^ above[b]));
         moved[cell] += std::popcount(static_cast<uint8_t>(here[b] ^ shifted));
@@ -280,23 +292,43 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       above = here;
       here = t;
     }
-    for (int16_t n = 0; n < SKEW_SIDE_PHASES; ++n) {
-      const int32_t side = int32_t{n} * (SKEW_ONE / SKEW_SIDE_PHASES);
-      int64_t cost = 0;
-      for (int16_t k = 1; k < usable; ++k) {
-        // Row y of the text turned back, and the column of the text at the slice's middle
-        // (the page column plus the columns the text has moved by at that row).
-        const int32_t y = top + k + depth;
-        const int32_t shift = whole_of(y * sine + HALF);
-        for (int16_t c = 0; c < SLICES; ++c) {
-          const int32_t x = int32_t{c} * slice_bytes * 8 + slice_bytes * 4 + shift;
-          const int32_t now = whole_of(-y * sine - x * cos_gap + side + HALF);
-          const int32_t before = whole_of(-(y - 1) * sine - x * cos_gap + side + HALF);
-          const int32_t cell = int32_t{k} * SLICES + c;
-          if (now != before) cost += moved[cell] - same[cell];
+    // A row steps sideways from the row above at the side phases of one interval, |sin a|
+    // long (modulo one column): the cell's difference goes to the phases of that interval,
+    // through a table of differences.
+    constexpr int32_t WIDTH = SKEW_ONE / SKEW_SIDE_PHASES;
+    const int32_t span = sine > 0 ? sine : -sine;
+    int64_t change[SKEW_SIDE_PHASES + 1] = {};
+    auto add = [&](int32_t from, int32_t to, int64_t v) {  // phases n * WIDTH in [from, to)
+      const int32_t first = (from + WIDTH - 1) / WIDTH, end = (to + WIDTH - 1) / WIDTH;
+      if (first >= end) return;
+      change[first] += v;
+      change[end] -= v;
+    };
+    for (int16_t k = 1; k < usable; ++k) {
+      // Row y of the text turned back, and the column of the text at the slice's middle
+      // (the page column plus the columns the text has moved by at that row).
+      const int32_t y = top + k + depth;
+      const int32_t shift = whole_of(y * sine + HALF);
+      for (int16_t c = 0; c < SLICES; ++c) {
+        const int32_t cell = int32_t{k} * SLICES + c;
+        const int64_t v = int64_t{moved[cell]} - same[cell];
+        if (v == 0) continue;
+        const int32_t x = int32_t{c} * slice_bytes * 8 + slice_bytes * 4 + shift;
+        const int32_t at = -y * sine - x * cos_gap + HALF;
+        // The phases where floor(at + side) and floor(at + sin a + side) differ.
+        const int32_t start = (sine > 0 ? -at - sine : -at) & (SKEW_ONE - 1);
+        if (start + span <= SKEW_ONE) {
+          add(start, start + span, v);
+        } else {
+          add(start, SKEW_ONE, v);
+          add(0, start + span - SKEW_ONE, v);
         }
       }
-      costs[n] += cost;
+    }
+    int64_t running = 0;
+    for (int16_t n = 0; n < SKEW_SIDE_PHASES; ++n) {
+      running += change[n];
+      costs[n] += running;
     }
   }
   delete[] above;
@@ -487,8 +519,7 @@ uint32_t span(const uint8_t* row, int16_t bytes, int32_t first, int32_t count) {
   if (row == nullptr) return 0;
   uint32_t v = 0;
   const int32_t b = first >> 3;
-  for (int32_t k = 0; k < 4; ++k)
-    v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
+  for (int32_t k = 0; k < 4; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
   return (v << (first & 7)) >> (32 - count);
 }
 
@@ -498,7 +529,7 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
                   int32_t end) {
   auto page_row = [&](int32_t p) -> const uint8_t* {
     return p >= first && p < end && p >= 0 && p <= y && p >= y - depth_ ? ring[p % ring_rows]
-                                                                          : nullptr;
+                                                                        : nullptr;
   };
   // Pixel x of row y is the point (x + K, y + M) of the text turned back, K and M the
   // columns and rows taken up: page column u = (x + K) cos a - (y + M) sin a + side phase,
@@ -506,8 +537,7 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   // The point is read between its four nearest pixels, each weighed by its nearness, and
   // is ink when the ink weighs half or more.
   const int32_t text_y = y + rows_taken_;
-  const int32_t side_base =
-      columns_taken_ * (SKEW_ONE - cos_gap_) - text_y * sin_ + side_phase_;
+  const int32_t side_base = columns_taken_ * (SKEW_ONE - cos_gap_) - text_y * sin_ + side_phase_;
   const int32_t down_base = text_y * stretch_ + rows_taken_ * SKEW_ONE + phase_;
   const int32_t row0 = y - lead_;
   auto column_at = [&](int32_t px) -> int64_t {
@@ -518,6 +548,8 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   };
   constexpr int32_t FRACTION = SKEW_FRACTION_BITS - 8;  // weights of 8 bits
   bool blank = true;
+  int32_t cached_top = INT32_MIN;
+  const uint8_t* cached[3] = {nullptr, nullptr, nullptr};
   for (int16_t b = 0; b < bytes_; ++b) {
     const int32_t x = int32_t{8} * b;
     // The page pixels the byte's eight may read: rows top .. bottom, columns left .. right.
@@ -529,9 +561,27 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         ((first_row < last_row ? last_row : first_row) >> SKEW_FRACTION_BITS) + 1);
     const int32_t left = static_cast<int32_t>(first_column >> SKEW_FRACTION_BITS);
     const int32_t right = static_cast<int32_t>((last_column >> SKEW_FRACTION_BITS) + 1);
+    // The rows are looked up once while the bytes read the same ones.
+    if (top != cached_top) {
+      for (int32_t r = 0; r < 3; ++r) cached[r] = page_row(row0 + top + r);
+      cached_top = top;
+    }
     bool ink = false, paper = false;
+    const int32_t first_byte = left >> 3, last_byte = right >> 3;
     for (int32_t r = top; r <= bottom; ++r) {
-      const uint32_t bits = span(page_row(row0 + r), bytes_, left, right - left + 1);
+      const uint8_t* page = r - top < 3 ? cached[r - top] : page_row(row0 + r);
+      if (page == nullptr) {
+        paper = true;
+        continue;
+      }
+      uint8_t any = 0;
+      for (int32_t k = first_byte; k <= last_byte; ++k)
+        if (k >= 0 && k < bytes_) any = static_cast<uint8_t>(any | page[k]);
+      if (any == 0) {
+        paper = true;
+        continue;
+      }
+      const uint32_t bits = span(page, bytes_, left, right - left + 1);
       if (bits != 0) ink = true;
       if (bits != (uint32_t{1} << (right - left + 1)) - 1) paper = true;
     }
@@ -542,9 +592,10 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
       for (int16_t i = 0; i < 8; ++i) {
         const int64_t column = column_at(x + i);
         const int64_t row = row_at(column);
-        const int32_t r = row0 + static_cast<int32_t>(row >> SKEW_FRACTION_BITS);
-        const uint8_t* upper = page_row(r);
-        const uint8_t* lower = page_row(r + 1);
+        const int32_t r = static_cast<int32_t>(row >> SKEW_FRACTION_BITS) - top;
+        const uint8_t* upper = r >= 0 && r < 3 ? cached[r] : page_row(row0 + top + r);
+        const uint8_t* lower =
+            r + 1 >= 0 && r + 1 < 3 ? cached[r + 1] : page_row(row0 + top + r + 1);
         const int32_t u = static_cast<int32_t>(column >> SKEW_FRACTION_BITS);
         const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
         const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
