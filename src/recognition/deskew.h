@@ -42,16 +42,17 @@ struct SkewMeasure {
 // where the rebuilt rows of the band begin.
 SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t top = 0);
 
-// Turns the rows of a slanted page back: pixel x of rebuilt row y is the page pixel
-// (x + side(x, y), y + down(x, y) - lead()), the page turned back about its top left corner
-// by the measured angle a and read at the nearest pixel:
-//   down(x, y) = floor(x sin a - y (1 - cos a) + phase + 1/2) + rows taken up,
-//   side(x, y) = floor(-y sin a - x (1 - cos a) + side phase + 1/2) + columns taken up,
-// in fixed point. At every blank rebuilt row the whole rows and columns that y has added
-// since are taken up, so that the page never drifts far sideways or down while the steps of
-// both stay where the turned page's own steps are. Every page row read lies in
-// [y - depth(), y], so a rebuilt row needs only rows decoded already; a page of n rows gives
-// n + depth() rebuilt rows.
+// Turns the rows of a slanted page back about its top left corner by the measured angle a.
+// Pixel x of rebuilt row y is the point (X, Y) = (x + K, y + M) of the text, K and M the
+// whole columns and rows taken up so far; it is read on the page at
+//   column u = X cos a - Y sin a + side phase,
+//   row    v = y - lead + M + u tan a + Y (1 / cos a - 1) + phase,
+// in fixed point, between the four nearest page pixels, each weighed by its nearness (ink
+// when the ink weighs half or more). At every blank rebuilt row K and M take up the whole
+// columns and rows the turn has added since, so that the page never drifts far sideways or
+// down while the fractions, and with them the turned page's own steps, stay. Every page row
+// read lies in [y - depth(), y], so a rebuilt row needs only rows decoded already; a page of
+// n rows gives n + depth() rebuilt rows.
 class Shear {
  public:
   Shear() = default;
@@ -59,8 +60,7 @@ class Shear {
   Shear(const Shear&) = delete;
   Shear& operator=(const Shear&) = delete;
 
-  // Prepares the turn for the measure's fine drop and phases; false when there is no memory
-  // (none is needed now: kept for callers that test it) or no width. The drop is limited to
+  // Prepares the turn for the measure's fine drop and phases; false when there is no width. The drop is limited to
   // SKEW_MAX_DROP - 6 rows and to an eighth of the width.
   bool set(const SkewMeasure& slant, int16_t bytes);
   // The same for a whole drop of rows and phases of 0.
