@@ -19,7 +19,7 @@ out=${2:-}
 shift $(($# > 2 ? 2 : $#))
 angles=("$@")
 [ ${#angles[@]} -gt 0 ] || angles=(0 0.5 1 -1 2 3 -3)
-score=$root/../shared/eval/score.py
+score=${KV_SCORE:-/work/shared/eval/score.py}
 font=/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
 text=/usr/share/common-licenses/GPL-3
 make_page=$build/bench/recognition/kv-make-page

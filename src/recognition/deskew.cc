@@ -2,6 +2,8 @@
 #include "recognition/deskew.h"
 
 #include <bit>
+#include <climits>
+#include <cmath>
 #include <cstddef>
 #include <new>
 
@@ -13,6 +15,10 @@ constexpr int16_t CELL_BYTES = 8;
 // Ink below this many pixels per column of width is too little to tell a slant (about half
 // a line of text).
 constexpr int32_t MIN_INK_PER_COLUMN = 3;
+// A slant is told to a fraction of a row only on a band with ink enough for about two lines
+// across the width: a lighter band that shows a slant whose lines stay apart as they stand
+// leaves the measure to the next one.
+constexpr int32_t FIT_INK_PER_COLUMN = 12;
 // A slant is taken only when its profile is sharper than the level one by 1 part in this.
 constexpr int64_t GAIN_PARTS = 64;
 // Candidate drops are first tried at this step, then one by one around the best.
@@ -23,10 +29,10 @@ int32_t round_div(int32_t a, int32_t b) {
   return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
 }
 
-// shift(x) of the rebuilt row, for a row of last pixel column `last`. The phase moves the
-// columns where the shift steps; |phase| < last / 2 keeps every shift in [-|drop|, 0].
-int16_t shift_at(int32_t x, int16_t drop, int32_t last, int32_t phase = 0) {
-  return static_cast<int16_t>(round_div(x * drop + phase, last) - (drop > 0 ? drop : 0));
+// The rows a cell at column x is moved by under a whole drop over last columns, in
+// [-|drop|, 0].
+int16_t shift_at(int32_t x, int16_t drop, int32_t last) {
+  return static_cast<int16_t>(round_div(x * drop, last) - (drop > 0 ? drop : 0));
 }
 
 // Ink counts of a band per row and cell.
@@ -71,32 +77,273 @@ int16_t strips_under(const Cells& cells, int16_t drop) {
   return strips;
 }
 
-// Phases tried for the drop found: the columns where a rotated page's lines step by a row
-// are where the rebuilt rows should step too, or every glyph a step of the shift crosses
-// gets a one-row step of its own.
-constexpr int16_t PHASES = 16;
+constexpr int32_t HALF = SKEW_ONE / 2;
 
-// Sum of squares of the row profile of the ink pixels under drop and phase, every column
-// moved by its own shift.
-int64_t pixel_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int16_t drop,
-                        int32_t phase) {
-  int32_t profile[PROFILE_ROWS];
+// floor(a / SKEW_ONE).
+int32_t whole_of(int32_t a) {
+  return a >> SKEW_FRACTION_BITS;
+}
+
+// The turn of a slant of fine sixteenths of a row over last columns, in fixed point.
+struct Turn {
+  int32_t sine = 0;     // sin a
+  int32_t cos_gap = 0;  // 1 - cos a
+  int32_t tangent = 0;  // tan a: rows a line descends per column of the page
+  int32_t stretch = 0;  // 1 / cos a - 1: page rows per row of text, less one
+};
+
+Turn turn_of(int32_t fine, int32_t last) {
+  const double a = std::atan(static_cast<double>(fine) / (16.0 * last));
+  Turn t;
+  t.sine = static_cast<int32_t>(std::lround(std::sin(a) * SKEW_ONE));
+  t.cos_gap = static_cast<int32_t>(std::lround((1.0 - std::cos(a)) * SKEW_ONE));
+  t.tangent = static_cast<int32_t>(std::lround(std::tan(a) * SKEW_ONE));
+  t.stretch = static_cast<int32_t>(std::lround((1.0 / std::cos(a) - 1.0) * SKEW_ONE));
+  return t;
+}
+
+// Rows above its own row that a rebuilt row reads where the turn moves it by no row, and
+// the rows it may read above that: a rebuilt row reads page rows y - lead + [lead - depth,
+// lead]. The turn's fractions may add a row to either end, and the second row of the
+// interpolation one below.
+int16_t lead_of(int32_t tangent, int32_t last) {
+  const int32_t most = tangent > 0 ? last * tangent : 0;
+  return static_cast<int16_t>(whole_of(most) + 3);
+}
+int16_t depth_of(int32_t tangent, int32_t last) {
+  const int32_t least = tangent < 0 ? last * tangent : 0;
+  return static_cast<int16_t>(lead_of(tangent, last) - whole_of(least) + 2);
+}
+
+// Sum of squares of the row profile of the ink pixels with every column x moved up by
+// floor(x tan a + phase + 1/2): the sharper, the better the turn fits the lines.
+int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t tangent,
+                       int32_t phase) {
+  constexpr int16_t SIZE = RING_ROWS + SKEW_MAX_DROP + 8;
+  int32_t profile[SIZE];
   for (int32_t& v : profile) v = 0;
   const int32_t last = int32_t{8} * bytes - 1;
+  const int32_t lead = whole_of(tangent > 0 ? last * tangent : 0) + 2;
   for (int16_t b = 0; b < bytes; ++b) {
-    int16_t down[8];
-    for (int16_t i = 0; i < 8; ++i)
-      down[i] = static_cast<int16_t>(-shift_at(int32_t{8} * b + i, drop, last, phase));
+    const int32_t x = int32_t{8} * b;
+    const int32_t first = lead - whole_of(x * tangent + phase + HALF);
+    const int32_t second = lead - whole_of((x + 7) * tangent + phase + HALF);
+    if (first == second) {
+      for (int16_t k = 0; k < count; ++k)
+        if (rows[k][b] != 0) profile[k + first] += std::popcount(rows[k][b]);
+      continue;
+    }
+    int32_t up[8];
+    for (int16_t i = 0; i < 8; ++i) up[i] = lead - whole_of((x + i) * tangent + phase + HALF);
     for (int16_t k = 0; k < count; ++k) {
       const uint8_t v = rows[k][b];
       if (v == 0) continue;
       for (int16_t i = 0; i < 8; ++i)
-        if ((v & (0x80 >> i)) != 0) ++profile[k + down[i]];
+        if ((v & (0x80 >> i)) != 0) ++profile[k + up[i]];
     }
   }
   int64_t sum = 0;
   for (int32_t v : profile) sum += int64_t{v} * v;
   return sum;
+}
+
+// Phases tried at every half column (for the steps of the lines) or half row (for the
+// steps of the uprights) that the turn moves a step by, at most this many.
+constexpr int32_t MOST_PHASES = 512;
+
+int32_t phase_step(int32_t slope) {
+  int32_t step = (slope < 0 ? -slope : slope) / 2;
+  if (step < SKEW_ONE / MOST_PHASES) step = SKEW_ONE / MOST_PHASES;
+  return step;
+}
+
+// Pixel x of row as 0 or 1; paper outside the row.
+int32_t pixel(const uint8_t* row, int16_t bytes, int32_t x) {
+  if (row == nullptr || x < 0 || x >= int32_t{8} * bytes) return 0;
+  return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+// Adds, for every column x > 0, the pixels of rows[0 .. count - 1] that differ from their
+// neighbours in column x - 1 of the row `shift` rows up (shift 0, 1 or -1) to differ[x].
+void column_differences(uint8_t* const* rows, int16_t count, int16_t bytes, int16_t shift,
+                        int32_t* differ) {
+  const int32_t width = int32_t{8} * bytes;
+  for (int16_t k = 0; k < count; ++k) {
+    const int16_t other = static_cast<int16_t>(k - shift);
+    if (other < 0 || other >= count) continue;
+    const uint8_t* here = rows[k];
+    const uint8_t* left = rows[other];
+    for (int16_t b = 0; b < bytes; ++b) {
+      // Bit i of the left neighbour of byte b: pixel 8b + i - 1 of the other row.
+      const uint8_t before = b > 0 ? left[b - 1] : 0;
+      const uint8_t shifted = static_cast<uint8_t>((left[b] >> 1) | (before << 7));
+      uint8_t d = static_cast<uint8_t>(here[b] ^ shifted);
+      if (b == 0) d &= 0x7F;  // column 0 has no neighbour
+      while (d != 0) {
+        const int32_t i = std::countl_zero(d);
+        const int32_t x = int32_t{8} * b + i;
+        if (x < width) ++differ[x];
+        d = static_cast<uint8_t>(d & ~(0x80 >> i));
+      }
+    }
+  }
+}
+
+// The phase whose steps of the lines fall where the band's own lines step: the columns
+// where the rows of a turned line step by one differ from their left neighbours less when
+// the row above (or below) is taken, and the columns between less as they stand. `found`
+// is kept when there is no memory for the counts.
+int32_t step_phase_of(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t tangent,
+                      int32_t found) {
+  const int32_t width = int32_t{8} * bytes;
+  int32_t* level = new (std::nothrow) int32_t[size_t(width)]();
+  int32_t* stepped = new (std::nothrow) int32_t[size_t(width)]();
+  int32_t best = found;
+  if (level != nullptr && stepped != nullptr) {
+    // Lines that descend to the right read column x one row lower than column x - 1.
+    column_differences(rows, count, bytes, 0, level);
+    column_differences(rows, count, bytes, tangent > 0 ? 1 : -1, stepped);
+    int64_t least = 0;
+    bool any = false;
+    const int32_t step = phase_step(tangent);
+    for (int32_t phase = 0; phase < SKEW_ONE; phase += step) {
+      int64_t cost = 0;
+      int32_t before = whole_of(phase + HALF);
+      for (int32_t x = 1; x < width; ++x) {
+        const int32_t now = whole_of(x * tangent + phase + HALF);
+        if (now != before) cost += stepped[x] - level[x];
+        before = now;
+      }
+      if (!any || cost < least) {
+        any = true;
+        least = cost;
+        best = phase;
+      }
+    }
+  }
+  delete[] level;
+  delete[] stepped;
+  return best;
+}
+
+// Column slices of the side phase: within one, x (1 - cos a) moves the uprights' steps by
+// less than a fifth of a column at 3 degrees.
+constexpr int16_t SLICES = 16;
+
+// Adds to costs[n] (SKEW_SIDE_PHASES of them) how far the uprights of the band would be
+// from straight with side phase n / SKEW_SIDE_PHASES: the band is rebuilt with the lines
+// level (nearest rows, `phase` the phase of its own steps), and every rebuilt row is
+// compared per slice of columns with the row above, as they stand and with the row above
+// moved by a column; each phase takes the moved counts at its steps and the others
+// elsewhere. Rebuilt row k is row top + k + depth of the page turned back. False, and
+// nothing added, when there is no memory for the rows or the band is too short.
+bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Turn& turn,
+                    int32_t phase, int32_t top, int64_t* costs) {
+  const int32_t sine = turn.sine, cos_gap = turn.cos_gap;
+  const int32_t last = int32_t{8} * bytes - 1;
+  const int16_t depth = depth_of(turn.tangent, last);
+  const int16_t usable = static_cast<int16_t>(count - depth);
+  if (usable < 2) return false;
+  const int32_t lead = lead_of(turn.tangent, last);
+  uint8_t* above = new (std::nothrow) uint8_t[size_t(bytes)];
+  uint8_t* here = new (std::nothrow) uint8_t[size_t(bytes)];
+  int32_t* same = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
+  int32_t* moved = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
+  const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr;
+  if (ok) {
+    auto rebuild = [&](uint8_t* out, int16_t k) {
+      auto row_of = [&](int32_t x) {
+        return k + depth - lead + whole_of(x * turn.tangent + phase + HALF);
+      };
+      for (int16_t b = 0; b < bytes; ++b) {
+        const int32_t x = int32_t{8} * b;
+        const int32_t r = row_of(x);
+        if (r == row_of(x + 7)) {
+          out[b] = r >= 0 && r < count ? rows[r][b] : 0;
+          continue;
+        }
+        uint8_t v = 0;
+        for (int16_t i = 0; i < 8; ++i) {
+          const int32_t ri = row_of(x + i);
+          if (ri >= 0 && ri < count && (rows[ri][b] & (0x80 >> i)) != 0)
+            v = static_cast<uint8_t>(v | (0x80 >> i));
+        }
+        out[b] = v;
+      }
+    };
+    // The side move shrinks down the page for lines that descend to the right: where it
+    // steps, a row reads one column further left than the row above.
+    const int32_t move = sine > 0 ? 1 : -1;
+    const int32_t slice_bytes = (bytes + SLICES - 1) / SLICES;
+    rebuild(above, 0);
+    for (int16_t k = 1; k < usable; ++k) {
+      rebuild(here, k);
+      for (int16_t b = 0; b < bytes; ++b) {
+        // Pixels 8b + move .. 8b + 7 + move of the row above.
+        const uint8_t shifted =
+            move > 0
+                ? static_cast<uint8_t>((above[b] << 1) | (b + 1 < bytes ? above[b + 1] >> 7 : 0))
+                : static_cast<uint8_t>((above[b] >> 1) | (b > 0 ? above[b - 1] << 7 : 0));
+        const int32_t cell = int32_t{k} * SLICES + b / slice_bytes;
+        same[cell] += std::popcount(static_cast<uint8_t>(here[b] ^ above[b]));
+        moved[cell] += std::popcount(static_cast<uint8_t>(here[b] ^ shifted));
+      }
+      uint8_t* t = above;
+      above = here;
+      here = t;
+    }
+    // A row steps sideways from the row above at the side phases of one interval, |sin a|
+    // long (modulo one column): the cell's difference goes to the phases of that interval,
+    // through a table of differences.
+    constexpr int32_t WIDTH = SKEW_ONE / SKEW_SIDE_PHASES;
+    const int32_t span = sine > 0 ? sine : -sine;
+    int64_t change[SKEW_SIDE_PHASES + 1] = {};
+    auto add = [&](int32_t from, int32_t to, int64_t v) {  // phases n * WIDTH in [from, to)
+      const int32_t first = (from + WIDTH - 1) / WIDTH, end = (to + WIDTH - 1) / WIDTH;
+      if (first >= end) return;
+      change[first] += v;
+      change[end] -= v;
+    };
+    for (int16_t k = 1; k < usable; ++k) {
+      // Row y of the text turned back, and the column of the text at the slice's middle
+      // (the page column plus the columns the text has moved by at that row).
+      const int32_t y = top + k + depth;
+      const int32_t shift = whole_of(y * sine + HALF);
+      for (int16_t c = 0; c < SLICES; ++c) {
+        const int32_t cell = int32_t{k} * SLICES + c;
+        const int64_t v = int64_t{moved[cell]} - same[cell];
+        if (v == 0) continue;
+        const int32_t x = int32_t{c} * slice_bytes * 8 + slice_bytes * 4 + shift;
+        const int32_t at = -y * sine - x * cos_gap + HALF;
+        // The phases where floor(at + side) and floor(at + sin a + side) differ.
+        const int32_t start = (sine > 0 ? -at - sine : -at) & (SKEW_ONE - 1);
+        if (start + span <= SKEW_ONE) {
+          add(start, start + span, v);
+        } else {
+          add(start, SKEW_ONE, v);
+          add(0, start + span - SKEW_ONE, v);
+        }
+      }
+    }
+    int64_t running = 0;
+    for (int16_t n = 0; n < SKEW_SIDE_PHASES; ++n) {
+      running += change[n];
+      costs[n] += running;
+    }
+  }
+  delete[] above;
+  delete[] here;
+  delete[] same;
+  delete[] moved;
+  return ok;
+}
+
+// The side phase of the least cost; the first of equals.
+int32_t least_side(const int64_t* costs) {
+  int16_t best = 0;
+  for (int16_t n = 1; n < SKEW_SIDE_PHASES; ++n)
+    if (costs[n] < costs[best]) best = n;
+  return int32_t{best} * (SKEW_ONE / SKEW_SIDE_PHASES);
 }
 
 int16_t widest_drop(int16_t bytes) {
@@ -108,14 +355,19 @@ int16_t widest_drop(int16_t bytes) {
 
 }  // namespace
 
-SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes) {
+SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t top) {
   SkewMeasure result;
   if (count <= 0 || bytes <= 0) return result;
   if (count > RING_ROWS) count = RING_ROWS;
 
   int32_t ink = 0;
-  for (int16_t k = 0; k < count; ++k)
-    for (int16_t b = 0; b < bytes; ++b) ink += std::popcount(rows[k][b]);
+  int64_t ink_rows = 0;  // the sum of the rows of the ink pixels
+  for (int16_t k = 0; k < count; ++k) {
+    int32_t in_row = 0;
+    for (int16_t b = 0; b < bytes; ++b) in_row += std::popcount(rows[k][b]);
+    ink += in_row;
+    ink_rows += int64_t{in_row} * k;
+  }
   if (ink < MIN_INK_PER_COLUMN * 8 * int32_t{bytes}) return result;
   result.enough_ink = true;
 
@@ -162,124 +414,206 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes) {
   const bool lines_apart = strips_under(cells, 0) >= strips_under(cells, best);
   delete[] cells.count;
 
-  if ((best >= -1 && best <= 1) || lines_apart) return result;
-  if (best_score * GAIN_PARTS <= level * (GAIN_PARTS + 1)) return result;
-
-  // The cells told the drop to a row or so; the rows themselves tell it and its phase.
-  const int32_t last = int32_t{8} * bytes - 1;
-  int64_t sharpest = -1;
-  for (int16_t d = static_cast<int16_t>(best - 1); d <= best + 1; ++d) {
-    if (d == 0 || d < -widest || d > widest) continue;
-    for (int16_t k = 0; k < PHASES; ++k) {
-      const int32_t phase = -(last - 1) / 2 + int32_t{k} * (last - 1) / PHASES;
-      const int64_t s = pixel_sharpness(rows, count, bytes, d, phase);
-      if (s > sharpest) {
-        sharpest = s;
-        result.drop = d;
-        result.phase = phase;
-      }
-    }
+  if (best >= -1 && best <= 1) return result;
+  const bool light = ink < FIT_INK_PER_COLUMN * 8 * int32_t{bytes};
+  if (best_score * GAIN_PARTS <= level * (GAIN_PARTS + 1) || (lines_apart && light)) {
+    // A light band tells a slant poorly: the next one measures again. (One that looks
+    // level settles the measure, so that straight pages measure once.)
+    if (light) result.enough_ink = false;
+    return result;
   }
+
+  // The cells told the drop to a row or so; the rows themselves tell it to a sixteenth of a
+  // row, with the phase of its steps: first in quarters of a row and eighths of a phase,
+  // then around the best one by one and in thirty-seconds.
+  const int32_t last = int32_t{8} * bytes - 1;
+  const int32_t limit = 16 * (int32_t{widest} + 1);  // a row beyond: 3 degrees exactly
+  int64_t sharpest = -1;
+  int32_t fine = 16 * int32_t{best};
+  int32_t found = 0;  // the phase of rows[0]
+  auto try_fine = [&](int32_t f, int32_t phase) {
+    if (f == 0 || f < -limit || f > limit) return;
+    phase &= SKEW_ONE - 1;
+    const int64_t s = fine_sharpness(rows, count, bytes, turn_of(f, last).tangent, phase);
+    if (s > sharpest) {
+      sharpest = s;
+      fine = f;
+      found = phase;
+    }
+  };
+  const int32_t centre = 16 * int32_t{best};
+  for (int32_t f = centre - 16; f <= centre + 16; f += 4)
+    for (int32_t n = 0; n < 8; ++n) try_fine(f, n * (SKEW_ONE / 8));
+  const int32_t coarse_fine = fine, coarse_phase = found;
+  for (int32_t f = coarse_fine - 3; f <= coarse_fine + 3; ++f)
+    for (int32_t n = -4; n <= 4; ++n) try_fine(f, coarse_phase + n * (SKEW_ONE / 32));
+
+  const Turn turn = turn_of(fine, last);
+  result.fine = fine;
+  result.drop = static_cast<int16_t>(fine >= 0 ? (fine + 8) / 16 : -((-fine + 8) / 16));
+  found = step_phase_of(rows, count, bytes, turn.tangent, found);
+  // The phase found is that of the band's ink, which the rebuilt rows read about its middle
+  // row: there (1 / cos a - 1) y has moved the phase on.
+  const int32_t centre_row = top + static_cast<int32_t>(ink_rows / ink) +
+                             lead_of(turn.tangent, last) - whole_of(last / 2 * turn.tangent);
+  result.phase = (found - centre_row * turn.stretch) & (SKEW_ONE - 1);
+  int64_t costs[SKEW_SIDE_PHASES] = {};
+  add_side_costs(rows, count, bytes, turn, found, top, costs);
+  result.side_phase = least_side(costs);
   return result;
 }
 
-Shear::~Shear() {
-  delete[] left_;
-  delete[] right_;
-  delete[] right_bits_;
-  delete[] moved_;
+Shear::~Shear() = default;
+
+bool Shear::set(int16_t drop, int16_t bytes) {
+  SkewMeasure slant;
+  slant.drop = drop;
+  slant.fine = 16 * int32_t{drop};
+  return set(slant, bytes);
 }
 
-bool Shear::set(int16_t drop, int16_t bytes, int32_t phase) {
-  delete[] left_;
-  delete[] right_;
-  delete[] right_bits_;
-  delete[] moved_;
-  left_ = right_ = nullptr;
-  right_bits_ = moved_ = nullptr;
-  bytes_ = depth_ = drop_ = 0;
-  taken_ = 0;
+bool Shear::set(const SkewMeasure& slant, int16_t bytes) {
+  bytes_ = depth_ = lead_ = 0;
+  sin_ = cos_gap_ = tan_ = stretch_ = phase_ = side_phase_ = 0;
+  rows_taken_ = columns_taken_ = 0;
   if (bytes <= 0) return false;
-  const int16_t widest = bytes < SKEW_MAX_DROP ? bytes : SKEW_MAX_DROP;
-  if (drop > widest) drop = widest;
-  if (drop < -widest) drop = static_cast<int16_t>(-widest);
-
-  left_ = new (std::nothrow) int16_t[size_t(bytes)];
-  right_ = new (std::nothrow) int16_t[size_t(bytes)];
-  right_bits_ = new (std::nothrow) uint8_t[size_t(bytes)];
-  moved_ = new (std::nothrow) uint8_t[size_t(bytes)];
-  if (left_ == nullptr || right_ == nullptr || right_bits_ == nullptr || moved_ == nullptr) {
-    delete[] left_;
-    delete[] right_;
-    delete[] right_bits_;
-    delete[] moved_;
-    left_ = right_ = nullptr;
-    right_bits_ = moved_ = nullptr;
-    return false;
-  }
+  int32_t fine = slant.fine != 0 ? slant.fine : 16 * int32_t{slant.drop};
+  int32_t widest = bytes < SKEW_MAX_DROP - 6 ? bytes : SKEW_MAX_DROP - 6;
+  widest *= 16;
+  if (fine > widest) fine = widest;
+  if (fine < -widest) fine = -widest;
   const int32_t last = int32_t{8} * bytes - 1;
-  if (2 * phase >= last || -2 * phase >= last) phase = 0;
-  for (int16_t b = 0; b < bytes; ++b) {
-    const int32_t x = int32_t{8} * b;
-    left_[b] = shift_at(x, drop, last, phase);
-    right_[b] = shift_at(x + 7, drop, last, phase);
-    uint8_t bits = 0;
-    for (int16_t i = 0; i < 8; ++i)
-      if (shift_at(x + i, drop, last, phase) != left_[b])
-        bits = static_cast<uint8_t>(bits | (0x80 >> i));
-    right_bits_[b] = bits;
-  }
+  const Turn turn = turn_of(fine, last);
+  sin_ = turn.sine;
+  cos_gap_ = turn.cos_gap;
+  tan_ = turn.tangent;
+  stretch_ = turn.stretch;
+  phase_ = slant.phase & (SKEW_ONE - 1);
+  side_phase_ = next_side_phase_ = slant.side_phase & (SKEW_ONE - 1);
+  for (int64_t& c : side_costs_) c = 0;
+  lead_ = lead_of(tan_, last);
+  depth_ = depth_of(tan_, last);
   bytes_ = bytes;
-  depth_ = static_cast<int16_t>(drop < 0 ? -drop : drop);
-  drop_ = drop;
   return true;
 }
 
-void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_rows, int32_t first,
-                  int32_t end) const {
-  auto page_row = [&](int32_t p) -> const uint8_t* {
-    return p >= first && p < end && p >= 0 ? ring[p % ring_rows] : nullptr;
-  };
-  // Runs of byte columns share their shifts; the row looked up is kept while they last.
-  int16_t shift = 1;
-  const uint8_t* row = nullptr;
-  for (int16_t b = 0; b < bytes_; ++b) {
-    if (left_[b] != shift) {
-      shift = left_[b];
-      row = page_row(y + shift);
-    }
-    uint8_t v = row != nullptr ? row[b] : 0;
-    if (right_bits_[b] != 0) {
-      const uint8_t* other = page_row(y + right_[b]);
-      v = static_cast<uint8_t>((v & ~right_bits_[b]) |
-                               (other != nullptr ? other[b] & right_bits_[b] : 0));
-    }
-    out[b] = v;
-  }
+void Shear::refine(uint8_t* const* rows, int16_t count, int32_t top) {
+  if (bytes_ <= 0 || count <= 0) return;
+  const int32_t last = int32_t{8} * bytes_ - 1;
+  Turn turn;
+  turn.sine = sin_;
+  turn.cos_gap = cos_gap_;
+  turn.tangent = tan_;
+  turn.stretch = stretch_;
+  // The phase of the band's own steps: the rebuilt rows read it about its middle row.
+  const int32_t centre_row = top + count / 2 + lead_ - whole_of(last / 2 * tan_);
+  const int32_t phase = (phase_ + centre_row * stretch_) & (SKEW_ONE - 1);
+  if (add_side_costs(rows, count, bytes_, turn, phase, top, side_costs_))
+    next_side_phase_ = least_side(side_costs_);
 }
 
-void Shear::straighten(uint8_t* row, int32_t y) {
-  const int32_t last = int32_t{8} * bytes_ - 1;
-  const int32_t lean = round_div(y * drop_, last);
-  const int32_t move = taken_ - lean;
-  if (move == 0) return;
+namespace {
+
+// Bits first .. first + count - 1 (count <= 24) of row, the first highest; paper outside.
+uint32_t span(const uint8_t* row, int16_t bytes, int32_t first, int32_t count) {
+  if (row == nullptr) return 0;
+  uint32_t v = 0;
+  const int32_t b = first >> 3;
+  for (int32_t k = 0; k < 4; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
+  return (v << (first & 7)) >> (32 - count);
+}
+
+}  // namespace
+
+void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_rows, int32_t first,
+                  int32_t end) {
+  auto page_row = [&](int32_t p) -> const uint8_t* {
+    return p >= first && p < end && p >= 0 && p <= y && p >= y - depth_ ? ring[p % ring_rows]
+                                                                        : nullptr;
+  };
+  // Pixel x of row y is the point (x + K, y + M) of the text turned back, K and M the
+  // columns and rows taken up: page column u = (x + K) cos a - (y + M) sin a + side phase,
+  // page row (y - lead) + M + u tan a + (y + M) (1 / cos a - 1) + phase, in fixed point.
+  // The point is read between its four nearest pixels, each weighed by its nearness, and
+  // is ink when the ink weighs half or more.
+  const int32_t text_y = y + rows_taken_;
+  const int32_t side_base = columns_taken_ * (SKEW_ONE - cos_gap_) - text_y * sin_ + side_phase_;
+  const int32_t down_base = text_y * stretch_ + rows_taken_ * SKEW_ONE + phase_;
+  const int32_t row0 = y - lead_;
+  auto column_at = [&](int32_t px) -> int64_t {
+    return int64_t{px} * SKEW_ONE - int64_t{px} * cos_gap_ + side_base;
+  };
+  auto row_at = [&](int64_t column) -> int64_t {
+    return ((column * tan_) >> SKEW_FRACTION_BITS) + down_base;
+  };
+  constexpr int32_t FRACTION = SKEW_FRACTION_BITS - 8;  // weights of 8 bits
   bool blank = true;
-  for (int16_t b = 0; b < bytes_ && blank; ++b) blank = row[b] == 0;
-  if (blank) {
-    // Between lines the move is taken up, so that the page never drifts far sideways; the
-    // columns where it steps stay where the turned page steps.
-    taken_ = lean;
-    return;
-  }
-  if (move >= last || -move >= last) return;
-  // Pixel x of the moved row is pixel x + move of the row.
-  const int32_t whole = move >= 0 ? move / 8 : -((-move + 7) / 8);
-  const int16_t bits = static_cast<int16_t>(move - whole * 8);
-  auto byte_at = [&](int32_t b) -> uint8_t { return b >= 0 && b < bytes_ ? row[b] : 0; };
+  int32_t cached_top = INT32_MIN;
+  const uint8_t* cached[3] = {nullptr, nullptr, nullptr};
   for (int16_t b = 0; b < bytes_; ++b) {
-    const uint8_t hi = byte_at(b + whole);
-    const uint8_t lo = byte_at(b + whole + 1);
-    moved_[b] = bits == 0 ? hi : static_cast<uint8_t>((hi << bits) | (lo >> (8 - bits)));
+    const int32_t x = int32_t{8} * b;
+    // The page pixels the byte's eight may read: rows top .. bottom, columns left .. right.
+    const int64_t first_column = column_at(x), last_column = column_at(x + 7);
+    const int64_t first_row = row_at(first_column), last_row = row_at(last_column);
+    const int32_t top =
+        static_cast<int32_t>((first_row < last_row ? first_row : last_row) >> SKEW_FRACTION_BITS);
+    const int32_t bottom = static_cast<int32_t>(
+        ((first_row < last_row ? last_row : first_row) >> SKEW_FRACTION_BITS) + 1);
+    const int32_t left = static_cast<int32_t>(first_column >> SKEW_FRACTION_BITS);
+    const int32_t right = static_cast<int32_t>((last_column >> SKEW_FRACTION_BITS) + 1);
+    // The rows are looked up once while the bytes read the same ones.
+    if (top != cached_top) {
+      for (int32_t r = 0; r < 3; ++r) cached[r] = page_row(row0 + top + r);
+      cached_top = top;
+    }
+    bool ink = false, paper = false;
+    const int32_t first_byte = left >> 3, last_byte = right >> 3;
+    for (int32_t r = top; r <= bottom; ++r) {
+      const uint8_t* page = r - top < 3 ? cached[r - top] : page_row(row0 + r);
+      if (page == nullptr) {
+        paper = true;
+        continue;
+      }
+      uint8_t any = 0;
+      for (int32_t k = first_byte; k <= last_byte; ++k)
+        if (k >= 0 && k < bytes_) any = static_cast<uint8_t>(any | page[k]);
+      if (any == 0) {
+        paper = true;
+        continue;
+      }
+      const uint32_t bits = span(page, bytes_, left, right - left + 1);
+      if (bits != 0) ink = true;
+      if (bits != (uint32_t{1} << (right - left + 1)) - 1) paper = true;
+    }
+    uint8_t v = 0;
+    if (!paper) {
+      v = 0xFF;
+    } else if (ink) {
+      for (int16_t i = 0; i < 8; ++i) {
+        const int64_t column = column_at(x + i);
+        const int64_t row = row_at(column);
+        const int32_t r = static_cast<int32_t>(row >> SKEW_FRACTION_BITS) - top;
+        const uint8_t* upper = r >= 0 && r < 3 ? cached[r] : page_row(row0 + top + r);
+        const uint8_t* lower =
+            r + 1 >= 0 && r + 1 < 3 ? cached[r + 1] : page_row(row0 + top + r + 1);
+        const int32_t u = static_cast<int32_t>(column >> SKEW_FRACTION_BITS);
+        const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
+        const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
+        const int32_t weight =
+            (256 - fv) * ((256 - fu) * pixel(upper, bytes_, u) + fu * pixel(upper, bytes_, u + 1)) +
+            fv * ((256 - fu) * pixel(lower, bytes_, u) + fu * pixel(lower, bytes_, u + 1));
+        if (2 * weight >= 256 * 256) v = static_cast<uint8_t>(v | (0x80 >> i));
+      }
+    }
+    out[b] = v;
+    if (v != 0) blank = false;
   }
-  for (int16_t b = 0; b < bytes_; ++b) row[b] = moved_[b];
+  if (blank) {
+    // Between lines the whole rows and columns added since are taken up, so that the page
+    // never drifts far; the fractions stay, and with them the page's own steps. A side
+    // phase refined since is taken here too.
+    side_phase_ = next_side_phase_;
+    columns_taken_ = whole_of(text_y * sin_ + HALF);
+    rows_taken_ = -whole_of(text_y * stretch_ + HALF);
+  }
 }

@@ -37,6 +37,8 @@ uint8_t* chunk = nullptr;
 uint8_t** level_rows = nullptr;
 
 constexpr int16_t LINE_STRING_SIZE = 512;
+// New page rows between two refinements of a slanted page's shear.
+constexpr int32_t REFINE_ROWS = 64;
 constexpr int16_t PANE_ROW_CHARS = 73;
 constexpr int16_t TEXT_ROW_HEIGHT = 14;
 constexpr int16_t SCREEN_ROW_BYTES = 80;
@@ -182,6 +184,8 @@ int16_t recognition_exe() {
   int32_t made = 0;        // rebuilt rows so far
   int32_t first_kept = 0;  // page rows above it were released before the slant was known
   int32_t level_end = 0;   // rebuilt rows of the page
+  int32_t refined = 0;     // page rows whose uprights the shear has looked at
+  uint8_t* page_band[RING_ROWS];
 
   HideMouseCursor();
   if (has_image_pane) show_vertical_bar();
@@ -236,7 +240,6 @@ int16_t recognition_exe() {
       if (rebuilding) {
         const int32_t first = first_kept > j - RING_ROWS ? first_kept : j - RING_ROWS;
         shear.build(level_rows[made % RING_ROWS], made, rows, RING_ROWS, first, j);
-        shear.straighten(level_rows[made % RING_ROWS], made);
         ++made;
       }
       ++pending;
@@ -252,10 +255,10 @@ int16_t recognition_exe() {
     for (int16_t k = 0; k < pending; ++k)
       RowPtrs[FirstEmptyStr++] = rows[(band_start + k) % RING_ROWS];
     if (!slant_known && CutStr == nullptr && pending > 0) {
-      const SkewMeasure slant = measure_skew(RowPtrs, FirstEmptyStr, LenStrGood);
+      const SkewMeasure slant = measure_skew(RowPtrs, FirstEmptyStr, LenStrGood, Base);
       if (slant.enough_ink || j >= Head.y_max || truncated) slant_known = true;
       if (slant.drop != 0 && int32_t{Head.y_max} + SKEW_MAX_DROP <= INT16_MAX) {
-        if (!shear.set(slant.drop, LenStrGood, slant.phase) || !alloc_level_rows(row_bytes)) {
+        if (!shear.set(slant, LenStrGood) || !alloc_level_rows(row_bytes)) {
           release_all();
           return RUN_NO_MEMORY;
         }
@@ -264,10 +267,17 @@ int16_t recognition_exe() {
         first_kept = Base;
         for (made = Base; made < j; ++made) {
           shear.build(level_rows[made % RING_ROWS], made, rows, RING_ROWS, first_kept, j);
-          shear.straighten(level_rows[made % RING_ROWS], made);
         }
         level_end = int32_t{Head.y_max} + shear.depth();
+        shear.refine(RowPtrs, FirstEmptyStr, Base);
+        refined = j;
       }
+    } else if (rebuilding && j - refined >= REFINE_ROWS) {
+      // The decoded rows the ring still holds tell the shear more of the uprights' steps.
+      const int32_t first = first_kept > j - RING_ROWS ? first_kept : j - RING_ROWS;
+      for (int32_t p = first; p < j; ++p) page_band[p - first] = rows[p % RING_ROWS];
+      shear.refine(page_band, static_cast<int16_t>(j - first), first);
+      refined = j;
     }
     if (rebuilding)
       for (int16_t k = 0; k < pending; ++k) RowPtrs[k] = level_rows[(Base + k) % RING_ROWS];

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -44,97 +46,162 @@ TEST(MeasureSkew, FindsTheDropOfLinesThatRunTogether) {
     SkewMeasure m = measure_skew(rows.data(), 174, 125);
     EXPECT_TRUE(m.enough_ink) << drop;
     EXPECT_NEAR(m.drop, drop, 1) << drop;
+    // The fine drop, in sixteenths of a row, within a row of the drop drawn.
+    EXPECT_NEAR(m.fine, 16 * drop, 16) << drop;
+    EXPECT_GE(m.phase, 0);
+    EXPECT_LT(m.phase, SKEW_ONE);
+    EXPECT_GE(m.side_phase, 0);
+    EXPECT_LT(m.side_phase, SKEW_ONE);
   }
 }
 
-TEST(MeasureSkew, LevelWhenTheLinesStayApartOrThereIsTooLittleInk) {
+TEST(MeasureSkew, LevelOrLeftToTheNextBand) {
   struct Case {
-    int drop, lines;
-    bool enough;
+    int drop, lines, thickness;
+    bool enough;  // the measure is settled on this band
+    int found;    // the drop it reports
   };
-  // Level lines; a drop of 6 rows that leaves the 10 white rows between lines open; one thin
-  // line of too little ink.
-  for (Case c : {Case{0, 4, true}, Case{6, 4, true}, Case{-6, 4, true}}) {
-    Bitmap page = slanted_lines(125, 174, 40, 24, 14, c.drop, c.lines);
+  const Case cases[] = {
+      {0, 4, 14, true, 0},    // level lines
+      {1, 4, 14, true, 0},    // a drop of one row counts as level
+      {6, 4, 14, true, 6},    // lines that stay apart, ink enough: measured all the same
+      {-6, 4, 14, true, -6},  //
+      {6, 1, 14, false, 0},   // one line (light): the next band measures
+      {40, 1, 14, false, 0},  //
+      {0, 1, 14, true, 0},    // one level line settles it: straight pages measure once
+      {40, 1, 1, false, 0},   // one thin line: too little ink for any measure
+  };
+  for (const Case& c : cases) {
+    Bitmap page = slanted_lines(125, 174, 40, 24, c.thickness, c.drop, c.lines);
     std::vector<uint8_t*> rows = row_pointers(page);
     SkewMeasure m = measure_skew(rows.data(), 174, 125);
-    EXPECT_EQ(m.enough_ink, c.enough) << c.drop;
-    EXPECT_EQ(m.drop, 0) << c.drop;
+    EXPECT_EQ(m.enough_ink, c.enough) << c.drop << " " << c.lines;
+    EXPECT_NEAR(m.drop, c.found, 1) << c.drop << " " << c.lines;
+    if (c.found == 0) {
+      EXPECT_EQ(m.drop, 0) << c.drop << " " << c.lines;
+    }
   }
-  Bitmap thin = slanted_lines(125, 174, 40, 24, 1, 40, 1);
-  std::vector<uint8_t*> rows = row_pointers(thin);
-  EXPECT_FALSE(measure_skew(rows.data(), 174, 125).enough_ink);
   Bitmap blank(125, 174);
-  rows = row_pointers(blank);
+  std::vector<uint8_t*> rows = row_pointers(blank);
   SkewMeasure m = measure_skew(rows.data(), 174, 125);
   EXPECT_FALSE(m.enough_ink);
   EXPECT_EQ(m.drop, 0);
 }
 
-// Pixel x of rebuilt row y is pixel x of page row y + shift(x), with paper outside the rows
-// given; worked out pixel by pixel.
-TEST(Shear, RebuiltRowsTakeEachPixelFromItsShiftedRow) {
-  std::mt19937 random(7);
-  const int16_t bytes = 40;
-  const int last = 8 * bytes - 1;
-  std::vector<std::vector<uint8_t>> page(RING_ROWS, std::vector<uint8_t>(bytes));
-  std::vector<uint8_t*> ring;
-  for (auto& row : page) {
-    for (auto& b : row) b = static_cast<uint8_t>(random());
-    ring.push_back(row.data());
-  }
-  // Rows 100 .. 299 are kept in the ring; the drop of 60 is cut to an eighth of the width.
-  const int32_t first = 100, end = 300;
-  for (int16_t drop : {1, -1, 17, -17, 40, -40, 60}) {
-    Shear shear;
-    ASSERT_TRUE(shear.set(drop, bytes));
-    const int d = drop > bytes ? bytes : drop;
-    EXPECT_EQ(shear.depth(), d < 0 ? -d : d);
-    for (int32_t y : {95, 100, 101, 150, 299, 310, 400}) {
-      std::vector<uint8_t> out(bytes, 0xA5);
-      shear.build(out.data(), y, ring.data(), RING_ROWS, first, end);
-      for (int x = 0; x <= last; ++x) {
-        const int shift = (2 * x * d + (d >= 0 ? last : -last)) / (2 * last) - (d > 0 ? d : 0);
-        const int32_t p = y + shift;
-        const bool want =
-            p >= first && p < end && (ring[p % RING_ROWS][x / 8] & (0x80 >> (x % 8))) != 0;
-        ASSERT_EQ((out[x / 8] & (0x80 >> (x % 8))) != 0, want)
-            << "drop " << drop << " row " << y << " column " << x;
-      }
+// Bars (glyph-like rectangles, 11 columns wide and `thickness` rows high) in lines, turned
+// about the top left corner by the angle whose tangent is drop over the last column: every
+// pixel of the turned page takes the level pixel nearest to where its centre comes from.
+Bitmap turned_bars(uint16_t bytes, uint16_t rows, int drop, int lines, int thickness) {
+  Bitmap level(bytes, rows);
+  const int width = 8 * bytes;
+  for (int n = 0; n < lines; ++n)
+    for (int x = 100; x + 11 < width - 100; x += 16)
+      level.box(x, 60 + 30 * n, x + 10, 60 + 30 * n + thickness - 1);
+  const double a = std::atan(static_cast<double>(drop) / (width - 1));
+  Bitmap turned(bytes, rows);
+  for (int v = 0; v < rows; ++v)
+    for (int u = 0; u < width; ++u) {
+      // Page point (u, v) = (x cos a - y sin a, x sin a + y cos a).
+      const double x = u * std::cos(a) + v * std::sin(a);
+      const double y = -u * std::sin(a) + v * std::cos(a) + 40;
+      const int lx = static_cast<int>(std::lround(x)), ly = static_cast<int>(std::lround(y));
+      if (lx >= 0 && lx < width && ly >= 0 && ly < rows && level.ink(lx, ly)) turned.set(u, v);
     }
+  return turned;
+}
+
+// Runs of rows with ink, and how many pixels differ between neighbouring rows that both
+// hold the bars across the width (at least 3/4 of the ink of the fullest row): 0 for
+// upright bars with level tops and bottoms. A pixel or two left over where a top or bottom
+// steps between rows makes a row of its own.
+struct Profile {
+  std::vector<int> heights;
+  long ragged = 0;
+};
+Profile profile_of(const std::vector<std::vector<uint8_t>>& rows) {
+  Profile p;
+  std::vector<int> ink(rows.size(), 0);
+  int fullest = 0;
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (uint8_t b : rows[y]) ink[y] += std::popcount(b);
+    fullest = std::max(fullest, ink[y]);
+  }
+  int run = 0;
+  for (size_t y = 0; y < rows.size(); ++y) {
+    if (ink[y] > 0) {
+      if (run > 0 && 4 * ink[y] >= 3 * fullest && 4 * ink[y - 1] >= 3 * fullest)
+        for (size_t b = 0; b < rows[y].size(); ++b)
+          p.ragged += std::popcount(static_cast<uint8_t>(rows[y][b] ^ rows[y - 1][b]));
+      ++run;
+    } else if (run > 0) {
+      p.heights.push_back(run);
+      run = 0;
+    }
+  }
+  if (run > 0) p.heights.push_back(run);
+  return p;
+}
+
+// A page turned by 1 to 3 degrees either way is rebuilt with its lines level and its bars
+// upright: every line of bars is a strip of its own, as high as the bars (and a row of
+// leftover pixels above or below), and the full rows of a strip differ far less than on the
+// turned page.
+TEST(Shear, TurnsAPageBackLevelAndUpright) {
+  const uint16_t bytes = 150, height = 470;
+  const int thickness = 18, lines = 12;
+  for (int drop : {21, -21, 42, -42, 60, -60}) {
+    Bitmap page = turned_bars(bytes, height, drop, lines, thickness);
+    std::vector<uint8_t*> ring = row_pointers(page);
+    SkewMeasure m = measure_skew(ring.data(), RING_ROWS, bytes);
+    ASSERT_NE(m.drop, 0) << drop;
+    Shear shear;
+    ASSERT_TRUE(shear.set(m, bytes));
+    std::vector<std::vector<uint8_t>> rebuilt;
+    for (int32_t y = 0; y < height + shear.depth(); ++y) {
+      std::vector<uint8_t> out(bytes, 0xA5);
+      shear.build(out.data(), y, ring.data(), height, 0, height);
+      rebuilt.push_back(out);
+    }
+    std::vector<std::vector<uint8_t>> as_is;
+    for (int y = 0; y < height; ++y) as_is.emplace_back(page.row(y), page.row(y) + bytes);
+    const Profile turned = profile_of(as_is);
+    const Profile back = profile_of(rebuilt);
+    ASSERT_EQ(back.heights.size(), size_t{lines}) << drop;
+    for (int h : back.heights) {
+      EXPECT_GE(h, thickness - 1) << drop;
+      EXPECT_LE(h, thickness + 2) << drop;
+    }
+    EXPECT_LT(back.ragged, turned.ragged / 3) << drop;
   }
 }
 
-// Rows are moved sideways by the lean of their y less the lean at the last blank row; ink
-// moved past the edge is gone and paper comes in.
-TEST(Shear, StraightenMovesRowsByTheLeanSinceTheLastBlankRow) {
-  struct Step {
-    int16_t drop;
-    int32_t y;
-    int ink;    // column of the one ink pixel, -1 for a blank row
-    int moved;  // where it is after, -1 for gone
-  };
-  // 40 bytes: the last column is 319, so that the lean of row y is round(y * drop / 319).
-  const std::vector<std::vector<Step>> runs = {
-      {{40, 0, 100, 100},
-       {40, 80, 100, 110},
-       {40, 81, -1, -1},
-       {40, 82, 100, 100},
-       {40, 200, 100, 115},
-       {40, 201, 315, -1}},
-      {{-40, 80, 100, 90}, {-40, 81, -1, -1}, {-40, 200, 100, 85}, {-40, 210, 3, -1}},
-  };
-  for (const auto& run : runs) {
+// Rows outside first .. end - 1 read as paper, and a rebuilt row reads no page row below
+// its own or more than depth() above it.
+TEST(Shear, ReadsOnlyTheRowsItIsGiven) {
+  const int16_t bytes = 40;
+  std::vector<std::vector<uint8_t>> page(RING_ROWS, std::vector<uint8_t>(bytes, 0xFF));
+  std::vector<uint8_t*> ring;
+  for (auto& row : page) ring.push_back(row.data());
+  for (int16_t drop : {20, -20}) {
     Shear shear;
-    ASSERT_TRUE(shear.set(run[0].drop, 40));
-    for (const Step& step : run) {
-      std::vector<uint8_t> row(40, 0);
-      if (step.ink >= 0) row[step.ink / 8] = static_cast<uint8_t>(0x80 >> (step.ink % 8));
-      shear.straighten(row.data(), step.y);
-      for (int x = 0; x < 320; ++x)
-        ASSERT_EQ((row[x / 8] & (0x80 >> (x % 8))) != 0, x == step.moved)
-            << "drop " << step.drop << " row " << step.y << " column " << x;
+    ASSERT_TRUE(shear.set(drop, bytes));
+    // Only page row 100 is kept: the rows that read it lie in 100 .. 100 + depth.
+    for (int32_t y = 90; y < 100 + shear.depth() + 10; ++y) {
+      std::vector<uint8_t> out(bytes, 0);
+      shear.build(out.data(), y, ring.data(), RING_ROWS, 100, 101);
+      bool ink = false;
+      for (uint8_t b : out) ink = ink || b != 0;
+      if (y < 100 || y > 100 + shear.depth()) {
+        EXPECT_FALSE(ink) << drop << " row " << y;
+      }
     }
+    // Between solid rows the rebuilt rows are solid.
+    Shear solid;
+    ASSERT_TRUE(solid.set(drop, bytes));
+    std::vector<uint8_t> out(bytes, 0);
+    solid.build(out.data(), 150, ring.data(), RING_ROWS, 0, 174);
+    // (The rows move sideways by their share of the turn: the edges may take in paper.)
+    for (int16_t b = 4; b + 4 < bytes; ++b) EXPECT_EQ(out[b], 0xFF) << drop << " byte " << b;
   }
 }
 
@@ -174,7 +241,8 @@ TEST(SlantedRun, ReadsLikeTheLevelPageInsteadOfStalling) {
   ASSERT_NE(level.text.find("xxxx"), std::string::npos);
   // A drop of 50 rows over the width runs the 12 white rows between lines together, so that
   // the band as it stands is one strip from top to bottom.
-  for (int drop : {50, -50}) {
+  // A drop of 6 leaves them apart (about a third of a degree): such a page is rebuilt too.
+  for (int drop : {50, -50, 6, -6}) {
     RunResult slanted = run.run(glyph_page(drop));
     EXPECT_EQ(slanted.code, RUN_DONE) << drop;
     EXPECT_EQ(lines_of(slanted.text), lines_of(level.text)) << drop;
