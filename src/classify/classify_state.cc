@@ -30,3 +30,6 @@ int16_t h1 = 0;
 int16_t h2 = 0;
 int16_t h3 = 0;
 int16_t h4 = 0;
+int16_t lastCapRows = 0;
+int16_t lastMidRows = 0;
+int16_t lastDescRows = 0;

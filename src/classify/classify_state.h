@@ -132,3 +132,9 @@ extern int16_t h1;
 extern int16_t h2;
 extern int16_t h3;
 extern int16_t h4;
+// The guide lines of the last line of the run that had a height-defining glyph, as rows
+// above (capital top, small-letter top) and below (descender) its baseline; 0 before any.
+// A line with no such glyph is measured against them when its print is of the same size.
+extern int16_t lastCapRows;
+extern int16_t lastMidRows;
+extern int16_t lastDescRows;

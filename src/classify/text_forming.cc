@@ -1,5 +1,7 @@
 #include "classify/text_forming.h"
 
+#include <algorithm>
+
 #include "classify/classify_state.h"
 
 namespace {
@@ -329,8 +331,38 @@ bool EnglishRule(uint8_t code, const Glyph& g) {
 
 using Rule = bool (*)(uint8_t code, const Glyph& g);
 
+// A line with no height-defining glyph ("улов поровну", "summer" in small letters only)
+// would have its class codes written as they are, all capitals. When an earlier line of the
+// run had guide lines and this line's glyphs are of that print's size, its guide lines are
+// those of the earlier line set on this line's baseline (the middle of its glyphs' bottom
+// rows: most letters stand on it). Returns whether it set them.
+bool BorrowGuideLines() {
+  if (lastCapRows <= 0 || lastMidRows <= 0) return false;
+  int16_t bottoms[OUTBUF_SIZE];
+  int16_t heights[OUTBUF_SIZE];
+  int n = 0;
+  for (int16_t i = 0; i < curOffset; ++i) {
+    const OutEntry& e = OutBuf[i];
+    if (e.ch == CH_SPACE || e.ch == CH_LINE_BREAK) continue;
+    bottoms[n] = e.y1;
+    heights[n] = static_cast<int16_t>(e.y1 - e.y0 + 1);
+    ++n;
+  }
+  if (n < 3) return false;
+  std::nth_element(bottoms, bottoms + n / 2, bottoms + n);
+  std::nth_element(heights, heights + n / 2, heights + n);
+  const int height = heights[n / 2];
+  if (2 * height < lastMidRows || 2 * height > 3 * lastCapRows) return false;
+  h3 = bottoms[n / 2];
+  h1 = static_cast<int16_t>(h3 - lastCapRows);
+  h2 = static_cast<int16_t>(h3 - lastMidRows);
+  h4 = static_cast<int16_t>(h3 + lastDescRows);
+  return true;
+}
+
 int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
   DefStrHar(top, bottom);
+  const bool guided = flagVys != 0 || BorrowGuideLines();
   // A space one column wide or a line one row high is the least the divisions can take.
   const int16_t space = ShirProbel > 0 ? ShirProbel : 1;
   const int16_t line = VysProbel > 0 ? VysProbel : 1;
@@ -346,7 +378,7 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       if (spaces < 1) spaces = 1;
       while (spaces-- > 0 && Put(CH_SPACE)) {
       }
-    } else if (flagVys == 0) {
+    } else if (!guided) {
       Put(e.ch);
     } else if ((e.value & ATTR_FINAL) != 0) {
       Put(e.ch);
@@ -415,6 +447,9 @@ int16_t DefStrHar(int16_t top, int16_t bottom) {
   if (flagVys != 0) {
     const OutEntry& d = OutBuf[defVys];
     SetGuideLines(d.y0, d.y1, d.value);
+    lastCapRows = static_cast<int16_t>(h3 - h1);
+    lastMidRows = static_cast<int16_t>(h3 - h2);
+    lastDescRows = static_cast<int16_t>(h4 - h3);
   }
 
   if (flagShir != 0) {

@@ -313,6 +313,9 @@ int16_t InitAll() {
   defVys = -1;
   ndShir = 0;
   AvrShir = 0;
+  lastCapRows = 0;
+  lastMidRows = 0;
+  lastDescRows = 0;
 
   delete CutStr;
   CutStr = nullptr;

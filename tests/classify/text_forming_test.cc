@@ -22,7 +22,17 @@ struct Entry {
   int16_t x1 = 0;
 };
 
+// Each test's line stands alone: no earlier line lends it guide lines (NextLine keeps them).
+void NextLine(const std::vector<Entry>& entries) {
+  ResetLineOutput();
+  for (const Entry& e : entries)
+    OutBuf[curOffset++] = OutEntry{e.ch, e.value, e.x0, e.x1, e.top, e.bottom};
+}
+
 void Fill(const std::vector<Entry>& entries) {
+  lastCapRows = 0;
+  lastMidRows = 0;
+  lastDescRows = 0;
   ResetLineOutput();
   for (const Entry& e : entries)
     OutBuf[curOffset++] = OutEntry{e.ch, e.value, e.x0, e.x1, e.top, e.bottom};
@@ -209,6 +219,47 @@ TEST(Forming, WithoutHeightGlyphEveryCodeIsWritten) {
   Fill({{CH_LINE_BREAK, 0}, {0x41, 0, 10, 30}, {0x21, 0, 10, 30}});
   EXPECT_EQ(Form(kEnglish), 0);
   EXPECT_EQ(Text(), "\r\nA!");
+}
+
+// A line of small letters only (no glyph fixes its guide lines) after a line that had them:
+// its class codes are measured against the earlier line's guide lines set on its own
+// baseline, when its print is of that size; otherwise they are written as they are.
+TEST(Forming, ALineWithoutHeightGlyphBorrowsTheLastGuideLines) {
+  struct Case {
+    const char* what;
+    std::vector<Entry> line;
+    const char* text;
+  };
+  // The earlier line: capital top 10, small top 15, baseline 30, descender 35. The line
+  // below stands 100 rows lower.
+  const Case cases[] = {
+      {"small ve, pe, o",
+       {{CH_LINE_BREAK, 0}, {0x82, 0, 115, 130}, {0x8F, 0, 115, 130}, {0x8E, 0, 115, 130}},
+       "\r\n\xA2\xAF\xAE"},
+      {"a capital among small letters",
+       {{CH_LINE_BREAK, 0}, {0x82, 0, 110, 130}, {0x8F, 0, 115, 130}, {0x8E, 0, 115, 130}},
+       "\r\n\x82\xAF\xAE"},
+      {"a descender does not move the baseline",
+       {{CH_LINE_BREAK, 0}, {0x93, 0, 115, 135}, {0x8B, 0, 115, 130}, {0x8E, 0, 115, 130}},
+       "\r\n\xE3\xAB\xAE"},
+      {"print three times the size",
+       {{CH_LINE_BREAK, 0}, {0x82, 0, 40, 100}, {0x8F, 0, 40, 100}, {0x8E, 0, 40, 100}},
+       "\r\n\x82\x8F\x8E"},
+      {"too few glyphs",
+       {{CH_LINE_BREAK, 0}, {0x82, 0, 115, 130}, {0x8E, 0, 115, 130}},
+       "\r\n\x82\x8E"},
+  };
+  for (const Case& c : cases) {
+    Fill({{CH_LINE_BREAK, 0}, {0x80, kFinalHeight, 10, 30}});  // capital A
+    ASSERT_EQ(Form(kRussian), 0);
+    NextLine(c.line);
+    EXPECT_EQ(Form(kRussian, 100, 140), 0) << c.what;
+    EXPECT_EQ(Hex(Text()), Hex(c.text)) << c.what;
+  }
+  // Before any line with guide lines, class codes are written as they are.
+  Fill({{CH_LINE_BREAK, 0}, {0x82, 0, 115, 130}, {0x8F, 0, 115, 130}, {0x8E, 0, 115, 130}});
+  EXPECT_EQ(Form(kRussian), 0);
+  EXPECT_EQ(Text(), "\r\n\x82\x8F\x8E");
 }
 
 TEST(Forming, ClassWithoutRuleEndsTheLine) {
