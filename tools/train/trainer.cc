@@ -64,6 +64,8 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     std::fprintf(stderr, "kelvadra-train: no font with every character of the language\n");
     return false;
   }
+  const std::vector<std::string> prune_fonts =
+      opt.prune_wide_fonts ? default_fonts(opt.lang, true) : fonts;
   std::unique_ptr<TextSource> text =
       opt.alphabet.empty()
           ? std::make_unique<TextSource>(
@@ -84,7 +86,8 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
       std::fprintf(stderr, "kelvadra-train %s: %d of %d pages read, %zu glyphs\n", lang_name, p,
                    opt.pages, glyphs.size());
     std::mt19937 rng(opt.seed * 1000003u + uint32_t(p));
-    PageStyle style = random_style(fonts, rng, opt.rough_share);
+    PageStyle style = pruning ? random_style(prune_fonts, rng, opt.prune_rough_share)
+                              : random_style(fonts, rng, opt.rough_share);
     if (!opt.sizes.empty()) style.points = opt.sizes[rng() % opt.sizes.size()];
     if (!opt.dpis.empty()) style.dpi = opt.dpis[rng() % opt.dpis.size()];
     if (opt.clean_only) style.degradation = Degradation{}, style.kind = "clean";
