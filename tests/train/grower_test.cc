@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using train::ClassEmits;
@@ -93,6 +95,97 @@ TEST(Grower, RefusesATreeBeyondTheBudget) {
   std::vector<TreeNode> r;
   EXPECT_FALSE(train::number_nodes(t, reject, cat, classes, 2, r));
   EXPECT_TRUE(train::number_nodes(t, reject, cat, classes, 3, r));
+}
+
+// Pruning. Three candidates; the tree tests candidate 0, then 1 on its true side and 2 on
+// its false side, and 2 again below that, where the split does not help:
+//   node 0: c0 > 100 ? node 1 : node 2
+//   node 1: c1 > 100 ? node 3 (class 0) : node 4 (class 1)
+//   node 2: c2 > 100 ? node 5 : node 6 (class 3)
+//   node 5: c2 > 150 ? node 7 (class 2) : node 8 (class 2)
+struct Glyphs {
+  train::Samples s;
+  void add(int cls, uint8_t c0, uint8_t c1, uint8_t c2, int times) {
+    for (int i = 0; i < times; ++i) {
+      s.cls.push_back(cls);
+      lv.push_back({c0, c1, c2});
+    }
+  }
+  train::Samples done() {
+    s.count = s.cls.size();
+    s.levels.assign(3 * s.count, 0);
+    for (size_t i = 0; i < s.count; ++i)
+      for (size_t c = 0; c < 3; ++c) s.levels[c * s.count + i] = lv[i][c];
+    return s;
+  }
+  std::vector<std::array<uint8_t, 3>> lv;
+};
+
+GrownTree overgrown() {
+  GrownTree t;
+  t.nodes.resize(9);
+  t.nodes[0] = {false, 0, 100, 1, 2, 2, 0, 0};
+  t.nodes[1] = {false, 1, 100, 3, 4, 0, 0, 0};
+  t.nodes[2] = {false, 2, 100, 5, 6, 2, 0, 0};
+  t.nodes[5] = {false, 2, 150, 7, 8, 2, 0, 0};
+  t.nodes[3].cls = 0;
+  t.nodes[4].cls = 1;
+  t.nodes[6].cls = 3;
+  t.nodes[7].cls = 2;
+  t.nodes[8].cls = 2;
+  return t;
+}
+
+// The candidates of the tests kept, breadth first.
+std::vector<int> tests_of(const GrownTree& t) {
+  std::vector<int> out;
+  for (const GrownNode& n : t.nodes)
+    if (!n.leaf) out.push_back(n.candidate);
+  return out;
+}
+
+TEST(Prune, KeepsTheTestsThatSaveMostErrorsWithinTheBudget) {
+  Glyphs train;
+  train.add(0, 200, 200, 0, 10);   // node 3
+  train.add(1, 200, 0, 0, 10);     // node 4
+  train.add(2, 0, 0, 200, 10);     // node 7
+  train.add(2, 0, 0, 120, 10);     // node 8
+  train.add(3, 0, 0, 0, 2);        // node 6: rare in training
+  const train::Samples ts = train.done();
+  Glyphs held_rare;                // class 3 is common on the pruning pages
+  held_rare.add(3, 0, 0, 0, 5);
+  const train::Samples hs_rare = held_rare.done();
+  const train::Samples none = Glyphs{}.done();
+  struct Case {
+    int budget;
+    const train::Samples* held;
+    std::vector<int> tests;
+  };
+  const std::vector<Case> cases = {
+      {10, &none, {0, 1, 2}},  // node 5's split saves nothing and goes
+      {3, &none, {0, 1, 2}},
+      {2, &none, {0, 1}},      // 10 errors saved on the true side, 2 on the false
+      {2, &hs_rare, {0, 2}},   // the pruning pages make the false side's test worth more
+      {1, &none, {0}},
+      {0, &none, {}},
+  };
+  for (const Case& c : cases) {
+    const GrownTree p = train::prune(overgrown(), ts, *c.held, c.budget, 16);
+    EXPECT_EQ(tests_of(p), c.tests) << "budget " << c.budget;
+    // Every kept node is reachable and children follow their parents.
+    for (size_t id = 0; id < p.nodes.size(); ++id) {
+      const GrownNode& n = p.nodes[id];
+      if (n.leaf) continue;
+      EXPECT_GT(n.if_true, int(id));
+      EXPECT_GT(n.if_false, int(id));
+    }
+    EXPECT_EQ(p.nodes.size(), 2 * c.tests.size() + 1);
+  }
+  // A pruned test's glyphs go to its majority class.
+  const GrownTree root_only = train::prune(overgrown(), ts, none, 1, 16);
+  ASSERT_EQ(root_only.nodes.size(), 3u);
+  EXPECT_EQ(train::classify(root_only, ts, 0), 0);   // node 1 stands for class 0
+  EXPECT_EQ(train::classify(root_only, ts, 41), 2);  // node 2 for class 2
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ namespace {
 
 const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-TEST(SmallTree, PagesOfItsLettersAreReadBack) {
+// Without pruning pages, and with some (the tree grown three times larger and pruned back).
+class SmallTree : public testing::TestWithParam<int> {};
+
+TEST_P(SmallTree, PagesOfItsLettersAreReadBack) {
   if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   const std::string out =
       (std::filesystem::temp_directory_path() / "kelvadra_small_tree_test.trr").string();
@@ -29,6 +32,7 @@ TEST(SmallTree, PagesOfItsLettersAreReadBack) {
   opt.dpis = {300};
   opt.clean_only = true;
   opt.grow.threads = 1;
+  opt.prune_pages = GetParam();
   train::TrainFigures fig;
   ASSERT_TRUE(train::run_training(opt, fig));
   train::print_figures(stdout, fig);
@@ -38,6 +42,7 @@ TEST(SmallTree, PagesOfItsLettersAreReadBack) {
   // Word spaces are decided by the line's gaps, not by the tree: counted apart.
   EXPECT_LE(double(fig.check_edits_no_space) / double(fig.check_chars), 0.01);
   EXPECT_LE(double(fig.check_edits) / double(fig.check_chars), 0.05);
+  EXPECT_LE(fig.nodes, 1098);
 
   // The recogniser's own loader takes the file.
   EXPECT_EQ(LoadDerevo(out.c_str()), TREE_LOADED);
@@ -46,5 +51,7 @@ TEST(SmallTree, PagesOfItsLettersAreReadBack) {
   FreeDerevo();
   std::filesystem::remove(out);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pruning, SmallTree, testing::Values(0, 8));
 
 }  // namespace

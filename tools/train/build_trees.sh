@@ -1,6 +1,8 @@
 #!/bin/sh
 # Rebuilds the shipped recognition trees data/rus.trr and data/eng.trr from rendered
-# training text. Reproducible: fixed seeds, fixed page counts, fixed fonts and word lists
+# training text: 1200 pages a language, one in twenty of them rough scans, and 400 pages more on
+# which a tree grown to five times the node table is pruned back to fit it. Reproducible:
+# fixed seeds, fixed page counts, fixed fonts and word lists
 # (Debian packages fonts-dejavu-core, fonts-dejavu-extra, fonts-liberation,
 # fonts-freefont-ttf, fonts-paratype, fonts-urw-base35, wamerican, hunspell-ru).
 #
@@ -17,6 +19,7 @@ cmake --build "$build" --target kelvadra-train -j "$threads" >/dev/null
 train="$build/tools/train/kelvadra-train"
 
 start=$(date +%s)
-"$train" -l rus -o "$here/data/rus.trr" --pages 800 --seed 11 --threads "$threads"
-"$train" -l eng -o "$here/data/eng.trr" --pages 800 --seed 12 --threads "$threads"
+opts="--pages 1200 --rough 0.05 --prune-pages 400 --overgrow 5 --threads $threads"
+"$train" -l rus -o "$here/data/rus.trr" --seed 11 $opts
+"$train" -l eng -o "$here/data/eng.trr" --seed 12 $opts
 echo "trees built in $(( $(date +%s) - start )) s"

@@ -201,6 +201,96 @@ GrownTree grow(const Samples& samples, const Catalogue& cat, int class_count, in
   return tree;
 }
 
+GrownTree prune(const GrownTree& tree, const Samples& train, const Samples& held,
+                int internal_budget, int held_weight) {
+  const size_t n = tree.nodes.size();
+  if (n == 0) return tree;
+  // Cost of each node as a leaf: its glyphs not of its majority class.
+  std::vector<int64_t> leaf_cost(n, 0);
+  auto charge = [&](const Samples& s, int64_t weight) {
+    for (size_t i = 0; i < s.count; ++i) {
+      int id = 0;
+      for (;;) {
+        const GrownNode& g = tree.nodes[size_t(id)];
+        if (g.cls != s.cls[i]) leaf_cost[size_t(id)] += weight;
+        if (g.leaf) break;
+        id = s.level(size_t(g.candidate), i) > g.threshold ? g.if_true : g.if_false;
+      }
+    }
+  };
+  charge(train, 1);
+  charge(held, held_weight);
+  // best[id][k]: the least cost of the subtree at id with at most k tests; split[id][k] the
+  // tests given to the true child (-1: the node stays a leaf). Children come after their
+  // parent in the node list, so a backward pass has them ready.
+  const int budget = std::max(0, internal_budget);
+  std::vector<std::vector<int64_t>> best(n);
+  std::vector<std::vector<int16_t>> split(n);
+  for (size_t id = n; id-- > 0;) {
+    const GrownNode& g = tree.nodes[id];
+    if (g.leaf) {
+      best[id] = {leaf_cost[id]};
+      split[id] = {-1};
+      continue;
+    }
+    const std::vector<int64_t>& t = best[size_t(g.if_true)];
+    const std::vector<int64_t>& f = best[size_t(g.if_false)];
+    const size_t most = std::min(size_t(budget), t.size() + f.size() - 1);
+    std::vector<int64_t> b(most + 1, leaf_cost[id]);
+    std::vector<int16_t> sp(most + 1, -1);
+    for (size_t a = 0; a < t.size() && a + 1 <= most; ++a)
+      for (size_t c = 0; c < f.size() && a + c + 1 <= most; ++c) {
+        const int64_t cost = t[a] + f[c];
+        if (cost < b[a + c + 1]) {
+          b[a + c + 1] = cost;
+          sp[a + c + 1] = int16_t(a);
+        }
+      }
+    // At most k tests: a smaller subtree that does as well stays the choice.
+    for (size_t k = 1; k <= most; ++k)
+      if (b[k - 1] <= b[k]) {
+        b[k] = b[k - 1];
+        sp[k] = sp[k - 1] == -1 ? int16_t(-1) : int16_t(-2 - int(k - 1));  // as with k - 1
+      }
+    best[id] = std::move(b);
+    split[id] = std::move(sp);
+    best[size_t(g.if_true)].clear();
+    best[size_t(g.if_true)].shrink_to_fit();
+    best[size_t(g.if_false)].clear();
+    best[size_t(g.if_false)].shrink_to_fit();
+  }
+  // Rebuild breadth first with the tests each subtree was given.
+  GrownTree out;
+  struct Todo {
+    int from, to, tests;
+  };
+  std::vector<Todo> todo = {{0, 0, budget}};
+  out.nodes.push_back(tree.nodes[0]);
+  for (size_t q = 0; q < todo.size(); ++q) {
+    const Todo w = todo[q];
+    const std::vector<int16_t>& sp = split[size_t(w.from)];
+    int k = std::min(w.tests, int(sp.size()) - 1);
+    while (sp[size_t(k)] <= -2) k = -2 - sp[size_t(k)];
+    GrownNode& o = out.nodes[size_t(w.to)];
+    if (sp[size_t(k)] < 0) {
+      o.leaf = true;
+      o.candidate = -1;
+      o.if_true = o.if_false = -1;
+      continue;
+    }
+    const GrownNode& g = tree.nodes[size_t(w.from)];
+    const int a = sp[size_t(k)];
+    const int t = int(out.nodes.size());
+    out.nodes.push_back(tree.nodes[size_t(g.if_true)]);
+    out.nodes.push_back(tree.nodes[size_t(g.if_false)]);
+    out.nodes[size_t(w.to)].if_true = t;
+    out.nodes[size_t(w.to)].if_false = t + 1;
+    todo.push_back({g.if_true, t, a});
+    todo.push_back({g.if_false, t + 1, k - 1 - a});
+  }
+  return out;
+}
+
 int classify(const GrownTree& tree, const Samples& samples, size_t s) {
   if (tree.nodes.empty()) return -1;
   int id = 0;

@@ -56,6 +56,13 @@ struct GrownTree {
 GrownTree grow(const Samples& samples, const Catalogue& cat, int class_count, int internal_budget,
                const GrowOptions& opt, const std::vector<bool>& allowed = {});
 
+// The subtree of tree with at most internal_budget tests that makes the fewest errors on
+// the pruning glyphs (each weighing held_weight) and the training glyphs (each weighing one)
+// together; every pruned test becomes a leaf of its majority class. The nodes are numbered
+// afresh, parents before children.
+GrownTree prune(const GrownTree& tree, const Samples& train, const Samples& held,
+                int internal_budget, int held_weight);
+
 // The class the tree gives sample s of samples.
 int classify(const GrownTree& tree, const Samples& samples, size_t s);
 

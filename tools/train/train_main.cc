@@ -22,6 +22,14 @@ void usage() {
                "  --wide-fonts     train on every family of Debian's font packages but the\n"
                "                   validation set's (with no --font)\n"
                "  --words PATH     word list (default: the language's Debian dictionary)\n"
+               "  --prune-pages N  pages rendered for pruning: the tree is grown larger and\n"
+               "                   pruned back by its errors on them (default 0: no pruning)\n"
+               "  --overgrow F     with pruning, grow F times the tests that fit (default 3)\n"
+               "  --prune-weight W an error on a pruning glyph weighs W training ones (default 16)\n"
+               "  --prune-wide-fonts  the pruning pages are set in every family --wide-fonts\n"
+               "                   names\n"
+               "  --prune-rough SHARE share of rough scans among the pruning pages (default 0)\n"
+               "  --min-leaf N     fewest glyphs on either side of a split (default 1)\n"
                "  --min-gain BITS  smallest gain worth a test (default 1)\n"
                "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
                "  --noise-keep N   one box of pure noise in N is trained on (default 10)\n"
@@ -70,6 +78,18 @@ int main(int argc, char** argv) {
       opt.wide_fonts = true;
     } else if (a == "--words") {
       opt.word_list = value();
+    } else if (a == "--prune-pages") {
+      opt.prune_pages = std::atoi(value());
+    } else if (a == "--overgrow") {
+      opt.overgrow = std::atof(value());
+    } else if (a == "--prune-weight") {
+      opt.prune_weight = std::atoi(value());
+    } else if (a == "--prune-wide-fonts") {
+      opt.prune_wide_fonts = true;
+    } else if (a == "--prune-rough") {
+      opt.prune_rough_share = std::atof(value());
+    } else if (a == "--min-leaf") {
+      opt.grow.min_leaf = std::max(1, std::atoi(value()));
     } else if (a == "--min-gain") {
       opt.grow.min_gain = std::atof(value());
     } else if (a == "--eval-samples") {

@@ -21,6 +21,7 @@ struct Glyph {
   GlyphLists lists;
   ClassEmits emits;
   bool heldout = false;
+  bool prune = false;  // from a pruning page
 };
 
 // Levels of every candidate for the glyphs, candidate by candidate, on several threads
@@ -63,6 +64,8 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     std::fprintf(stderr, "kelvadra-train: no font with every character of the language\n");
     return false;
   }
+  const std::vector<std::string> prune_fonts =
+      opt.prune_wide_fonts ? default_fonts(opt.lang, true) : fonts;
   std::unique_ptr<TextSource> text =
       opt.alphabet.empty()
           ? std::make_unique<TextSource>(
@@ -77,18 +80,21 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   std::vector<TrainingPage> check_pages;
   const char* lang_name = opt.lang == Language::kEnglish ? "eng" : "rus";
   const int progress_every = std::max(50, opt.pages / 10);
-  for (int p = 0; p < opt.pages; ++p) {
+  for (int p = 0; p < opt.pages + opt.prune_pages; ++p) {
+    const bool pruning = p >= opt.pages;
     if (p > 0 && p % progress_every == 0)
       std::fprintf(stderr, "kelvadra-train %s: %d of %d pages read, %zu glyphs\n", lang_name, p,
                    opt.pages, glyphs.size());
     std::mt19937 rng(opt.seed * 1000003u + uint32_t(p));
-    PageStyle style = random_style(fonts, rng, opt.rough_share);
+    PageStyle style = pruning ? random_style(prune_fonts, rng, opt.prune_rough_share)
+                              : random_style(fonts, rng, opt.rough_share);
     if (!opt.sizes.empty()) style.points = opt.sizes[rng() % opt.sizes.size()];
     if (!opt.dpis.empty()) style.dpi = opt.dpis[rng() % opt.dpis.size()];
     if (opt.clean_only) style.degradation = Degradation{}, style.kind = "clean";
     TrainingPage page;
     if (!make_page(style, *text, opt.width, max_page_rows(), rng, page)) continue;
-    const bool heldout = opt.heldout_every > 0 && p % opt.heldout_every == opt.heldout_every - 1;
+    const bool heldout =
+        !pruning && opt.heldout_every > 0 && p % opt.heldout_every == opt.heldout_every - 1;
     const std::vector<GlyphBox> boxes = find_glyphs(page.bitmap, opt.lang);
     const std::vector<Target> targets = match_glyphs(page.bitmap, page.chars, boxes, opt.lang);
     prepare_glyphs(page.bitmap, boxes, [&](size_t i, bool usable) {
@@ -106,6 +112,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
       if (g.emits.size() > 1)
         for (Emit& e : g.emits) e.flags &= uint8_t(~(ATTR_HEIGHT | ATTR_WIDTH | ATTR_SPAN));
       g.heldout = heldout;
+      g.prune = pruning;
       (usable ? glyphs : rejects).push_back(std::move(g));
     });
     if (heldout && int(check_pages.size()) < opt.check_pages)
@@ -115,7 +122,8 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   // Classes: one per emitted sequence; sequences seen too rarely are not taught.
   std::map<ClassEmits, int> seen;
   for (const auto* set : {&glyphs, &rejects})
-    for (const Glyph& g : *set) ++seen[g.emits];
+    for (const Glyph& g : *set)
+      if (!g.prune) ++seen[g.emits];
   std::map<ClassEmits, int> class_of;
   std::vector<ClassEmits> classes;
   for (auto& [em, n] : seen)
@@ -123,16 +131,16 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
       class_of[em] = int(classes.size());
       classes.push_back(em);
     }
-  std::vector<const Glyph*> train_set, held_set, reject_set;
+  std::vector<const Glyph*> train_set, held_set, prune_set, reject_set;
   for (const Glyph& g : glyphs) {
     if (!class_of.count(g.emits)) {
       ++fig.dropped;
       continue;
     }
-    (g.heldout ? held_set : train_set).push_back(&g);
+    (g.prune ? prune_set : g.heldout ? held_set : train_set).push_back(&g);
   }
   for (const Glyph& g : rejects)
-    if (class_of.count(g.emits) && !g.heldout) reject_set.push_back(&g);
+    if (class_of.count(g.emits) && !g.heldout && !g.prune) reject_set.push_back(&g);
   if (train_set.empty()) {
     std::fprintf(stderr, "kelvadra-train: no glyphs to train on\n");
     return false;
@@ -141,13 +149,16 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     for (size_t i = 0; i < set.size(); ++i) s.cls[i] = class_of[set[i]->emits];
   };
   std::fprintf(stderr, "kelvadra-train %s: measuring %zu glyphs in %zu classes\n", lang_name,
-               train_set.size() + held_set.size() + reject_set.size(), classes.size());
+               train_set.size() + held_set.size() + prune_set.size() + reject_set.size(),
+               classes.size());
   Samples train_s = measure(cat, train_set, opt.grow.threads);
   fill_classes(train_s, train_set);
   Samples held_s = measure(cat, held_set, opt.grow.threads);
   fill_classes(held_s, held_set);
   Samples reject_s = measure(cat, reject_set, opt.grow.threads);
   fill_classes(reject_s, reject_set);
+  Samples prune_s = measure(cat, prune_set, opt.grow.threads);
+  fill_classes(prune_s, prune_set);
 
   // Nodes kept for the end nodes: one per character, one more per sequence; the rest
   // (and the reject node's tests) go to tests.
@@ -160,7 +171,16 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   const int reserved = int(chars.size()) + sequences + opt.reject_tests;
   const int budget = opt.grow.node_budget - reserved;
   std::fprintf(stderr, "kelvadra-train %s: growing the tree (%d nodes)\n", lang_name, budget);
-  GrownTree main_tree = grow(train_s, cat, int(classes.size()), budget, opt.grow);
+  GrownTree main_tree;
+  if (prune_s.count > 0) {
+    const int grown = int(double(budget) * std::max(1.0, opt.overgrow));
+    main_tree = grow(train_s, cat, int(classes.size()), grown, opt.grow);
+    std::fprintf(stderr, "kelvadra-train %s: pruning the tree back to %d nodes\n", lang_name,
+                 budget);
+    main_tree = prune(main_tree, train_s, prune_s, budget, opt.prune_weight);
+  } else {
+    main_tree = grow(train_s, cat, int(classes.size()), budget, opt.grow);
+  }
   std::vector<bool> aspect_only(cat.candidates().size(), false);
   for (size_t c = 0; c < cat.candidates().size(); ++c)
     aspect_only[c] = cat.candidates()[c].list < 0;

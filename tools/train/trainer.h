@@ -29,6 +29,17 @@ struct TrainOptions {
   bool clean_only = false;
   double rough_share = 0;  // share of the pages that are rough scans (random_style)
   GrowOptions grow;
+  // Pages rendered after the training pages for pruning: with some, the tree is grown to
+  // overgrow times the tests the node table holds and pruned back to them by its errors
+  // on these pages and the training pages together.
+  int prune_pages = 0;
+  double overgrow = 3;
+  int prune_weight = 16;  // what an error on a pruning glyph costs against a training one
+  // The pruning pages are set in every family of Debian's font packages but the validation
+  // set's (default_fonts(lang, true)), so that the tests kept are those that hold on faces
+  // the tree is not grown on; and this share of them are rough scans.
+  bool prune_wide_fonts = false;
+  double prune_rough_share = 0;
   int reject_tests = 6;           // tests below the reject node
   int check_pages = 20;           // held-out pages read back by a whole recognition
   size_t noise_keep_one_in = 10;  // one box of pure noise in this many is trained on
