@@ -1,6 +1,7 @@
 // Trains a small tree on a few letters of one font and reads pages of them back through
 // the whole recognition.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -17,8 +18,11 @@ class SmallTree : public testing::TestWithParam<int> {};
 
 TEST_P(SmallTree, PagesOfItsLettersAreReadBack) {
   if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-  const std::string out =
-      (std::filesystem::temp_directory_path() / "kelvadra_small_tree_test.trr").string();
+  // A file of each case's own: the cases run side by side.
+  const std::string out = (std::filesystem::temp_directory_path() /
+                           ("kelvadra_small_tree_test_" + std::to_string(GetParam()) + "_" +
+                            std::to_string(getpid()) + ".trr"))
+                              .string();
   train::TrainOptions opt;
   opt.lang = train::Language::kEnglish;
   opt.output = out;
