@@ -9,9 +9,11 @@ ocr=$build/tools/ocr/kelvadra-ocr
 [ -x "$ocr" ] || { echo "no $ocr" >&2; exit 1; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-python3 - "$dir" "$root/samples/sample.pcx" <<'PY'
+python3 - "$dir" "$root/samples/sample.pcx" "$root/tests/support" <<'PY'
 import os, random, struct, sys, zlib
 d, sample_path = sys.argv[1], sys.argv[2]
+sys.path.insert(0, sys.argv[3])
+from pcx_rle import rle_rows
 sample = open(sample_path, 'rb').read()
 rnd = random.Random(7)
 def hdr(bpl, rows, planes=1, width=None):
@@ -19,16 +21,6 @@ def hdr(bpl, rows, planes=1, width=None):
     struct.pack_into('<HHHH', h, 4, 0, 0, (width or bpl * 8) - 1, rows - 1)
     h[65] = planes; struct.pack_into('<H', h, 66, bpl)
     return h
-def rle(rows, bpl):
-    out = bytearray()
-    for r in rows:
-        i = 0
-        while i < bpl:
-            v = r[i]; n = 1
-            while i + n < bpl and n < 63 and r[i + n] == v: n += 1
-            if n > 1 or v >= 0xC0: out.append(0xC0 + n)
-            out.append(v); i += n
-    return out
 def w(name, data): open(os.path.join(d, name), 'wb').write(data)
 w('empty.pcx', b'')
 w('header-only.pcx', hdr(300, 3000))
@@ -37,23 +29,19 @@ w('eight-planes.pcx', hdr(100, 200, planes=8) + bytes(rnd.getrandbits(8) for _ i
 w('ymax-8001.pcx', hdr(10, 8002))  # Ymax is the row count
 w('random-bytes.bin', bytes(rnd.getrandbits(8) for _ in range(100000)))
 w('random-4095x300.pcx', hdr(4095, 300) + bytes(rnd.getrandbits(8) for _ in range(4095 * 300)))
-rows = []
-for y in range(3500):
-    r = bytearray([0xFF] * 300)
-    for k in range(int(2400 * 0.05)):
-        x = rnd.randrange(2400); r[x // 8] &= ~(0x80 >> (x % 8)) & 0xFF
-    rows.append(bytes(r))
-w('noise-5pct-2400x3500.pcx', hdr(300, 3500) + rle(rows, 300))
-rows = []
-for y in range(3500):
-    r = bytearray([0xFF] * 300)
-    for k in range(int(2400 * 0.005)):
-        x = rnd.randrange(2400); r[x // 8] &= ~(0x80 >> (x % 8)) & 0xFF
-    rows.append(bytes(r))
-w('specks-0.5pct-2400x3500.pcx', hdr(300, 3500) + rle(rows, 300))
+def dotted(share):  # 2400 x 3500 paper with share of each row's pixels made ink
+    rows = []
+    for y in range(3500):
+        r = bytearray([0xFF] * 300)
+        for k in range(int(2400 * share)):
+            x = rnd.randrange(2400); r[x // 8] &= ~(0x80 >> (x % 8)) & 0xFF
+        rows.append(bytes(r))
+    return hdr(300, 3500) + rle_rows(rows)
+w('noise-5pct-2400x3500.pcx', dotted(0.05))
+w('specks-0.5pct-2400x3500.pcx', dotted(0.005))
 w('claims-32760x8000.pcx', hdr(4095, 8000) + b'\xff' * 1000)
 rows = [bytes([0x00 if (y // 4 + x) % 2 else 0xFF for x in range(300)]) for y in range(3000)]
-w('checkerboard-2400x3000.pcx', hdr(300, 3000) + rle(rows, 300))
+w('checkerboard-2400x3000.pcx', hdr(300, 3000) + rle_rows(rows))
 os.mkdir(os.path.join(d, 'badtrees'))
 open(os.path.join(d, 'badtrees', 'eng.trr'), 'wb').write(b'\xff\xff' + bytes(rnd.getrandbits(8) for _ in range(4000)))
 w('pgm-claims-4g.pgm', b'P2\n65535 65535\n255\n')

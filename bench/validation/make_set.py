@@ -34,6 +34,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+from pcx_rle import rle_row  # noqa: E402
 FONTS = {
     "DejaVuSerif": "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
     "DejaVuSans": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -176,20 +178,6 @@ def read_pbm(path):
     return bm.crop_width(bm.width)
 
 
-def rle(row):
-    out, i = bytearray(), 0
-    while i < len(row):
-        n = 1
-        while i + n < len(row) and row[i + n] == row[i] and n < 63:
-            n += 1
-        if n > 1 or row[i] >= 0xC0:
-            out += bytes([0xC0 + n, row[i]])
-        else:
-            out.append(row[i])
-        i += n
-    return bytes(out)
-
-
 def write_pcx(bm, path, pad_bit=1, inverted=False):
     """One plane, 1 bit. Normally 0 bits are black and the palette says 0 black, 1 white;
     inverted stores 1 bits for black with a palette of 0 white, 1 black. The bits past the
@@ -216,7 +204,7 @@ def write_pcx(bm, path, pad_bit=1, inverted=False):
         if not inverted:
             bits ^= (1 << (bm.bpl * 8)) - 1
         bits = (bits >> spare << spare) | pad
-        body += rle(bits.to_bytes(bm.bpl, "big"))
+        body += rle_row(bits.to_bytes(bm.bpl, "big"))
     with open(path, "wb") as f:
         f.write(h + body)
 

@@ -11,16 +11,8 @@ mkdir -p "$out"/{fuzz_page,fuzz_tree,fuzz_script,fuzz_dos_path,fuzz_image}
 python3 - "$root" "$out" <<'PY'
 import os, struct, sys
 root, out = sys.argv[1], sys.argv[2]
-def rle_rows(rows, bpl):
-    body = bytearray()
-    for row in rows:
-        i = 0
-        while i < bpl:
-            v = row[i]; n = 1
-            while i + n < bpl and n < 63 and row[i + n] == v: n += 1
-            if n > 1 or v >= 0xC0: body.append(0xC0 + n)
-            body.append(v); i += n
-    return body
+sys.path.insert(0, os.path.join(root, 'tests/support'))
+from pcx_rle import rle_rows
 sample = open(os.path.join(root, 'samples/sample.pcx'), 'rb').read()
 def header(bpl, rows, width=None):
     h = bytearray(sample[:128])  # the resolution fields the reader asks for
@@ -51,16 +43,16 @@ for wb, hr, take in [(16, 32, 4), (8, 64, 3), (32, 16, 3)]:
             ink = sum(8 - bin(v).count('1') for r in win for v in r) / (wb * 8 * hr)
             if 0.05 <= ink <= 0.3 and found < take:
                 open(f'{out}/fuzz_page/sample-window-{wb * 8}x{hr}-{found}', 'wb').write(
-                    header(wb, hr) + rle_rows(win, wb))
+                    header(wb, hr) + rle_rows(win))
                 found += 1
 # Tiny pages: a few boxes, an inverted palette, pad bits, a page of one column.
 for name, bpl2, n in [('boxes', 12, 40), ('narrow', 1, 30), ('wide-empty', 200, 8)]:
     img = [bytes([0xFF] * bpl2) for _ in range(n)]
     for y in range(5, min(n, 25)):
         r = bytearray(img[y]); r[min(2, bpl2 - 1)] = 0x81; img[y] = bytes(r)
-    open(f'{out}/fuzz_page/{name}', 'wb').write(header(bpl2, n) + rle_rows(img, bpl2))
+    open(f'{out}/fuzz_page/{name}', 'wb').write(header(bpl2, n) + rle_rows(img))
 h = header(12, 20, width=91); h[16:22] = bytes([255, 255, 255, 0, 0, 0])
-open(f'{out}/fuzz_page/inverted-palette-pad', 'wb').write(h + rle_rows([bytes([0x00] * 12)] * 20, 12))
+open(f'{out}/fuzz_page/inverted-palette-pad', 'wb').write(h + rle_rows([bytes([0x00] * 12)] * 20))
 # Trees: the shipped ones, and their first nodes with a count that fits.
 for lang in ('eng', 'rus'):
     tree = open(os.path.join(root, f'data/{lang}.trr'), 'rb').read()

@@ -10,9 +10,11 @@ work=$3
 fail() { echo "FAILED: $*"; exit 1; }
 mkdir -p "$work" && rm -f "$work"/*
 
-python3 - "$work" <<'PY'
+python3 - "$work" "$(dirname "$0")/../support" <<'PY'
 import struct, sys
 work = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+from pcx_rle import rle_row
 def page(name, bpl, rows, ink_rows):
     h = bytearray(128); h[0] = 10; h[1] = 5; h[2] = 1; h[3] = 1
     struct.pack_into('<HHHH', h, 4, 0, 0, bpl * 8 - 1, rows - 1)
@@ -23,12 +25,7 @@ def page(name, bpl, rows, ink_rows):
         row = bytearray([0xFF] * bpl)
         if y in ink_rows:
             for x in range(2, min(bpl, 40), 3): row[x] = 0x00
-        i = 0
-        while i < bpl:
-            v = row[i]; n = 1
-            while i + n < bpl and n < 63 and row[i + n] == v: n += 1
-            if n > 1 or v >= 0xC0: body.append(0xC0 + n)
-            body.append(v); i += n
+        body += rle_row(row)
     open(f'{work}/{name}', 'wb').write(h + body)
 page('small.pcx', 40, 60, set(range(20, 40)))
 page('wide.pcx', 4095, 200, set(range(20, 40)))
