@@ -315,7 +315,7 @@ bool number_nodes(const GrownTree& main, const GrownTree& reject, const Catalogu
     for (size_t k = 0; k < todo.size(); ++k) {
       const int id = todo[k];
       const GrownNode& n = t->nodes[size_t(id)];
-      if (n.leaf) continue;
+      if (n.leaf || number.count({t, id})) continue;  // a graph's node reached twice
       number[{t, id}] = (t == &reject && id == 0) ? NODE_REJECT : next++;
       todo.push_back(n.if_true);
       todo.push_back(n.if_false);

@@ -172,7 +172,9 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   const int budget = opt.grow.node_budget - reserved;
   std::fprintf(stderr, "kelvadra-train %s: growing the tree (%d nodes)\n", lang_name, budget);
   GrownTree main_tree;
-  if (prune_s.count > 0) {
+  if (opt.graph.width > 0) {
+    main_tree = grow_graph(train_s, cat, int(classes.size()), budget, opt.grow, opt.graph);
+  } else if (prune_s.count > 0) {
     const int grown = int(double(budget) * std::max(1.0, opt.overgrow));
     main_tree = grow(train_s, cat, int(classes.size()), grown, opt.grow);
     std::fprintf(stderr, "kelvadra-train %s: pruning the tree back to %d nodes\n", lang_name,

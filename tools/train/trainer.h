@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dag_grower.h"
 #include "grower.h"
 #include "labels.h"
 
@@ -29,6 +30,9 @@ struct TrainOptions {
   bool clean_only = false;
   double rough_share = 0;  // share of the pages that are rough scans (random_style)
   GrowOptions grow;
+  // graph.width > 0: the main tree is grown as a graph of at most that many nodes a level
+  // (dag_grower.h) instead of a tree.
+  GraphOptions graph{0, 2};
   // Pages rendered after the training pages for pruning: with some, the tree is grown to
   // overgrow times the tests the node table holds and pruned back to them by its errors
   // on these pages and the training pages together.
