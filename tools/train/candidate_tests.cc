@@ -58,12 +58,21 @@ uint8_t& param(TreeNode& n, int slot) {
 
 }  // namespace
 
-Catalogue::Catalogue() {
+Catalogue::Catalogue(bool more_windows) {
   // Halves and thirds across and down, and the quarters.
   windows_ = {{0, 50, 0, 100},   {50, 100, 0, 100}, {0, 33, 0, 100},   {33, 67, 0, 100},
               {67, 100, 0, 100}, {0, 100, 0, 50},   {0, 100, 50, 100}, {0, 100, 0, 33},
               {0, 100, 33, 67},  {0, 100, 67, 100}, {0, 50, 0, 50},    {50, 100, 0, 50},
               {0, 50, 50, 100},  {50, 100, 50, 100}};
+  if (more_windows)
+    windows_.insert(windows_.end(), {{0, 20, 0, 100},
+                                     {80, 100, 0, 100},
+                                     {0, 100, 0, 20},
+                                     {0, 100, 80, 100},
+                                     {25, 75, 0, 100},
+                                     {0, 100, 25, 75},
+                                     {25, 75, 25, 75},
+                                     {0, 100, 40, 60}});
   for (uint8_t mode : {0, 1}) {
     Candidate c;
     c.node = make(0, 0, 0, {0, mode});

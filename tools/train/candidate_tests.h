@@ -41,7 +41,9 @@ inline constexpr int LEVEL_MAX = 255;
 
 class Catalogue {
  public:
-  Catalogue();
+  // more_windows: besides the halves, thirds and quarters, the strips along the edges and
+  // through the middle and the centre.
+  explicit Catalogue(bool more_windows = false);
   const std::vector<Candidate>& candidates() const { return candidates_; }
   const std::vector<WindowPct>& windows() const { return windows_; }
   size_t list_count() const { return 2 + 2 * windows_.size(); }

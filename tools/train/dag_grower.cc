@@ -411,3 +411,86 @@ GrownTree grow_graph(const Samples& samples, const Catalogue& cat, int class_cou
 }
 
 }  // namespace train
+
+namespace train {
+
+GrownTree prune_graph(const GrownTree& graph, const Samples& train, const Samples& held,
+                      int internal_budget, int held_weight) {
+  GrownTree g = graph;
+  const size_t n = g.nodes.size();
+  if (n == 0) return g;
+  int classes = 0;
+  for (const Samples* s : {&train, &held})
+    for (int c : s->cls) classes = std::max(classes, c + 1);
+  for (const GrownNode& node : g.nodes) classes = std::max(classes, node.cls + 1);
+  std::vector<bool> reach(n);
+  auto reachable_tests = [&]() {
+    std::fill(reach.begin(), reach.end(), false);
+    reach[0] = true;
+    int tests = 0;
+    for (size_t id = 0; id < n; ++id) {  // children come after their parents
+      if (!reach[id] || g.nodes[id].leaf) continue;
+      ++tests;
+      reach[size_t(g.nodes[id].if_true)] = reach[size_t(g.nodes[id].if_false)] = true;
+    }
+    return tests;
+  };
+  const int budget = std::max(0, internal_budget);
+  std::vector<int64_t> weight_of(n), right(n), below_errors(n);  // per node
+  std::vector<int> path;
+  for (int tests = reachable_tests(); tests > budget; tests = reachable_tests()) {
+    // What the glyphs reaching each test cost now, and what they would cost were the test a
+    // leaf of its class.
+    std::fill(weight_of.begin(), weight_of.end(), 0);
+    std::fill(right.begin(), right.end(), 0);
+    std::fill(below_errors.begin(), below_errors.end(), 0);
+    for (const auto& [s, w] : {std::pair{&train, int64_t(1)}, std::pair{&held, int64_t(held_weight)}})
+      for (size_t i = 0; i < s->count; ++i) {
+        path.clear();
+        int id = 0;
+        for (;;) {
+          const GrownNode& node = g.nodes[size_t(id)];
+          path.push_back(id);
+          if (node.leaf) break;
+          id = s->level(size_t(node.candidate), i) > node.threshold ? node.if_true : node.if_false;
+        }
+        const bool wrong = g.nodes[size_t(id)].cls != s->cls[i];
+        for (int v : path) {
+          weight_of[size_t(v)] += w;
+          if (g.nodes[size_t(v)].cls == s->cls[i]) right[size_t(v)] += w;
+          if (wrong) below_errors[size_t(v)] += w;
+        }
+      }
+    // The tests whose loss costs least go first, a share of the excess at a time (a test
+    // taken away takes the tests only it reached with it).
+    std::vector<std::pair<int64_t, int>> loss;
+    for (size_t id = 0; id < n; ++id)
+      if (reach[id] && !g.nodes[id].leaf)
+        loss.push_back({(weight_of[id] - right[id]) - below_errors[id], -int(id)});
+    std::sort(loss.begin(), loss.end());
+    const size_t take = std::max<size_t>(1, size_t(tests - budget) / 8);
+    for (size_t k = 0; k < take && k < loss.size(); ++k) {
+      GrownNode& node = g.nodes[size_t(-loss[k].second)];
+      node.leaf = true;
+      node.candidate = -1;
+      node.if_true = node.if_false = -1;
+    }
+  }
+  // The nodes still reached, in their order.
+  reachable_tests();
+  std::vector<int> renumber(n, -1);
+  GrownTree out;
+  for (size_t id = 0; id < n; ++id)
+    if (reach[id]) {
+      renumber[id] = int(out.nodes.size());
+      out.nodes.push_back(g.nodes[id]);
+    }
+  for (GrownNode& node : out.nodes)
+    if (!node.leaf) {
+      node.if_true = renumber[size_t(node.if_true)];
+      node.if_false = renumber[size_t(node.if_false)];
+    }
+  return out;
+}
+
+}  // namespace train

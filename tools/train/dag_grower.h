@@ -24,4 +24,10 @@ struct GraphOptions {
 GrownTree grow_graph(const Samples& samples, const Catalogue& cat, int class_count,
                      int internal_budget, const GrowOptions& opt, const GraphOptions& graph);
 
+// The graph cut back to at most internal_budget tests: the tests whose glyphs would lose
+// least, were the test a leaf of its majority class, become leaves first, an error on a
+// pruning glyph (held) weighing held_weight training ones. Nodes no longer reached go.
+GrownTree prune_graph(const GrownTree& graph, const Samples& train, const Samples& held,
+                      int internal_budget, int held_weight);
+
 }  // namespace train

@@ -34,10 +34,15 @@ void usage() {
                "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
                "  --noise-keep N   one box of pure noise in N is trained on (default 10)\n"
                "  --check-pages N  held-out pages read back by a whole recognition (default 20)\n"
+               "  --more-windows   test eight more local windows: strips along the edges and\n"
+               "                   through the middle, and the centre\n"
                "  --graph-width W  grow a graph of at most W nodes a level, its nodes shared\n"
                "                   by several tests, instead of a tree (default 0: a tree)\n"
                "  --graph-passes N passes choosing a level's tests and children again\n"
                "                   (default 2)\n"
+               "  --unseen-pages N read back N pages set in Debian's faces not trained on (nor\n"
+               "                   the validation set's), half of them rough (default 0)\n"
+               "  --score-only     train nothing: read the unseen pages with the tree in -o\n"
                "  --labels         print the language's label table and stop\n"
                "  -v               print each test node's best candidates\n");
 }
@@ -102,10 +107,16 @@ int main(int argc, char** argv) {
       opt.noise_keep_one_in = size_t(std::max(1L, std::atol(value())));
     } else if (a == "--check-pages") {
       opt.check_pages = std::atoi(value());
+    } else if (a == "--more-windows") {
+      opt.more_windows = true;
     } else if (a == "--graph-width") {
       opt.graph.width = std::max(0, std::atoi(value()));
     } else if (a == "--graph-passes") {
       opt.graph.passes = std::max(0, std::atoi(value()));
+    } else if (a == "--score-only") {
+      opt.score_only = true;
+    } else if (a == "--unseen-pages") {
+      opt.unseen_pages = std::max(0, std::atoi(value()));
     } else if (a == "--labels") {
       labels = true;
     } else if (a == "-v") {

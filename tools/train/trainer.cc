@@ -55,6 +55,31 @@ double error_rate(const GrownTree& tree, const Samples& s) {
   return double(wrong) / double(s.count);
 }
 
+// Reads opt.unseen_pages pages set in the faces of Debian's font packages that are not among
+// fonts (nor the validation set's) with the tree in opt.output, into fig.
+void read_unseen(const TrainOptions& opt, const std::vector<std::string>& fonts,
+                 const TextSource& text, TrainFigures& fig) {
+  if (opt.unseen_pages <= 0) return;
+  const char* lang_name = opt.lang == Language::kEnglish ? "eng" : "rus";
+  std::vector<std::string> unseen;
+  for (const std::string& f : default_fonts(opt.lang, true))
+    if (std::find(fonts.begin(), fonts.end(), f) == fonts.end()) unseen.push_back(f);
+  std::fprintf(stderr, "kelvadra-train %s: reading %d pages in %zu faces not trained on\n",
+               lang_name, opt.unseen_pages, unseen.size());
+  for (int p = 0; !unseen.empty() && p < opt.unseen_pages; ++p) {
+    std::mt19937 rng(0x5eed0000u + uint32_t(p));  // the same pages for every training
+    const PageStyle style = random_style(unseen, rng, p % 2 ? 1.0 : 0.0);
+    TrainingPage page;
+    if (!make_page(style, text, opt.width, max_page_rows(), rng, page)) continue;
+    std::u32string all;
+    for (const std::u32string& l : page.lines) all += l + U" ";
+    const std::string want = collapse_space(encode_cp866(all));
+    const std::string got = collapse_space(recognise_page(page.bitmap, opt.lang, opt.output));
+    fig.unseen_chars += want.size();
+    fig.unseen_edits += edit_distance(want, got);
+  }
+}
+
 }  // namespace
 
 bool run_training(const TrainOptions& opt, TrainFigures& fig) {
@@ -75,7 +100,11 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     std::fprintf(stderr, "kelvadra-train: no training words\n");
     return false;
   }
-  const Catalogue cat;
+  if (opt.score_only) {
+    read_unseen(opt, fonts, *text, fig);
+    return true;
+  }
+  const Catalogue cat(opt.more_windows);
   std::vector<Glyph> glyphs, rejects;
   std::vector<TrainingPage> check_pages;
   const char* lang_name = opt.lang == Language::kEnglish ? "eng" : "rus";
@@ -173,7 +202,14 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   std::fprintf(stderr, "kelvadra-train %s: growing the tree (%d nodes)\n", lang_name, budget);
   GrownTree main_tree;
   if (opt.graph.width > 0) {
-    main_tree = grow_graph(train_s, cat, int(classes.size()), budget, opt.grow, opt.graph);
+    const int grown =
+        prune_s.count > 0 ? int(double(budget) * std::max(1.0, opt.overgrow)) : budget;
+    main_tree = grow_graph(train_s, cat, int(classes.size()), grown, opt.grow, opt.graph);
+    if (prune_s.count > 0) {
+      std::fprintf(stderr, "kelvadra-train %s: pruning the graph back to %d nodes\n",
+                   lang_name, budget);
+      main_tree = prune_graph(main_tree, train_s, prune_s, budget, opt.prune_weight);
+    }
   } else if (prune_s.count > 0) {
     const int grown = int(double(budget) * std::max(1.0, opt.overgrow));
     main_tree = grow(train_s, cat, int(classes.size()), grown, opt.grow);
@@ -250,6 +286,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     };
     fig.check_edits_no_space += edit_distance(no_space(want), no_space(got));
   }
+  read_unseen(opt, fonts, *text, fig);
   return true;
 }
 
@@ -269,6 +306,9 @@ void print_figures(std::FILE* out, const TrainFigures& f) {
                  "the spaces)\n",
                  f.check_chars, 100.0 * double(f.check_edits) / double(f.check_chars),
                  100.0 * double(f.check_edits_no_space) / double(f.check_chars));
+  if (f.unseen_chars)
+    std::fprintf(out, "pages in faces not trained on: %zu characters, CER %.2f %%\n",
+                 f.unseen_chars, 100.0 * double(f.unseen_edits) / double(f.unseen_chars));
 }
 
 }  // namespace train

@@ -29,6 +29,7 @@ struct TrainOptions {
   std::vector<int> dpis;      // empty: random_style's resolutions
   bool clean_only = false;
   double rough_share = 0;  // share of the pages that are rough scans (random_style)
+  bool more_windows = false;  // Catalogue(true): more local windows to test
   GrowOptions grow;
   // graph.width > 0: the main tree is grown as a graph of at most that many nodes a level
   // (dag_grower.h) instead of a tree.
@@ -46,6 +47,11 @@ struct TrainOptions {
   double prune_rough_share = 0;
   int reject_tests = 6;           // tests below the reject node
   int check_pages = 20;           // held-out pages read back by a whole recognition
+  // Pages set in the families of Debian's font packages the tree is not trained on (nor the
+  // validation set's), half of them rough scans, read back by a whole recognition: how the
+  // tree does on faces it has never seen, for choosing among trainings.
+  int unseen_pages = 0;
+  bool score_only = false;  // no training: the tree in output read on the unseen pages
   size_t noise_keep_one_in = 10;  // one box of pure noise in this many is trained on
 };
 
@@ -55,6 +61,7 @@ struct TrainFigures {
   double train_error = 0, heldout_error = 0;  // glyph classification, fractions
   size_t check_chars = 0, check_edits = 0;    // the whole-recognition read-back
   size_t check_edits_no_space = 0;            // the same with every blank taken out
+  size_t unseen_chars = 0, unseen_edits = 0;  // the pages in unseen faces
   std::vector<std::string> confusions;        // the commonest held-out errors
 };
 
