@@ -64,8 +64,9 @@ constexpr int BROKEN_PIECES = 10;
 // A line of whole print where only the arches of some letters have fallen out (a light face
 // at a low resolution: n, h, m, u in two stems) has fewer narrow pieces: from this share on,
 // the pairs that stand as the two sides of one small letter are joined.
-constexpr int PARTLY_SHARE = 40;
-constexpr int ZONE = 2;  // how far a part may stand off the small-letter zone: 0.1
+constexpr int PARTLY_SHARE = 35;
+constexpr int ZONE = 2;       // how far a side may stand off the small-letter zone: 0.1
+constexpr int SIDES_GAP = 3;  // the least white between the sides of a lost arch: 0.15
 
 struct Sizes {
   int16_t half, narrow, letter, inner, part;
@@ -166,15 +167,34 @@ bool has_blank_row(const Rect& p) {
   return false;
 }
 
+// Whether the band holds ink in the columns of p in the rows from `above` rows over its top
+// to the row over it: the dot of an i or j that was taken into a neighbour's box.
+bool ink_over(const Rect& p, int16_t above) {
+  const int32_t rows = FirstEmptyStr < RING_ROWS ? FirstEmptyStr : RING_ROWS;
+  if (p.x0 < 0 || right(p) >= 8 * int32_t{LenStrGood}) return false;
+  for (int32_t y = p.y0 - above; y < p.y0; ++y) {
+    if (y - Base < 0 || y - Base >= rows) continue;
+    const uint8_t* row = RowPtrs[y - Base];
+    for (int32_t x = p.x0; x <= right(p); ++x) {
+      if ((row[x >> 3] >> (7 - (x & 7))) & 1) return true;
+    }
+  }
+  return false;
+}
+
 // a and b, a left of b, may be the two sides of a small letter whose arch or bowl is lost:
 // parts of one letter by may_join, both standing on the baseline, b reaching up to the top
 // of the small letters and no higher (the far side of an n, h, m), a up to it or higher (an
-// h has its ascender), neither with a mark over it (i, j: a letter of its own).
+// h has its ascender), the white between them as wide as the inside of a letter rather than
+// the gap between two letters set close (rr, ti), and neither with a mark over it (i, j: a
+// letter of its own, even when its dot went into the box of a neighbour).
 bool may_join_sides(const Rect& a, const Rect& b, const Sizes& s, const Zone& z, int16_t h) {
   if (!may_join(a, b, s)) return false;
   const int32_t off = int32_t{h} * ZONE / 20;
   if (std::abs(b.y0 - z.top) > off || std::abs(bottom(b) - z.bottom) > off) return false;
   if (std::abs(bottom(a) - z.bottom) > off || a.y0 > z.top + off) return false;
+  if (20 * int32_t{b.x0 - right(a) - 1} < SIDES_GAP * int32_t{h}) return false;
+  if (ink_over(b, w16(h / 2))) return false;
   return !has_blank_row(a) && !has_blank_row(b);
 }
 

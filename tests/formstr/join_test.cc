@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/model.h"
@@ -151,7 +152,8 @@ TEST(JoinBroken, LetterHeightLeavesMarksAndSpecksOut) {
 // arches and stand as two sides 7 columns wide with 5 white columns between: half of its
 // pieces are narrow, too few for a broken line. Only a pair that stands as the two sides of
 // one small letter is joined: the right side from the top of the small letters (row 50) to
-// the baseline, the left one as high or higher, neither with a dot over it.
+// the baseline, the left one as high or higher, at least 0.15 of the height apart (5
+// columns of 30 rows, not 4), neither with a dot over it.
 struct SidesCase {
   const char* what;
   Rect left, right;
@@ -167,6 +169,9 @@ const SidesCase kSides[] = {
     {"a right part short of the top", Rect(400, 50, 7, 30), Rect(412, 62, 7, 18), false, false},
     {"a left part short of the top", Rect(400, 62, 7, 18), Rect(412, 50, 7, 30), false, false},
     {"an i before an r", Rect(400, 40, 7, 40), Rect(412, 50, 7, 30), true, false},
+    {"two letters set close", Rect(400, 50, 7, 30), Rect(411, 50, 7, 30), false, false},
+    {"an i whose dot went to its neighbour", Rect(400, 50, 7, 30), Rect(412, 50, 7, 30), false,
+     false},
 };
 
 TEST(JoinBroken, SidesOfSmallLettersInALinePartlyBroken) {
@@ -191,6 +196,8 @@ TEST(JoinBroken, SidesOfSmallLettersInALinePartlyBroken) {
     } else {
       band.fill(c.left.x0, c.left.y0, c.left.lx, c.left.ly);
     }
+    if (std::string(c.what).find("dot") != std::string::npos)
+      band.fill(c.right.x0 + 2, c.right.y0 - 8, 3, 3);
     auto line = line_from(r);
     EXPECT_EQ(join_broken(*line), c.joined ? 4 : 3);
     const Box last = boxes(line->children).back();
