@@ -67,6 +67,7 @@ constexpr int BROKEN_PIECES = 10;
 constexpr int PARTLY_SHARE = 35;
 constexpr int ZONE = 2;       // how far a side may stand off the small-letter zone: 0.1
 constexpr int SIDES_GAP = 3;  // the least white between the sides of a lost arch: 0.15
+constexpr int EAR_GAP = 4;    // less white than this between an r's stem and its ear: 0.2
 
 struct Sizes {
   int16_t half, narrow, letter, inner, part;
@@ -182,15 +183,25 @@ bool ink_over(const Rect& p, int16_t above) {
   return false;
 }
 
+// b is the ear of an r whose joining stroke is lost, a its stem: a from the top of the small
+// letters to the baseline, b from the same top and ending above the middle of the zone.
+bool is_ear(const Rect& a, const Rect& b, const Zone& z, int32_t off) {
+  return std::abs(a.y0 - z.top) <= off && std::abs(bottom(a) - z.bottom) <= off &&
+         std::abs(b.y0 - z.top) <= off && 2 * int32_t{bottom(b)} < int32_t{z.top} + z.bottom;
+}
+
 // a and b, a left of b, may be the two sides of a small letter whose arch or bowl is lost:
 // parts of one letter by may_join, both standing on the baseline, b reaching up to the top
 // of the small letters and no higher (the far side of an n, h, m), a up to it or higher (an
 // h has its ascender), the white between them as wide as the inside of a letter rather than
 // the gap between two letters set close (rr, ti), and neither with a mark over it (i, j: a
-// letter of its own, even when its dot went into the box of a neighbour).
+// letter of its own, even when its dot went into the box of a neighbour). The stem and the
+// ear of an r are joined as well.
 bool may_join_sides(const Rect& a, const Rect& b, const Sizes& s, const Zone& z, int16_t h) {
   if (!may_join(a, b, s)) return false;
   const int32_t off = int32_t{h} * ZONE / 20;
+  if (is_ear(a, b, z, off) && 20 * int32_t{b.x0 - right(a) - 1} < EAR_GAP * int32_t{h})
+    return !has_blank_row(a);
   if (std::abs(b.y0 - z.top) > off || std::abs(bottom(b) - z.bottom) > off) return false;
   if (std::abs(bottom(a) - z.bottom) > off || a.y0 > z.top + off) return false;
   if (20 * int32_t{b.x0 - right(a) - 1} < SIDES_GAP * int32_t{h}) return false;

@@ -170,6 +170,9 @@ const SidesCase kSides[] = {
     {"a left part short of the top", Rect(400, 62, 7, 18), Rect(412, 50, 7, 30), false, false},
     {"an i before an r", Rect(400, 40, 7, 40), Rect(412, 50, 7, 30), true, false},
     {"two letters set close", Rect(400, 50, 7, 30), Rect(411, 50, 7, 30), false, false},
+    {"the stem and the ear of an r", Rect(400, 50, 7, 30), Rect(410, 50, 5, 8), false, true},
+    {"an ear far from the stem", Rect(400, 50, 7, 30), Rect(414, 50, 5, 8), false, false},
+    {"a mark at the top beside an l", Rect(400, 38, 7, 42), Rect(410, 50, 5, 8), false, false},
     {"an i whose dot went to its neighbour", Rect(400, 50, 7, 30), Rect(412, 50, 7, 30), false,
      false},
 };
