@@ -416,7 +416,9 @@ void EnglishSticks(int16_t from) {
   if (end - from < 1) return;
   const std::string was(OutString + from, OutString + end);
   const auto n = static_cast<int>(was.size());
-  auto at = [&](int k) { return k >= 0 && k < n ? static_cast<uint8_t>(was[static_cast<size_t>(k)]) : uint8_t{0}; };
+  auto at = [&](int k) {
+    return k >= 0 && k < n ? static_cast<uint8_t>(was[static_cast<size_t>(k)]) : uint8_t{0};
+  };
   for (int k = 0; k < n; ++k) {
     const uint8_t c = at(k);
     if (c == '1') {
