@@ -42,8 +42,14 @@ int16_t SplitThreshold(const StrModel* line, std::vector<int16_t> gaps) {
   int64_t letters = 0;
   for (size_t k = 0; k < split; ++k) letters += gaps[k];
   const int64_t letter_avr = letters / static_cast<int64_t>(split);
+  const int64_t word_avr = (total - letters) / (n - static_cast<int64_t>(split));
   const int16_t widest_letter = gaps[split - 1], narrowest_word = gaps[split];
-  if (narrowest_word < 2 * letter_avr + 2 || 6 * narrowest_word < line->ly) return -1;
+  // The word gaps are judged by their average: one wide letter gap (beside a stop, between
+  // round letters) falls in with them and would otherwise cost the line all its spaces. It
+  // still has to stand clear of the letter gaps and be a plausible share of the line height.
+  if (word_avr < 2 * letter_avr + 2 || narrowest_word < letter_avr + 2 ||
+      6 * narrowest_word < line->ly)
+    return -1;
   return static_cast<int16_t>((widest_letter + narrowest_word) / 2);
 }
 

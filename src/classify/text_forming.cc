@@ -1,6 +1,7 @@
 #include "classify/text_forming.h"
 
 #include <algorithm>
+#include <string>
 
 #include "classify/classify_state.h"
 
@@ -391,6 +392,60 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
   return 0;
 }
 
+bool IsUpper(uint8_t c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool IsLower(uint8_t c) {
+  return c >= 'a' && c <= 'z';
+}
+bool IsLetter(uint8_t c) {
+  return IsUpper(c) || IsLower(c);
+}
+
+// The stick letters of English read by their neighbours in the word, where size and position
+// cannot tell them: a capital I and a small l differ by a row or two at most, and a digit one
+// and a small l of a serif face by a flag the tree may not see. Applied to the bytes
+// OutString[from .. feChar) of one line, each decided on the line as it was formed.
+//  - A run of digit ones that follows a letter and is followed by no digit is a run of
+//    small l (va1id, a11).
+//  - A small l standing alone as a word is the pronoun I (l am, l'm); one followed by a
+//    capital is a capital I of a word in capitals (lD, lNCLUDlNG, FlLE); one that opens a
+//    word after the end of a sentence opens it with a capital (lt, lf, ln).
+void EnglishSticks(int16_t from) {
+  const int16_t end = feChar;
+  if (end - from < 1) return;
+  const std::string was(OutString + from, OutString + end);
+  const auto n = static_cast<int>(was.size());
+  auto at = [&](int k) {
+    return k >= 0 && k < n ? static_cast<uint8_t>(was[static_cast<size_t>(k)]) : uint8_t{0};
+  };
+  for (int k = 0; k < n; ++k) {
+    const uint8_t c = at(k);
+    if (c == '1') {
+      int last = k;
+      while (at(last + 1) == '1') ++last;
+      if (IsLetter(at(k - 1)) && !IsDigit(at(last + 1))) {
+        for (int j = k; j <= last; ++j) OutString[from + j] = 'l';
+      }
+      k = last;
+    } else if (c == 'l') {
+      const uint8_t before = at(k - 1), after = at(k + 1);
+      bool capital = false;
+      if (!IsLetter(before) && !IsDigit(before) && !IsLetter(after) && !IsDigit(after)) {
+        capital = true;
+      } else if (IsUpper(after)) {
+        capital = true;
+      } else if (before == CH_SPACE && IsLower(after)) {
+        int j = k - 1;
+        while (j >= 0 && at(j) == CH_SPACE) --j;
+        const uint8_t stop = at(j);
+        capital = stop == '.' || stop == '!' || stop == '?';
+      }
+      if (capital) OutString[from + k] = 'I';
+    }
+  }
+}
+
 }  // namespace
 
 void SetGuideLines(int16_t top, int16_t bottom, int16_t flags) {
@@ -469,5 +524,8 @@ int16_t FormStr_KIRILL(int16_t top, int16_t bottom) {
 }
 
 int16_t FormStr_LATIN(int16_t top, int16_t bottom) {
-  return FormLine(top, bottom, EnglishRule);
+  const int16_t from = feChar;
+  const int16_t result = FormLine(top, bottom, EnglishRule);
+  EnglishSticks(from);
+  return result;
 }

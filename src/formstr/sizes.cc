@@ -141,6 +141,11 @@ void new_constants(Statist& W, Statist& H, Statist& G) {
   }
   AVR_SP_X = G.is_nadezhn() ? G.avr_2() : fallback::AVR_SP_X;
   AVR_ZM_X = w16(AVR_GOOD_X + AVR_SP_X);
+  // No ordinary letter is much wider than the characters are high on average. Where thin
+  // strokes have fallen out of the print (the arches of n, h and m of a light face at a low
+  // resolution), the halves of the broken letters pull the widths down so far that whole
+  // letters (o, d, T) would count as too wide and be cut into halves.
+  if (H.is_nadezhn()) MAX_GOOD_X = std::max(MAX_GOOD_X, w16(w16(7 * AVR_GOOD_Y) / 6));
 }
 
 int16_t Segment::is_good() const {

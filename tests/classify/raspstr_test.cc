@@ -33,12 +33,12 @@ void Build(StrModel& line, const std::vector<Box>& glyphs) {
     line + new Segment(b.x0, b.y0, b.lx, b.ly, SegAttr(1, 1, 1, 1, 0, 0, 0, 0, 1));
 }
 
-// Glyphs of width 5 starting at x, separated by the given gaps.
-std::vector<Box> Spaced(const std::vector<int>& gaps, int16_t x = 0) {
-  std::vector<Box> out = {{x, 0, 5, 10}};
+// Glyphs of width 5 and height h starting at x, separated by the given gaps.
+std::vector<Box> Spaced(const std::vector<int>& gaps, int16_t x = 0, int16_t h = 10) {
+  std::vector<Box> out = {{x, 0, 5, h}};
   for (int g : gaps) {
     x = static_cast<int16_t>(x + 5 + g);
-    out.push_back({x, 0, 5, 10});
+    out.push_back({x, 0, 5, h});
   }
   return out;
 }
@@ -102,15 +102,24 @@ TEST(SpaceThreshold, BetweenLetterGapsAndWordGaps) {
     const char* what;
     std::vector<int> gaps;
     int16_t t;
+    int16_t h = 10;
   };
   const Case cases[] = {
       {"word gaps of 18 beside letter gaps of 4", {4, 4, 18, 4, 4, 4, 18, 4, 4}, 11},
       {"tight letters, a side bearing of 5, a word gap of 12", {1, 1, 5, 1, 12, 1, 1}, 8},
       {"even spacing keeps three times the gap", {3, 3, 3, 3}, 9},
+      // A wide letter gap of 7 falls in with the word gaps; judged by their narrowest the
+      // groups would not count as apart, and three times the raised average (15) would
+      // lose every word gap of the line.
+      {"word gaps of 10 and 11 beside letter gaps of 3 and 4 and one of 7",
+       {3, 4, 3, 10, 4, 3, 7, 3, 4, 11, 3, 4, 3, 10, 4, 3},
+       5},
+      // One word of a line 22 rows high: gaps of 3 to 5 are no word gaps at that height.
+      {"one word, 22 rows high", {0, 4, 1, 3, 0, 4, 1, 5}, 9, 22},
   };
   for (const Case& c : cases) {
     StrModel line;
-    Build(line, Spaced(c.gaps));
+    Build(line, Spaced(c.gaps, 0, c.h));
     EXPECT_EQ(SpaceThreshold(&line), c.t) << c.what;
   }
 }

@@ -456,4 +456,40 @@ TEST(EnglishRules, ClassCodes) {
   }
 }
 
+// English sticks decided by their neighbours in the word: the line is written with final
+// codes as the tree may give them (a digit one inside a word, a small l for a capital I),
+// with spaces between the words.
+TEST(EnglishRules, SticksByTheirNeighbours) {
+  struct Case {
+    const char* words;  // as the tree reads them, words separated by blanks
+    const char* text;   // what the line holds
+  };
+  const Case cases[] = {
+      {"va1id unti1 a11", "valid until all"},
+      {"10 x12 1st", "10 x12 1st"},  // a digit one before a digit or after none stays
+      {"B12 a1b", "B12 alb"},
+      {"that l am", "that I am"},
+      {"l'm", "I'm"},
+      {"lNCLUDlNG the lD", "INCLUDING the ID"},
+      {"end. lt is", "end. It is"},
+      {"so? lf", "so? If"},
+      {"like long", "like long"},  // small l opening a word inside a sentence stays
+      {"all lll", "all lll"},
+      {"Hl l0", "Hl l0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Entry> entries = {{CH_LINE_BREAK, 0}};
+    for (const char* p = c.words; *p != 0; ++p) {
+      if (*p == ' ') {
+        entries.push_back({CH_SPACE, 10});
+      } else {
+        entries.push_back({static_cast<uint8_t>(*p), kFinalHeight, 10, 30, 0, 9});
+      }
+    }
+    Fill(entries);
+    EXPECT_EQ(Form(kEnglish), 0);
+    EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.words;
+  }
+}
+
 }  // namespace

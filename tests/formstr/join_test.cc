@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/model.h"
 #include "piece_fixture.h"
+#include "support/band.h"
 
 namespace {
 
@@ -143,6 +145,67 @@ TEST(JoinBroken, LetterHeightLeavesMarksAndSpecksOut) {
   delete line;
   StrModel empty;
   EXPECT_EQ(line_letter_height(empty), 0);
+}
+
+// A line of whole letters, 20 columns wide and 30 rows high on the baseline at row 79 (some
+// with ascenders from row 38), of which three, and the pair under test, have lost their
+// arches and stand as two sides 7 columns wide with 5 white columns between: half of its
+// pieces are narrow, too few for a broken line. Only a pair that stands as the two sides of
+// one small letter is joined: the right side from the top of the small letters (row 50) to
+// the baseline, the left one as high or higher, at least 0.15 of the height apart (5
+// columns of 30 rows, not 4), neither with a dot over it.
+struct SidesCase {
+  const char* what;
+  Rect left, right;
+  bool dotted;  // the left piece is a stem with a dot over it, a white row between
+  bool joined;
+};
+
+const SidesCase kSides[] = {
+    {"the two stems of an n", Rect(400, 50, 7, 30), Rect(412, 50, 7, 30), false, true},
+    {"the ascender and the stem of an h", Rect(400, 38, 7, 42), Rect(412, 50, 7, 30), false,
+     true},
+    {"an r before an l", Rect(400, 50, 7, 30), Rect(412, 38, 7, 42), false, false},
+    {"a right part short of the top", Rect(400, 50, 7, 30), Rect(412, 62, 7, 18), false, false},
+    {"a left part short of the top", Rect(400, 62, 7, 18), Rect(412, 50, 7, 30), false, false},
+    {"an i before an r", Rect(400, 40, 7, 40), Rect(412, 50, 7, 30), true, false},
+    {"two letters set close", Rect(400, 50, 7, 30), Rect(411, 50, 7, 30), false, false},
+    {"the stem and the ear of an r", Rect(400, 50, 7, 30), Rect(410, 50, 5, 8), false, true},
+    {"an ear far from the stem", Rect(400, 50, 7, 30), Rect(414, 50, 5, 8), false, false},
+    {"a mark at the top beside an l", Rect(400, 38, 7, 42), Rect(410, 50, 5, 8), false, false},
+    {"an i whose dot went to its neighbour", Rect(400, 50, 7, 30), Rect(412, 50, 7, 30), false,
+     false},
+};
+
+TEST(JoinBroken, SidesOfSmallLettersInALinePartlyBroken) {
+  for (const SidesCase& c : kSides) {
+    SCOPED_TRACE(c.what);
+    Band band(90, 64);
+    std::vector<Rect> r;
+    for (int k = 0; k < 6; ++k) {
+      const auto x = static_cast<int16_t>(100 + 24 * k);
+      r.push_back(k % 3 == 0 ? Rect(x, 38, 20, 42) : Rect(x, 50, 20, 30));
+    }
+    std::vector<Rect> sides = halves(3, 250);
+    for (Rect& h : sides) h = Rect(h.x0, 50, h.lx, 30);
+    r.insert(r.end(), sides.begin(), sides.end());
+    r.push_back(c.left);
+    r.push_back(c.right);
+    for (size_t k = 0; k + 2 < r.size(); ++k) band.fill(r[k].x0, r[k].y0, r[k].lx, r[k].ly);
+    band.fill(c.right.x0, c.right.y0, c.right.lx, c.right.ly);
+    if (c.dotted) {
+      band.fill(c.left.x0, c.left.y0, c.left.lx, 4);  // the dot, then two white rows
+      band.fill(c.left.x0, c.left.y0 + 6, c.left.lx, c.left.ly - 6);
+    } else {
+      band.fill(c.left.x0, c.left.y0, c.left.lx, c.left.ly);
+    }
+    if (std::string(c.what).find("dot") != std::string::npos)
+      band.fill(c.right.x0 + 2, c.right.y0 - 8, 3, 3);
+    auto line = line_from(r);
+    EXPECT_EQ(join_broken(*line), c.joined ? 4 : 3);
+    const Box last = boxes(line->children).back();
+    EXPECT_EQ(last[0], c.joined ? c.left.x0 : c.right.x0);
+  }
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ TEST_F(SizesTest, NewConstantsFromCharacters) {
   Statist W(0, 100), H(0, 100), G(0, 100);
   fill(W, repeat(12, 8));
   fill(W, {4, 4, 40});
-  fill(H, repeat(20, 11));
+  // Characters 18 rows high: the floor of the upper width cut (7 / 6 of the height, 21)
+  // stays below the cut measured on the widths.
+  fill(H, repeat(18, 11));
   fill(G, repeat(3, 9));
   fill(G, {20, 50});
   LOCAL_X = 111;
@@ -114,9 +116,9 @@ TEST_F(SizesTest, NewConstantsFromCharacters) {
   EXPECT_EQ(W.lim1, 6);
   EXPECT_EQ(W.lim2, 22);
   EXPECT_EQ(G.lim2, 4);
-  EXPECT_EQ(AVR_GOOD_Y, 20);
-  EXPECT_EQ(MAX_GOOD_Y, 35);
-  EXPECT_EQ(MIN_GOOD_Y, 13);
+  EXPECT_EQ(AVR_GOOD_Y, 18);
+  EXPECT_EQ(MAX_GOOD_Y, 31);
+  EXPECT_EQ(MIN_GOOD_Y, 12);
   EXPECT_EQ(SHUM_Y, 2);
   // The reaches of line formation stay as set_constants left them.
   EXPECT_EQ(LOCAL_X, 111);
@@ -124,6 +126,26 @@ TEST_F(SizesTest, NewConstantsFromCharacters) {
   EXPECT_EQ(NEAR_X, 33);
   EXPECT_EQ(NEAR_Y_UP, 7);
   EXPECT_EQ(NEAR_Y_DOWN, 6);
+}
+
+// A strip of a light face whose letters have lost their thin strokes: the halves of broken
+// letters, 7 columns wide, outnumber the whole letters, so the upper width cut measured on
+// the widths (3 x (1 + 7) / 2 = 12) lies below the width of a whole o (13). The cut is kept
+// at 7 / 6 of the character height (15 rows: 17), and an o or a d is no pair of letters.
+TEST_F(SizesTest, NewConstantsKeepWholeLettersOfBrokenPrint) {
+  Statist W(0, 100), H(0, 100), G(0, 100);
+  fill(W, repeat(7, 12));
+  fill(W, {13, 13, 13});
+  fill(H, repeat(15, 15));
+  fill(G, repeat(1, 12));
+  fill(G, {2, 2, 8});
+  new_constants(W, H, G);
+  EXPECT_EQ(AVR_GOOD_Y, 15);
+  EXPECT_EQ(MAX_GOOD_X, 17);
+  Segment o(0, 0, 13, 15, SegAttr(1, 1, 1, 1, 0, 0, 0, 0, SEG_CUT));
+  EXPECT_EQ(o.is_xbig(), 0);
+  Segment pair(0, 0, 17, 15, SegAttr(1, 1, 1, 1, 0, 0, 0, 0, SEG_CUT));
+  EXPECT_EQ(pair.is_xbig(), 1);
 }
 
 TEST_F(SizesTest, NewConstantsFallBackOnThinStatistics) {

@@ -218,7 +218,7 @@ TEST_F(SymbolsTest, FormSymbolsMeasuresCharactersOfAllLines) {
   EXPECT_EQ(AVR_GOOD_X, 12);
   EXPECT_EQ(AVR_SP_X, 3);
   EXPECT_EQ(AVR_ZM_X, 15);
-  EXPECT_EQ(MAX_GOOD_X, 22);  // 3 x (3 + 12) / 2
+  EXPECT_EQ(MAX_GOOD_X, 23);  // 3 x (3 + 12) / 2 = 22, kept at 7 / 6 of the height 20
   std::vector<Box> want;
   for (int i = 0; i < 6; ++i) {
     want.push_back(i == 1 ? Box{25, 4, 12, 26} : Box{10 + 15 * i, 10, 12, 20});
