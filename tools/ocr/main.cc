@@ -78,7 +78,16 @@ PageResult recognise(const Batch& batch, size_t i) {
 
 }  // namespace
 
+// Under an address-space limit (ulimit -v) a stack that must grow after the heap has taken
+// what is left ends the process with a segmentation fault instead of the run's message;
+// the stack a run needs (under 200 KiB) is therefore grown once, at the start.
+[[gnu::noinline]] void grow_stack() {
+  volatile char reserve[512 * 1024];
+  for (size_t i = 0; i < sizeof reserve; i += 4096) reserve[i] = 0;
+}
+
 int main(int argc, char** argv) {
+  grow_stack();
   Batch batch;
   Options& o = batch.options;
   const int parsed = parse_options(argc, argv, &o);
