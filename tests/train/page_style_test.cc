@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "degrade.h"
 #include "training_page.h"
 
 namespace {
@@ -43,5 +44,98 @@ TEST_P(RoughMix, RoughPagesAreBodySizesAtLowResolutionsAndBarelyRotated) {
 INSTANTIATE_TEST_SUITE_P(Shares, RoughMix,
                          testing::Values(MixCase{0, 0, 0}, MixCase{0.25, 0.22, 0.28},
                                          MixCase{1, 1, 1}));
+
+// With only the share of rough scans given, the styles are those of the plain rough style,
+// draw for draw: trees built with the older options stay the same.
+TEST(RoughStyle, ShareAloneDrawsThePlainStyles) {
+  const std::vector<std::string> fonts = {"a.ttf", "b.ttf", "c.ttf"};
+  std::mt19937 a(3), b(3);
+  train::RoughStyle rough;
+  rough.share = 0.3;
+  for (int i = 0; i < 500; ++i) {
+    const train::PageStyle p = train::random_style(fonts, a, 0.3);
+    const train::PageStyle q = train::random_style(fonts, b, rough);
+    ASSERT_EQ(p.font_path, q.font_path);
+    ASSERT_EQ(p.kind, q.kind);
+    ASSERT_EQ(p.points, q.points);
+    ASSERT_EQ(p.dpi, q.dpi);
+    ASSERT_EQ(p.degradation.blur_sigma, q.degradation.blur_sigma);
+    ASSERT_EQ(p.degradation.threshold, q.degradation.threshold);
+    ASSERT_EQ(q.degradation.open_width, 0);
+  }
+}
+
+TEST(RoughStyle, HairlineScansLoseAFewHundredthsOfTheEmAndMayUseTheExtraFaces) {
+  const std::vector<std::string> fonts = {"a.ttf"};
+  train::RoughStyle rough;
+  rough.share = 1;
+  rough.hairline = 0.5;
+  rough.extra_fonts = {"x.otf", "y.otf"};
+  std::mt19937 rng(9);
+  int hairline = 0, extra = 0;
+  const int draws = 2000;
+  for (int i = 0; i < draws; ++i) {
+    const train::PageStyle s = train::random_style(fonts, rng, rough);
+    if (s.font_path != "a.ttf") ++extra;
+    const train::Degradation& d = s.degradation;
+    if (s.kind == "rough") {
+      EXPECT_EQ(d.open_width, 0);
+      continue;
+    }
+    ASSERT_EQ(s.kind, "hairline");
+    ++hairline;
+    const double em = s.points * s.dpi / 72.0;
+    EXPECT_GE(d.open_width, 0.045 * em);
+    EXPECT_LE(d.open_width, 0.075 * em);
+    EXPECT_GE(d.blur_sigma * 300.0 / s.dpi, 0.9);
+    EXPECT_LE(d.blur_sigma * 300.0 / s.dpi, 1.3);
+  }
+  EXPECT_NEAR(hairline, draws / 2, draws / 20);
+  EXPECT_NEAR(extra, draws * 2 / 3, draws / 20);
+}
+
+// A page of vertical bars of the given widths, 20 rows tall, 12 pixels apart.
+train::GreyPage bars(const std::vector<int>& widths) {
+  train::GreyPage p(200, 40);
+  int x = 10;
+  for (int w : widths) {
+    for (int y = 10; y < 30; ++y)
+      for (int i = 0; i < w; ++i) p.at(x + i, y) = 1.f;
+    x += w + 12;
+  }
+  return p;
+}
+
+float column_ink(const train::GreyPage& p, int x) {
+  float sum = 0;
+  for (int y = 0; y < p.height; ++y) sum += p.cover[size_t(y) * p.width + x];
+  return sum;
+}
+
+struct OpenCase {
+  double width;
+  std::vector<float> kept;  // share of each bar's ink kept: bars of 1, 2, 4 pixels
+};
+
+class OpenStrokes : public testing::TestWithParam<OpenCase> {};
+
+// Strokes narrower than the opening go, wider ones keep every pixel; a fraction between two
+// whole widths keeps that share of the stroke in between.
+TEST_P(OpenStrokes, TakesTheThinStrokesAndLeavesTheStems) {
+  const OpenCase c = GetParam();
+  train::GreyPage p = bars({1, 2, 4});
+  train::open_strokes(p, c.width);
+  const int starts[] = {10, 23, 37}, widths[] = {1, 2, 4};
+  for (int b = 0; b < 3; ++b) {
+    float ink = 0;
+    for (int x = starts[b] - 2; x < starts[b] + widths[b] + 2; ++x) ink += column_ink(p, x);
+    EXPECT_NEAR(ink / (20.f * float(widths[b])), c.kept[size_t(b)], 1e-4) << "bar " << b;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, OpenStrokes,
+                         testing::Values(OpenCase{0, {1, 1, 1}}, OpenCase{1, {1, 1, 1}},
+                                         OpenCase{2, {0, 1, 1}}, OpenCase{2.25, {0, 0.75, 1}},
+                                         OpenCase{3, {0, 0, 1}}, OpenCase{5, {0, 0, 0}}));
 
 }  // namespace

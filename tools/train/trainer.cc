@@ -86,8 +86,11 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
       std::fprintf(stderr, "kelvadra-train %s: %d of %d pages read, %zu glyphs\n", lang_name, p,
                    opt.pages, glyphs.size());
     std::mt19937 rng(opt.seed * 1000003u + uint32_t(p));
-    PageStyle style = pruning ? random_style(prune_fonts, rng, opt.prune_rough_share)
-                              : random_style(fonts, rng, opt.rough_share);
+    RoughStyle rough;
+    rough.share = pruning ? opt.prune_rough_share : opt.rough_share;
+    rough.hairline = pruning ? opt.prune_hairline_share : opt.hairline_share;
+    rough.extra_fonts = opt.rough_fonts;
+    PageStyle style = random_style(pruning ? prune_fonts : fonts, rng, rough);
     if (!opt.sizes.empty()) style.points = opt.sizes[rng() % opt.sizes.size()];
     if (!opt.dpis.empty()) style.dpi = opt.dpis[rng() % opt.dpis.size()];
     if (opt.clean_only) style.degradation = Degradation{}, style.kind = "clean";

@@ -27,7 +27,10 @@ struct TrainOptions {
   std::vector<double> sizes;  // empty: random_style's sizes
   std::vector<int> dpis;      // empty: random_style's resolutions
   bool clean_only = false;
-  double rough_share = 0;  // share of the pages that are rough scans (random_style)
+  double rough_share = 0;     // share of the pages that are rough scans (random_style)
+  double hairline_share = 0;  // share of those that lose their thin strokes (RoughStyle)
+  // Faces the rough scans (training and pruning) may be set in besides the page fonts.
+  std::vector<std::string> rough_fonts;
   GrowOptions grow;
   // Pages rendered after the training pages for pruning: with some, the tree is grown to
   // overgrow times the tests the node table holds and pruned back to them by its errors
@@ -40,9 +43,10 @@ struct TrainOptions {
   // the tree is not grown on; and this share of them are rough scans.
   bool prune_wide_fonts = false;
   double prune_rough_share = 0;
-  int reject_tests = 6;           // tests below the reject node
-  int check_pages = 20;           // held-out pages read back by a whole recognition
-  size_t noise_keep_one_in = 10;  // one box of pure noise in this many is trained on
+  double prune_hairline_share = 0;  // hairline_share of the pruning pages' rough scans
+  int reject_tests = 6;             // tests below the reject node
+  int check_pages = 20;             // held-out pages read back by a whole recognition
+  size_t noise_keep_one_in = 10;    // one box of pure noise in this many is trained on
 };
 
 struct TrainFigures {
