@@ -64,6 +64,10 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     std::fprintf(stderr, "kelvadra-train: no font with every character of the language\n");
     return false;
   }
+  const std::vector<std::string> rough_fonts = complete_fonts(opt.lang, opt.rough_fonts);
+  if (rough_fonts.size() < opt.rough_fonts.size())
+    std::fprintf(stderr, "kelvadra-train: %zu of the rough scans' fonts left out (missing or "
+                 "short of characters)\n", opt.rough_fonts.size() - rough_fonts.size());
   const std::vector<std::string> prune_fonts =
       opt.prune_wide_fonts ? default_fonts(opt.lang, true) : fonts;
   std::unique_ptr<TextSource> text =
@@ -89,7 +93,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     RoughStyle rough;
     rough.share = pruning ? opt.prune_rough_share : opt.rough_share;
     rough.hairline = pruning ? opt.prune_hairline_share : opt.hairline_share;
-    rough.extra_fonts = opt.rough_fonts;
+    rough.extra_fonts = rough_fonts;
     PageStyle style = random_style(pruning ? prune_fonts : fonts, rng, rough);
     if (!opt.sizes.empty()) style.points = opt.sizes[rng() % opt.sizes.size()];
     if (!opt.dpis.empty()) style.dpi = opt.dpis[rng() % opt.dpis.size()];

@@ -49,8 +49,12 @@ std::vector<std::string> default_fonts(Language lang, bool wide) {
   };
   std::vector<const char*> files(std::begin(kShipped), std::end(kShipped));
   if (wide) files.insert(files.end(), std::begin(kWide), std::end(kWide));
+  return complete_fonts(lang, std::vector<std::string>(files.begin(), files.end()));
+}
+
+std::vector<std::string> complete_fonts(Language lang, const std::vector<std::string>& files) {
   std::vector<std::string> out;
-  for (const char* f : files) {
+  for (const std::string& f : files) {
     if (!std::filesystem::exists(f)) continue;
     Font font(f, 10, 300);
     // Every character of the language's table must be in the font.
@@ -98,7 +102,8 @@ PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
     if (rough.hairline > 0 && u(rng) < rough.hairline) {
       s.kind = "hairline";
       const double em = s.points * s.dpi / 72.0;
-      d.open_width = (0.045 + 0.03 * u(rng)) * em;
+      s.thin_y = (0.015 + 0.02 * u(rng)) * em;
+      s.thin_x = 0.3 * u(rng) * s.thin_y;
       d.blur_sigma = (0.9 + 0.4 * u(rng)) * s.dpi / 300.0;
       d.grey_noise = 0.02 + 0.04 * u(rng);
       d.threshold = 0.46 + 0.08 * u(rng);
@@ -169,6 +174,7 @@ bool make_page(const PageStyle& style, const TextSource& text, int width, int ma
   Font font(style.font_path, style.points, style.dpi);
   if (!font.ok() || !text.ok()) return false;
   font.set_hinting(style.hinting);
+  font.set_thinning(style.thin_x, style.thin_y);
   const int pitch = std::max(1, font.line_pitch());
   const int ascent = font.ascent();
   std::uniform_int_distribution<int> margin(16, 64);

@@ -19,6 +19,9 @@ struct PageStyle {
   Degradation degradation;
   std::string kind = "clean";  // name of the degradation, for the figures
   bool hinting = false;
+  // Outlines thinned before rendering, horizontal strokes by thin_y pixels and vertical ones
+  // by thin_x (Font::set_thinning).
+  double thin_x = 0, thin_y = 0;
 };
 
 struct TrainingPage {
@@ -58,5 +61,8 @@ PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
 // every character of the language; wide adds every other family of Debian's font packages
 // but the ones the validation set is made of.
 std::vector<std::string> default_fonts(Language lang, bool wide = false);
+
+// Those of files that exist and have every character of the language.
+std::vector<std::string> complete_fonts(Language lang, const std::vector<std::string>& files);
 
 }  // namespace train
