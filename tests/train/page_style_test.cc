@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "degrade.h"
 #include "text_render.h"
 #include "training_page.h"
 
@@ -99,50 +98,6 @@ TEST(RoughStyle, HairlineScansAreThinnedByAFewHundredthsOfTheEmAndMayUseTheExtra
   EXPECT_NEAR(hairline, draws / 2, draws / 20);
   EXPECT_NEAR(extra, draws * 2 / 3, draws / 20);
 }
-
-// A page of vertical bars of the given widths, 20 rows tall, 12 pixels apart.
-train::GreyPage bars(const std::vector<int>& widths) {
-  train::GreyPage p(200, 40);
-  int x = 10;
-  for (int w : widths) {
-    for (int y = 10; y < 30; ++y)
-      for (int i = 0; i < w; ++i) p.at(x + i, y) = 1.f;
-    x += w + 12;
-  }
-  return p;
-}
-
-float column_ink(const train::GreyPage& p, int x) {
-  float sum = 0;
-  for (int y = 0; y < p.height; ++y) sum += p.cover[size_t(y) * p.width + x];
-  return sum;
-}
-
-struct OpenCase {
-  double width;
-  std::vector<float> kept;  // share of each bar's ink kept: bars of 1, 2, 4 pixels
-};
-
-class OpenStrokes : public testing::TestWithParam<OpenCase> {};
-
-// Strokes narrower than the opening go, wider ones keep every pixel; a fraction between two
-// whole widths keeps that share of the stroke in between.
-TEST_P(OpenStrokes, TakesTheThinStrokesAndLeavesTheStems) {
-  const OpenCase c = GetParam();
-  train::GreyPage p = bars({1, 2, 4});
-  train::open_strokes(p, c.width);
-  const int starts[] = {10, 23, 37}, widths[] = {1, 2, 4};
-  for (int b = 0; b < 3; ++b) {
-    float ink = 0;
-    for (int x = starts[b] - 2; x < starts[b] + widths[b] + 2; ++x) ink += column_ink(p, x);
-    EXPECT_NEAR(ink / (20.f * float(widths[b])), c.kept[size_t(b)], 1e-4) << "bar " << b;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Widths, OpenStrokes,
-                         testing::Values(OpenCase{0, {1, 1, 1}}, OpenCase{1, {1, 1, 1}},
-                                         OpenCase{2, {0, 1, 1}}, OpenCase{2.25, {0, 0.75, 1}},
-                                         OpenCase{3, {0, 0, 1}}, OpenCase{5, {0, 0, 0}}));
 
 // Thinning takes its pixels off the strokes across its direction: horizontal strokes (an
 // em dash) lose a share of their thickness, the upright stem of an l only its ends.

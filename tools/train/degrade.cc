@@ -60,38 +60,6 @@ void blur(GreyPage& page, double sigma) {
     }
 }
 
-// Minimum (erode) or maximum (dilate) of k neighbours along rows (dx = 1) or columns, the
-// window reaching `back` pixels back; the page's edges repeat their last pixel.
-void rank_filter(std::vector<float>& v, int w, int h, int k, int back, bool horizontal,
-                 bool erode) {
-  std::vector<float> out(v.size());
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float m = erode ? 1.f : 0.f;
-      for (int i = 0; i < k; ++i) {
-        const int xx = horizontal ? std::clamp(x - back + i, 0, w - 1) : x;
-        const int yy = horizontal ? y : std::clamp(y - back + i, 0, h - 1);
-        const float f = v[size_t(yy) * w + xx];
-        m = erode ? std::min(m, f) : std::max(m, f);
-      }
-      out[size_t(y) * w + x] = m;
-    }
-  v.swap(out);
-}
-
-// Grey opening with a k x k square: the erosion's window reaches a pixels back, the
-// dilation's the rest, so that every pixel takes the most of the windows holding it.
-std::vector<float> opened(const GreyPage& page, int k) {
-  std::vector<float> v = page.cover;
-  if (k <= 1) return v;
-  const int a = (k - 1) / 2;
-  for (bool horizontal : {true, false})
-    rank_filter(v, page.width, page.height, k, a, horizontal, true);
-  for (bool horizontal : {true, false})
-    rank_filter(v, page.width, page.height, k, k - 1 - a, horizontal, false);
-  return v;
-}
-
 // The owner of an ink pixel that no character covered (blur, specks): the owner of the
 // nearest covered pixel within a small radius, else -1.
 int32_t nearest_owner(const GreyPage& page, int x, int y) {
@@ -108,20 +76,7 @@ int32_t nearest_owner(const GreyPage& page, int x, int y) {
 
 }  // namespace
 
-void open_strokes(GreyPage& page, double width) {
-  if (width <= 1) return;
-  const int k = int(std::floor(width));
-  const float frac = float(width - k);
-  std::vector<float> lo = opened(page, k);
-  if (frac > 0) {
-    const std::vector<float> hi = opened(page, k + 1);
-    for (size_t i = 0; i < lo.size(); ++i) lo[i] += frac * (hi[i] - lo[i]);
-  }
-  page.cover.swap(lo);
-}
-
 Bitmap degrade(GreyPage& page, const Degradation& d, std::mt19937& rng) {
-  if (d.open_width > 1) open_strokes(page, d.open_width);
   if (d.skew_degrees != 0) rotate(page, d.skew_degrees);
   if (d.blur_sigma > 0) blur(page, d.blur_sigma);
   Bitmap bm;

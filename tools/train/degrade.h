@@ -17,10 +17,6 @@ struct Degradation {
   double grey_noise = 0;    // standard deviation of noise added to the coverage
   double threshold = 0.5;   // coverage from which a pixel is ink; lower = thicker strokes
   double specks = 0;        // probability that a pixel flips after the threshold
-  // Before the blur, strokes narrower than about this many pixels are taken away and wider
-  // ones keep their shape (a grey opening with a square of this side; fractions blend the
-  // two whole sides about it): the hairlines of a face printed light or worn. 0 = none.
-  double open_width = 0;
 };
 
 // A page of packed rows: most significant bit leftmost, 1 = ink; bytes_per_line bytes a
@@ -36,9 +32,6 @@ struct Bitmap {
   }
   int32_t owner_at(int x, int y) const { return owner[size_t(y) * width + x]; }
 };
-
-// Takes strokes narrower than about width pixels out of page's coverage (see open_width).
-void open_strokes(GreyPage& page, double width);
 
 // Applies d to page and thresholds it; the character boxes in page.chars are recomputed
 // from the resulting ink. rng drives the noise.
