@@ -43,9 +43,9 @@ PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
 // What the rough scans among random pages are like.
 struct RoughStyle {
   double share = 0;  // share of the pages that are rough scans
-  // Share of the rough scans whose thin strokes are lost before the blur (open_width a
-  // few hundredths of the em) and that are blurred and thresholded as a fuzzy scan at half
-  // ink is: the hairlines of a high-contrast face vanish, n and u fall into two stems.
+  // Share of the rough scans whose outlines are thinned before rendering (thin_y a few
+  // hundredths of the em, thin_x up to a third of it) and that are blurred and thresholded
+  // as a fuzzy scan at half ink is: the hairlines vanish, n and u fall into two stems.
   double hairline = 0;
   // Faces a rough scan may be set in besides fonts (drawn from both lists alike); empty:
   // fonts only.
