@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "text_render.h"
 #include "training_page.h"
 
 namespace {
@@ -43,5 +44,97 @@ TEST_P(RoughMix, RoughPagesAreBodySizesAtLowResolutionsAndBarelyRotated) {
 INSTANTIATE_TEST_SUITE_P(Shares, RoughMix,
                          testing::Values(MixCase{0, 0, 0}, MixCase{0.25, 0.22, 0.28},
                                          MixCase{1, 1, 1}));
+
+// With only the share of rough scans given, the styles are those of the plain rough style,
+// draw for draw: trees built with the older options stay the same.
+TEST(RoughStyle, ShareAloneDrawsThePlainStyles) {
+  const std::vector<std::string> fonts = {"a.ttf", "b.ttf", "c.ttf"};
+  std::mt19937 a(3), b(3);
+  train::RoughStyle rough;
+  rough.share = 0.3;
+  for (int i = 0; i < 500; ++i) {
+    const train::PageStyle p = train::random_style(fonts, a, 0.3);
+    const train::PageStyle q = train::random_style(fonts, b, rough);
+    ASSERT_EQ(p.font_path, q.font_path);
+    ASSERT_EQ(p.kind, q.kind);
+    ASSERT_EQ(p.points, q.points);
+    ASSERT_EQ(p.dpi, q.dpi);
+    ASSERT_EQ(p.degradation.blur_sigma, q.degradation.blur_sigma);
+    ASSERT_EQ(p.degradation.threshold, q.degradation.threshold);
+    ASSERT_EQ(q.thin_y, 0);
+    ASSERT_EQ(q.thin_x, 0);
+  }
+}
+
+TEST(RoughStyle, HairlineScansAreThinnedByAFewHundredthsOfTheEmAndMayUseTheExtraFaces) {
+  const std::vector<std::string> fonts = {"a.ttf"};
+  train::RoughStyle rough;
+  rough.share = 1;
+  rough.hairline = 0.5;
+  rough.extra_fonts = {"x.otf", "y.otf"};
+  std::mt19937 rng(9);
+  int hairline = 0, extra = 0;
+  const int draws = 2000;
+  for (int i = 0; i < draws; ++i) {
+    const train::PageStyle s = train::random_style(fonts, rng, rough);
+    if (s.font_path != "a.ttf") ++extra;
+    const train::Degradation& d = s.degradation;
+    if (s.kind == "rough") {
+      EXPECT_EQ(s.thin_y, 0);
+      continue;
+    }
+    ASSERT_EQ(s.kind, "hairline");
+    ++hairline;
+    // Horizontal strokes lose more than vertical ones: the thin strokes of a face
+    // stressed upright.
+    const double em = s.points * s.dpi / 72.0;
+    EXPECT_GE(s.thin_y, 0.015 * em);
+    EXPECT_LE(s.thin_y, 0.035 * em);
+    EXPECT_GE(s.thin_x, 0);
+    EXPECT_LE(s.thin_x, 0.3 * s.thin_y);
+    EXPECT_GE(d.blur_sigma * 300.0 / s.dpi, 0.9);
+    EXPECT_LE(d.blur_sigma * 300.0 / s.dpi, 1.3);
+  }
+  EXPECT_NEAR(hairline, draws / 2, draws / 20);
+  EXPECT_NEAR(extra, draws * 2 / 3, draws / 20);
+}
+
+// Thinning takes its pixels off the strokes across its direction: horizontal strokes (an
+// em dash) lose a share of their thickness, the upright stem of an l only its ends.
+struct ThinCase {
+  double x, y;
+  double dash_low, dash_high;  // the dash's ink kept, bounds
+  double stem_low, stem_high;  // the same for the l
+};
+
+float ink_of(const std::string& font_path, const std::u32string& text, double x, double y) {
+  train::Font font(font_path, 12, 300);
+  EXPECT_TRUE(font.ok());
+  font.set_thinning(x, y);
+  train::GreyPage page(200, 100);
+  font.draw(page, text, 20, 70);
+  float sum = 0;
+  for (float v : page.cover) sum += v;
+  return sum;
+}
+
+class Thinning : public testing::TestWithParam<ThinCase> {};
+
+TEST_P(Thinning, TakesPixelsAcrossTheStrokes) {
+  const ThinCase c = GetParam();
+  const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const double dash = ink_of(font, U"\u2014", c.x, c.y) / ink_of(font, U"\u2014", 0, 0);
+  const double stem = ink_of(font, U"l", c.x, c.y) / ink_of(font, U"l", 0, 0);
+  EXPECT_GE(dash, c.dash_low);
+  EXPECT_LE(dash, c.dash_high);
+  EXPECT_GE(stem, c.stem_low);
+  EXPECT_LE(stem, c.stem_high);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, Thinning,
+                         testing::Values(ThinCase{0, 0, 1, 1, 1, 1},
+                                         ThinCase{0, 1, 0.3, 0.8, 0.95, 1},
+                                         ThinCase{1, 0, 0.95, 1, 0.6, 0.9},
+                                         ThinCase{0, -1, 1.2, 1.7, 1, 1.05}));
 
 }  // namespace

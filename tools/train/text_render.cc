@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,17 @@ int Font::measure(const std::u32string& text) const {
   return int(pen >> 6);
 }
 
+bool Font::render_thinned(void* f, unsigned glyph, int load_flags) const {
+  FT_Face face = static_cast<FT_Face>(f);
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | load_flags) != 0) return false;
+  FT_GlyphSlot g = face->glyph;
+  if (g->format == FT_GLYPH_FORMAT_OUTLINE &&
+      FT_Outline_EmboldenXY(&g->outline, FT_Pos(std::lround(-thin_x_ * 64)),
+                            FT_Pos(std::lround(-thin_y_ * 64))) != 0)
+    return false;
+  return FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) == 0;
+}
+
 int Font::draw(GreyPage& page, const std::u32string& text, int x, int baseline) const {
   FT_Face face = static_cast<FT_Face>(face_);
   if (!face) return x;
@@ -75,9 +87,9 @@ int Font::draw(GreyPage& page, const std::u32string& text, int x, int baseline) 
     // Sub-pixel pen position: FreeType renders the outline shifted by the fraction.
     FT_Vector shift{pen & 63, 0};
     FT_Set_Transform(face, nullptr, &shift);
-    if (FT_Load_Glyph(face, gi,
-                      FT_LOAD_RENDER | (hinting_ ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING)) ==
-        0) {
+    const FT_Int32 hint = hinting_ ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING;
+    const bool thin = thin_x_ != 0 || thin_y_ != 0;
+    if (thin ? render_thinned(face, gi, hint) : FT_Load_Glyph(face, gi, FT_LOAD_RENDER | hint) == 0) {
       const FT_GlyphSlot g = face->glyph;
       const FT_Bitmap& bm = g->bitmap;
       const int ox = int(pen >> 6) + g->bitmap_left;

@@ -59,13 +59,21 @@ class Font {
   // Whether outlines are hinted to the pixel grid (as many typesetters do on screen
   // resolutions) or rendered as drawn.
   void set_hinting(bool on) { hinting_ = on; }
+  // Outlines made thinner before they are rendered: horizontal strokes by y pixels,
+  // vertical ones by x (negative values thicken), as a face printed light loses its
+  // hairlines first. 0, 0 = as drawn.
+  void set_thinning(double x, double y) { thin_x_ = x, thin_y_ = y; }
 
  private:
   struct Lib;
+  // Loads glyph with load_flags, thins its outline and renders it into the glyph slot.
+  bool render_thinned(void* face, unsigned glyph, int load_flags) const;
+
   std::shared_ptr<Lib> lib_;
   void* face_ = nullptr;  // FT_Face
   int pitch_ = 0, ascent_ = 0;
   bool hinting_ = false;
+  double thin_x_ = 0, thin_y_ = 0;
 };
 
 }  // namespace train

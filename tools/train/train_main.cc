@@ -18,6 +18,10 @@ void usage() {
                "  --seed N         seed of text, styles and degradation (default 1)\n"
                "  --threads N      worker threads (default 2)\n"
                "  --rough SHARE    share of rough scans among the pages (default 0)\n"
+               "  --hairline SHARE share of the rough scans whose thin strokes are lost, as\n"
+               "                   in a light or worn high-contrast face (default 0)\n"
+               "  --rough-font PATH  the rough scans may also be set in this font\n"
+               "                   (repeatable; training and pruning pages)\n"
                "  --font PATH      train on this font (repeatable; default: Debian fonts)\n"
                "  --wide-fonts     train on every family of Debian's font packages but the\n"
                "                   validation set's (with no --font)\n"
@@ -29,6 +33,8 @@ void usage() {
                "  --prune-wide-fonts  the pruning pages are set in every family --wide-fonts\n"
                "                   names\n"
                "  --prune-rough SHARE share of rough scans among the pruning pages (default 0)\n"
+               "  --prune-hairline SHARE  --hairline for the pruning pages' rough scans\n"
+               "                   (default 0)\n"
                "  --min-leaf N     fewest glyphs on either side of a split (default 1)\n"
                "  --min-gain BITS  smallest gain worth a test (default 1)\n"
                "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
@@ -81,6 +87,12 @@ int main(int argc, char** argv) {
       opt.grow.threads = std::atoi(value());
     } else if (a == "--rough") {
       opt.rough_share = std::atof(value());
+    } else if (a == "--hairline") {
+      opt.hairline_share = std::atof(value());
+    } else if (a == "--rough-font") {
+      opt.rough_fonts.push_back(value());
+    } else if (a == "--prune-hairline") {
+      opt.prune_hairline_share = std::atof(value());
     } else if (a == "--font") {
       opt.fonts.push_back(value());
     } else if (a == "--wide-fonts") {

@@ -63,7 +63,9 @@ void read_unseen(const TrainOptions& opt, const std::vector<std::string>& fonts,
   const char* lang_name = opt.lang == Language::kEnglish ? "eng" : "rus";
   std::vector<std::string> unseen;
   for (const std::string& f : default_fonts(opt.lang, true))
-    if (std::find(fonts.begin(), fonts.end(), f) == fonts.end()) unseen.push_back(f);
+    if (std::find(fonts.begin(), fonts.end(), f) == fonts.end() &&
+        std::find(opt.rough_fonts.begin(), opt.rough_fonts.end(), f) == opt.rough_fonts.end())
+      unseen.push_back(f);
   std::fprintf(stderr, "kelvadra-train %s: reading %d pages in %zu faces not trained on\n",
                lang_name, opt.unseen_pages, unseen.size());
   for (int p = 0; !unseen.empty() && p < opt.unseen_pages; ++p) {
@@ -89,6 +91,10 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     std::fprintf(stderr, "kelvadra-train: no font with every character of the language\n");
     return false;
   }
+  const std::vector<std::string> rough_fonts = complete_fonts(opt.lang, opt.rough_fonts);
+  if (rough_fonts.size() < opt.rough_fonts.size())
+    std::fprintf(stderr, "kelvadra-train: %zu of the rough scans' fonts left out (missing or "
+                 "short of characters)\n", opt.rough_fonts.size() - rough_fonts.size());
   const std::vector<std::string> prune_fonts =
       opt.prune_wide_fonts ? default_fonts(opt.lang, true) : fonts;
   std::unique_ptr<TextSource> text =
@@ -115,8 +121,11 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
       std::fprintf(stderr, "kelvadra-train %s: %d of %d pages read, %zu glyphs\n", lang_name, p,
                    opt.pages, glyphs.size());
     std::mt19937 rng(opt.seed * 1000003u + uint32_t(p));
-    PageStyle style = pruning ? random_style(prune_fonts, rng, opt.prune_rough_share)
-                              : random_style(fonts, rng, opt.rough_share);
+    RoughStyle rough;
+    rough.share = pruning ? opt.prune_rough_share : opt.rough_share;
+    rough.hairline = pruning ? opt.prune_hairline_share : opt.hairline_share;
+    rough.extra_fonts = rough_fonts;
+    PageStyle style = random_style(pruning ? prune_fonts : fonts, rng, rough);
     if (!opt.sizes.empty()) style.points = opt.sizes[rng() % opt.sizes.size()];
     if (!opt.dpis.empty()) style.dpi = opt.dpis[rng() % opt.dpis.size()];
     if (opt.clean_only) style.degradation = Degradation{}, style.kind = "clean";

@@ -28,8 +28,11 @@ struct TrainOptions {
   std::vector<double> sizes;  // empty: random_style's sizes
   std::vector<int> dpis;      // empty: random_style's resolutions
   bool clean_only = false;
-  double rough_share = 0;  // share of the pages that are rough scans (random_style)
   bool more_windows = false;  // Catalogue(true): more local windows to test
+  double rough_share = 0;     // share of the pages that are rough scans (random_style)
+  double hairline_share = 0;  // share of those that lose their thin strokes (RoughStyle)
+  // Faces the rough scans (training and pruning) may be set in besides the page fonts.
+  std::vector<std::string> rough_fonts;
   GrowOptions grow;
   // graph.width > 0: the main tree is grown as a graph of at most that many nodes a level
   // (dag_grower.h) instead of a tree.
@@ -45,14 +48,15 @@ struct TrainOptions {
   // the tree is not grown on; and this share of them are rough scans.
   bool prune_wide_fonts = false;
   double prune_rough_share = 0;
-  int reject_tests = 6;           // tests below the reject node
-  int check_pages = 20;           // held-out pages read back by a whole recognition
+  double prune_hairline_share = 0;  // hairline_share of the pruning pages' rough scans
+  int reject_tests = 6;             // tests below the reject node
+  int check_pages = 20;             // held-out pages read back by a whole recognition
   // Pages set in the families of Debian's font packages the tree is not trained on (nor the
   // validation set's), half of them rough scans, read back by a whole recognition: how the
   // tree does on faces it has never seen, for choosing among trainings.
   int unseen_pages = 0;
   bool score_only = false;  // no training: the tree in output read on the unseen pages
-  size_t noise_keep_one_in = 10;  // one box of pure noise in this many is trained on
+  size_t noise_keep_one_in = 10;    // one box of pure noise in this many is trained on
 };
 
 struct TrainFigures {

@@ -49,8 +49,12 @@ std::vector<std::string> default_fonts(Language lang, bool wide) {
   };
   std::vector<const char*> files(std::begin(kShipped), std::end(kShipped));
   if (wide) files.insert(files.end(), std::begin(kWide), std::end(kWide));
+  return complete_fonts(lang, std::vector<std::string>(files.begin(), files.end()));
+}
+
+std::vector<std::string> complete_fonts(Language lang, const std::vector<std::string>& files) {
   std::vector<std::string> out;
-  for (const char* f : files) {
+  for (const std::string& f : files) {
     if (!std::filesystem::exists(f)) continue;
     Font font(f, 10, 300);
     // Every character of the language's table must be in the font.
@@ -64,11 +68,18 @@ std::vector<std::string> default_fonts(Language lang, bool wide) {
 
 PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
                        double rough_share) {
+  RoughStyle rough;
+  rough.share = rough_share;
+  return random_style(fonts, rng, rough);
+}
+
+PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
+                       const RoughStyle& rough) {
   std::uniform_int_distribution<size_t> pick(0, fonts.size() - 1);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   PageStyle s;
   s.font_path = fonts[pick(rng)];
-  if (rough_share > 0 && u(rng) < rough_share) {
+  if (rough.share > 0 && u(rng) < rough.share) {
     // A rough scan at a body size: blurred in the paper's units, grey noise, a slight
     // rotation, then the threshold; hairlines break and neighbours touch.
     const double sizes[] = {9, 10, 11, 12, 13, 14};
@@ -81,6 +92,22 @@ PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
     d.skew_degrees = u(rng) - 0.5;
     d.threshold = 0.42 + 0.16 * u(rng);
     s.hinting = u(rng) < 0.5;
+    // Further draws only when asked for, so that the pages of the plain rough style stay
+    // the same.
+    if (!rough.extra_fonts.empty()) {
+      const size_t n = fonts.size() + rough.extra_fonts.size();
+      const size_t k = size_t(u(rng) * double(n)) % n;
+      s.font_path = k < fonts.size() ? fonts[k] : rough.extra_fonts[k - fonts.size()];
+    }
+    if (rough.hairline > 0 && u(rng) < rough.hairline) {
+      s.kind = "hairline";
+      const double em = s.points * s.dpi / 72.0;
+      s.thin_y = (0.015 + 0.02 * u(rng)) * em;
+      s.thin_x = 0.3 * u(rng) * s.thin_y;
+      d.blur_sigma = (0.9 + 0.4 * u(rng)) * s.dpi / 300.0;
+      d.grey_noise = 0.02 + 0.04 * u(rng);
+      d.threshold = 0.46 + 0.08 * u(rng);
+    }
     return s;
   }
   const double sizes[] = {8, 9, 10, 10, 11, 12, 12, 14, 16};
@@ -147,6 +174,7 @@ bool make_page(const PageStyle& style, const TextSource& text, int width, int ma
   Font font(style.font_path, style.points, style.dpi);
   if (!font.ok() || !text.ok()) return false;
   font.set_hinting(style.hinting);
+  font.set_thinning(style.thin_x, style.thin_y);
   const int pitch = std::max(1, font.line_pitch());
   const int ascent = font.ascent();
   std::uniform_int_distribution<int> margin(16, 64);

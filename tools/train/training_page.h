@@ -19,6 +19,9 @@ struct PageStyle {
   Degradation degradation;
   std::string kind = "clean";  // name of the degradation, for the figures
   bool hinting = false;
+  // Outlines thinned before rendering, horizontal strokes by thin_y pixels and vertical ones
+  // by thin_x (Font::set_thinning).
+  double thin_x = 0, thin_y = 0;
 };
 
 struct TrainingPage {
@@ -37,9 +40,29 @@ bool make_page(const PageStyle& style, const TextSource& text, int width, int ma
 PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
                        double rough_share = 0);
 
+// What the rough scans among random pages are like.
+struct RoughStyle {
+  double share = 0;  // share of the pages that are rough scans
+  // Share of the rough scans whose outlines are thinned before rendering (thin_y a few
+  // hundredths of the em, thin_x up to a third of it) and that are blurred and thresholded
+  // as a fuzzy scan at half ink is: the hairlines vanish, n and u fall into two stems.
+  double hairline = 0;
+  // Faces a rough scan may be set in besides fonts (drawn from both lists alike); empty:
+  // fonts only.
+  std::vector<std::string> extra_fonts;
+};
+
+// random_style with rough scans as rough describes them; with only rough.share set, the
+// very styles of random_style(fonts, rng, rough.share).
+PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
+                       const RoughStyle& rough);
+
 // The fonts a language trains on by default: the Debian fonts found on this machine with
 // every character of the language; wide adds every other family of Debian's font packages
 // but the ones the validation set is made of.
 std::vector<std::string> default_fonts(Language lang, bool wide = false);
+
+// Those of files that exist and have every character of the language.
+std::vector<std::string> complete_fonts(Language lang, const std::vector<std::string>& files);
 
 }  // namespace train
