@@ -77,8 +77,13 @@ void read_unseen(const TrainOptions& opt, const std::vector<std::string>& fonts,
     for (const std::u32string& l : page.lines) all += l + U" ";
     const std::string want = collapse_space(encode_cp866(all));
     const std::string got = collapse_space(recognise_page(page.bitmap, opt.lang, opt.output));
+    const size_t edits = edit_distance(want, got);
     fig.unseen_chars += want.size();
-    fig.unseen_edits += edit_distance(want, got);
+    fig.unseen_edits += edits;
+    if (p % 2) {
+      fig.unseen_rough_chars += want.size();
+      fig.unseen_rough_edits += edits;
+    }
   }
 }
 
@@ -316,8 +321,14 @@ void print_figures(std::FILE* out, const TrainFigures& f) {
                  f.check_chars, 100.0 * double(f.check_edits) / double(f.check_chars),
                  100.0 * double(f.check_edits_no_space) / double(f.check_chars));
   if (f.unseen_chars)
-    std::fprintf(out, "pages in faces not trained on: %zu characters, CER %.2f %%\n",
-                 f.unseen_chars, 100.0 * double(f.unseen_edits) / double(f.unseen_chars));
+    std::fprintf(out,
+                 "pages in faces not trained on: %zu characters, CER %.2f %% (clean %.2f %%, "
+                 "rough %.2f %%)\n",
+                 f.unseen_chars, 100.0 * double(f.unseen_edits) / double(f.unseen_chars),
+                 100.0 * double(f.unseen_edits - f.unseen_rough_edits) /
+                     double(std::max<size_t>(1, f.unseen_chars - f.unseen_rough_chars)),
+                 100.0 * double(f.unseen_rough_edits) /
+                     double(std::max<size_t>(1, f.unseen_rough_chars)));
 }
 
 }  // namespace train

@@ -66,6 +66,7 @@ struct TrainFigures {
   size_t check_chars = 0, check_edits = 0;    // the whole-recognition read-back
   size_t check_edits_no_space = 0;            // the same with every blank taken out
   size_t unseen_chars = 0, unseen_edits = 0;  // the pages in unseen faces
+  size_t unseen_rough_chars = 0, unseen_rough_edits = 0;  // their rough half
   std::vector<std::string> confusions;        // the commonest held-out errors
 };
 
