@@ -89,7 +89,9 @@ int Font::draw(GreyPage& page, const std::u32string& text, int x, int baseline) 
     FT_Set_Transform(face, nullptr, &shift);
     const FT_Int32 hint = hinting_ ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING;
     const bool thin = thin_x_ != 0 || thin_y_ != 0;
-    if (thin ? render_thinned(face, gi, hint) : FT_Load_Glyph(face, gi, FT_LOAD_RENDER | hint) == 0) {
+    const bool drawn =
+        thin ? render_thinned(face, gi, hint) : FT_Load_Glyph(face, gi, FT_LOAD_RENDER | hint) == 0;
+    if (drawn) {
       const FT_GlyphSlot g = face->glyph;
       const FT_Bitmap& bm = g->bitmap;
       const int ox = int(pen >> 6) + g->bitmap_left;
