@@ -1,12 +1,14 @@
 #!/bin/sh
 # Rebuilds the shipped recognition trees data/rus.trr and data/eng.trr from rendered
-# training text: 1200 pages a language (for Russian one in twenty of them rough scans), and 400
-# pages more on which a tree grown to five times the node table is pruned back to fit it.
-# (English trees grown with rough pages lost the comma of 12 pt serif print, and of seeds 12 to
-# 16 the last read the sample page and the commas right and the held-out pages best.) Reproducible:
-# fixed seeds, fixed page counts, fixed fonts and word lists
-# (Debian packages fonts-dejavu-core, fonts-dejavu-extra, fonts-liberation,
-# fonts-freefont-ttf, fonts-paratype, fonts-urw-base35, wamerican, hunspell-ru).
+# training text: 1200 pages a language, 8 % of them rough scans and three in four of those
+# hairline scans (thin strokes lost, as high-contrast faces lose them on a fuzzy scan), and
+# 400 pages more, as many of them rough, on which a tree grown to five times the node table is
+# pruned back to fit it. The seeds are those whose trees read best the trainer's pages in the
+# Debian faces they were not trained on (--unseen-pages 100; seeds 11 to 16 Russian, 12 to 17
+# English among the trees that read samples/sample.pcx right). Reproducible: fixed seeds,
+# fixed page counts, fixed fonts and word lists (Debian packages fonts-dejavu-core,
+# fonts-dejavu-extra, fonts-liberation, fonts-freefont-ttf, fonts-paratype, fonts-urw-base35,
+# wamerican, hunspell-ru); the threads do not change the trees.
 #
 #   tools/train/build_trees.sh [BUILD_DIR]
 #
@@ -22,6 +24,7 @@ train="$build/tools/train/kelvadra-train"
 
 start=$(date +%s)
 opts="--pages 1200 --prune-pages 400 --overgrow 5 --threads $threads"
-"$train" -l rus -o "$here/data/rus.trr" --seed 11 $opts --rough 0.05
-"$train" -l eng -o "$here/data/eng.trr" --seed 16 $opts
+rough="--rough 0.08 --hairline 0.75 --prune-rough 0.08 --prune-hairline 0.75"
+"$train" -l rus -o "$here/data/rus.trr" --seed 16 $opts $rough
+"$train" -l eng -o "$here/data/eng.trr" --seed 17 $opts $rough
 echo "trees built in $(( $(date +%s) - start )) s"

@@ -124,7 +124,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     const bool pruning = p >= opt.pages;
     if (p > 0 && p % progress_every == 0)
       std::fprintf(stderr, "kelvadra-train %s: %d of %d pages read, %zu glyphs\n", lang_name, p,
-                   opt.pages, glyphs.size());
+                   opt.pages + opt.prune_pages, glyphs.size());
     std::mt19937 rng(opt.seed * 1000003u + uint32_t(p));
     RoughStyle rough;
     rough.share = pruning ? opt.prune_rough_share : opt.rough_share;
