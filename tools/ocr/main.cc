@@ -1,10 +1,8 @@
 // kelvadra-ocr: recognises page images with the program's own recognition run and writes the
 // text to standard output or a file.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -82,20 +80,11 @@ PageResult recognise(const Batch& batch, size_t i) {
 
 // Under an address-space limit (ulimit -v) a stack that must grow after the heap has taken
 // what is left ends the process with a segmentation fault instead of the run's message;
-// the stack a run needs (under 200 KiB) is therefore grown once, at the start.
-// Each page touched is given back at once (the stack keeps its address space), so that the
-// run's resident memory does not grow by it.
+// the stack a run needs (under 200 KiB) is therefore grown once, at the start. Touching the
+// lowest byte is enough: the stack's mapping is extended over the whole reserve, which
+// costs address space but no memory.
 [[gnu::noinline]] void grow_stack() {
-  volatile char reserve[512 * 1024];
-  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t low = reinterpret_cast<uintptr_t>(&reserve[0]);
-  const uintptr_t from = (low + page - 1) & ~(page - 1);  // whole pages of the array only
-  const uintptr_t to = (low + sizeof reserve) & ~(page - 1);
-  for (uintptr_t at = to; at > from;) {
-    at -= page;
-    reserve[at - low] = 0;
-    madvise(reinterpret_cast<void*>(at), page, MADV_DONTNEED);
-  }
+  [[maybe_unused]] volatile char reserve[512 * 1024];
   reserve[0] = 0;
 }
 
