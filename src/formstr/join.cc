@@ -159,27 +159,17 @@ bool has_blank_row(const Rect& p) {
   if (p.y0 - Base < 0 || bottom(p) - Base >= rows || p.x0 < 0 ||
       right(p) >= 8 * int32_t{LenStrGood})
     return false;
-  for (int32_t y = p.y0; y <= bottom(p); ++y) {
-    const uint8_t* row = RowPtrs[y - Base];
-    bool ink = false;
-    for (int32_t x = p.x0; x <= right(p) && !ink; ++x) ink = (row[x >> 3] >> (7 - (x & 7))) & 1;
-    if (!ink) return true;
-  }
+  for (int32_t y = p.y0; y <= bottom(p); ++y)
+    if (Segment::hor_color(w16(y), p.x0, right(p)) == WHITE) return true;
   return false;
 }
 
 // Whether the band holds ink in the columns of p in the rows from `above` rows over its top
 // to the row over it: the dot of an i or j that was taken into a neighbour's box.
 bool ink_over(const Rect& p, int16_t above) {
-  const int32_t rows = FirstEmptyStr < RING_ROWS ? FirstEmptyStr : RING_ROWS;
   if (p.x0 < 0 || right(p) >= 8 * int32_t{LenStrGood}) return false;
-  for (int32_t y = p.y0 - above; y < p.y0; ++y) {
-    if (y - Base < 0 || y - Base >= rows) continue;
-    const uint8_t* row = RowPtrs[y - Base];
-    for (int32_t x = p.x0; x <= right(p); ++x) {
-      if ((row[x >> 3] >> (7 - (x & 7))) & 1) return true;
-    }
-  }
+  for (int32_t y = p.y0 - above; y < p.y0; ++y)  // rows the band does not hold are white
+    if (Segment::hor_color(w16(y), p.x0, right(p)) == BLACK) return true;
   return false;
 }
 
