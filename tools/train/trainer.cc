@@ -55,6 +55,18 @@ double error_rate(const GrownTree& tree, const Samples& s) {
   return double(wrong) / double(s.count);
 }
 
+// A page's text as it was set and as the recognition reads it with the tree file tree_path,
+// runs of blanks collapsed.
+struct ReadBack {
+  std::string want, got;
+};
+ReadBack read_back(TrainingPage& page, Language lang, const std::string& tree_path) {
+  std::u32string all;
+  for (const std::u32string& l : page.lines) all += l + U" ";
+  return {collapse_space(encode_cp866(all)),
+          collapse_space(recognise_page(page.bitmap, lang, tree_path))};
+}
+
 // Reads opt.unseen_pages pages set in the faces of Debian's font packages that are not among
 // fonts (nor the validation set's) with the tree in opt.output, into fig.
 void read_unseen(const TrainOptions& opt, const std::vector<std::string>& fonts,
@@ -73,15 +85,12 @@ void read_unseen(const TrainOptions& opt, const std::vector<std::string>& fonts,
     const PageStyle style = random_style(unseen, rng, p % 2 ? 1.0 : 0.0);
     TrainingPage page;
     if (!make_page(style, text, opt.width, max_page_rows(), rng, page)) continue;
-    std::u32string all;
-    for (const std::u32string& l : page.lines) all += l + U" ";
-    const std::string want = collapse_space(encode_cp866(all));
-    const std::string got = collapse_space(recognise_page(page.bitmap, opt.lang, opt.output));
-    const size_t edits = edit_distance(want, got);
-    fig.unseen_chars += want.size();
+    const ReadBack r = read_back(page, opt.lang, opt.output);
+    const size_t edits = edit_distance(r.want, r.got);
+    fig.unseen_chars += r.want.size();
     fig.unseen_edits += edits;
     if (p % 2) {
-      fig.unseen_rough_chars += want.size();
+      fig.unseen_rough_chars += r.want.size();
       fig.unseen_rough_edits += edits;
     }
   }
@@ -288,17 +297,14 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   std::fprintf(stderr, "kelvadra-train %s: reading back %zu held-out pages\n", lang_name,
                check_pages.size());
   for (TrainingPage& page : check_pages) {
-    std::u32string all;
-    for (const std::u32string& l : page.lines) all += l + U" ";
-    const std::string want = collapse_space(encode_cp866(all));
-    const std::string got = collapse_space(recognise_page(page.bitmap, opt.lang, opt.output));
-    fig.check_chars += want.size();
-    fig.check_edits += edit_distance(want, got);
+    const ReadBack r = read_back(page, opt.lang, opt.output);
+    fig.check_chars += r.want.size();
+    fig.check_edits += edit_distance(r.want, r.got);
     auto no_space = [](std::string t) {
       t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
       return t;
     };
-    fig.check_edits_no_space += edit_distance(no_space(want), no_space(got));
+    fig.check_edits_no_space += edit_distance(no_space(r.want), no_space(r.got));
   }
   read_unseen(opt, fonts, *text, fig);
   return true;
