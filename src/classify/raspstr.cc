@@ -81,6 +81,8 @@ int16_t SpaceThreshold(StrModel* line) {
   return t;
 }
 
+void (*glyph_read_hook)(const Model& glyph, int16_t first_entry) = nullptr;
+
 int16_t RasposString(StrModel* line) {
   const int16_t t = SpaceThreshold(line);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
@@ -89,7 +91,9 @@ int16_t RasposString(StrModel* line) {
     const auto bottom = static_cast<int16_t>(glyph->y0 + glyph->ly - 1 - Base);
     const auto gap = static_cast<int16_t>(glyph->x0 - edge);
     if (gap > t) ProcEnd(CH_SPACE, gap, edge, top, glyph->x0, bottom);
+    const int16_t first = curOffset;
     RasposSymbol(glyph->x0, top, static_cast<int16_t>(glyph->x0 + glyph->lx - 1), bottom);
+    if (glyph_read_hook != nullptr) glyph_read_hook(*glyph, first);
     edge = static_cast<int16_t>(glyph->x0 + glyph->lx);
   }
   return 0;

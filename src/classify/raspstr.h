@@ -4,7 +4,13 @@
 
 #include <cstdint>
 
+class Model;
 class StrModel;
+
+// Called, when set, after each glyph of a line has been classified, with the glyph and the
+// index in OutBuf of the first entry its walk appended (curOffset is one past the last):
+// for tools that show how a page was cut and read. Null in every run of the program.
+extern void (*glyph_read_hook)(const Model& glyph, int16_t first_entry);
 
 // The word-space threshold of a line: a gap wider than this many columns is a space.
 int16_t SpaceThreshold(StrModel* line);

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The glyphs made of the stems of one letter since forget_stem_letters.
+std::vector<const Model*> stem_letters;
+
 int16_t w16(int32_t v) {
   return static_cast<int16_t>(v);
 }
@@ -68,6 +71,13 @@ constexpr int PARTLY_SHARE = 35;
 constexpr int ZONE = 2;       // how far a side may stand off the small-letter zone: 0.1
 constexpr int SIDES_GAP = 3;  // the least white between the sides of a lost arch: 0.15
 constexpr int EAR_GAP = 4;    // less white than this between an r's stem and its ear: 0.2
+// A hairline arch that falls apart at a low resolution leaves its stems a column or two
+// apart, as close as two letters set tight, so these are told by the stub of the arch the
+// left stem keeps at its top right. They are judged on any line, broken or whole.
+constexpr int STEM = 12;         // widest stem with its serifs and the stub of an arch: 0.6
+constexpr int STEM_PAIR = 26;    // widest two stems of one letter (n, u, the first of m): 1.3
+constexpr int STEM_TRIPLE = 40;  // widest three stems of one letter (m, ш): 2.0
+constexpr int STUB = 2;          // how far the stub reaches right of its stem: 0.1
 
 struct Sizes {
   int16_t half, narrow, letter, inner, part;
@@ -199,6 +209,49 @@ bool may_join_sides(const Rect& a, const Rect& b, const Sizes& s, const Zone& z,
   return !has_blank_row(a) && !has_blank_row(b);
 }
 
+// The outermost ink column of p (its rightmost when `rightmost`, else its leftmost) over the
+// page rows from .. to; -1 when the rows hold no ink in p's columns or the band does not hold
+// them all.
+int16_t ink_edge(const Rect& p, int32_t from, int32_t to, bool rightmost) {
+  const int32_t rows = FirstEmptyStr < RING_ROWS ? FirstEmptyStr : RING_ROWS;
+  if (from > to || from - Base < 0 || to - Base >= rows || p.x0 < 0 ||
+      right(p) >= 8 * int32_t{LenStrGood})
+    return -1;
+  for (int32_t k = 0; k < p.lx; ++k) {
+    const int16_t x = w16(rightmost ? right(p) - k : p.x0 + k);
+    for (int32_t y = from; y <= to; ++y)
+      if (Segment::hor_color(w16(y), x, x) == BLACK) return x;
+  }
+  return -1;
+}
+
+// a and b, a left of b, may be two stems of one small letter whose hairline arch fell apart
+// (n, u, the first two of m): both no wider than a stem, standing in the small-letter zone (a
+// may rise above it: h), with no mark over either, together no wider than `widest`; a keeps
+// the start of the arch at its top right, reaching STUB past its stem in the middle rows, and
+// b's top row reaches left of its stem. A whole r is wider than a stem; t and a sans r have no
+// ink left of the stem at the top of the next piece.
+bool may_join_stems(const Rect& a, const Rect& b, const Zone& z, int16_t h, int32_t widest) {
+  const int32_t stem = int32_t{h} * STEM / 20;
+  if (a.lx > stem || b.lx > stem || 20 * int32_t{a.ly} < PART * int32_t{h}) return false;
+  const int16_t gap = w16(b.x0 - right(a) - 1);
+  if (gap < 1 || 20 * int32_t{gap} > INNER * int32_t{h}) return false;
+  if (20 * int32_t{right(b) - a.x0 + 1} > widest * int32_t{h}) return false;
+  const int32_t off = int32_t{h} * ZONE / 20;
+  if (std::abs(b.y0 - z.top) > off || std::abs(bottom(b) - z.bottom) > off) return false;
+  if (std::abs(bottom(a) - z.bottom) > off || a.y0 > z.top + off) return false;
+  const int32_t top_to = z.top + h / 4, mid_from = z.top + h / 3, mid_to = z.top + 2 * h / 3;
+  const int16_t a_top = ink_edge(a, z.top, top_to, true);
+  const int16_t a_mid = ink_edge(a, mid_from, mid_to, true);
+  // The arch comes into b at its very top; the bar of a t stands below the top of its stem.
+  const int16_t b_top = ink_edge(b, b.y0, b.y0 + h / 8, false);
+  const int16_t b_mid = ink_edge(b, mid_from, mid_to, false);
+  if (a_top < 0 || a_mid < 0 || b_top < 0 || b_mid < 0) return false;
+  if (20 * int32_t{a_top - a_mid} < STUB * int32_t{h} || b_top >= b_mid) return false;
+  if (ink_over(b, w16(h / 2)) || ink_over(a, w16(h / 2))) return false;
+  return !has_blank_row(a) && !has_blank_row(b);
+}
+
 }  // namespace
 
 int16_t join_broken(StrModel& line) {
@@ -206,18 +259,33 @@ int16_t join_broken(StrModel& line) {
   if (h <= 0) return 0;
   const Sizes s(h);
   const int share = narrow_share(line, s);
-  if (share < PARTLY_SHARE) return 0;
+  const bool partly = share >= PARTLY_SHARE;
   const bool broken = share >= BROKEN_SHARE;
   const Zone z = small_zone(line, h);
   std::vector<Segment*> v;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
     v.push_back(static_cast<Segment*>(m));
   // with_next[i]: piece i takes piece i + 1. The pairs are taken from the left, and a joined
-  // letter is no narrow piece any more, so each piece is joined once at most.
+  // letter is no narrow piece any more, so each piece is joined once at most; the stems of a
+  // lost arch may take a third stem.
   std::vector<char> with_next(v.size(), 0);
+  std::vector<char> stems(v.size(), 0);  // piece i heads a letter joined of its stems
   for (size_t i = 0; i + 1 < v.size(); ++i) {
-    if (broken ? !may_join(*v[i], *v[i + 1], s) : !may_join_sides(*v[i], *v[i + 1], s, z, h))
+    const Segment &a = *v[i], &b = *v[i + 1];
+    // A short line (one word between capitals) gives no trustworthy small-letter zone.
+    if (share >= 0 && may_join_stems(a, b, z, h, STEM_PAIR)) {
+      stems[i] = 1;
+      with_next[i] = 1;
+      ++i;
+      if (i + 1 < v.size() && may_join_stems(b, *v[i + 1], z, h, STEM_PAIR) &&
+          20 * int32_t{right(*v[i + 1]) - a.x0 + 1} <= STEM_TRIPLE * int32_t{h}) {
+        with_next[i] = 1;
+        ++i;
+      }
       continue;
+    }
+    if (!partly) continue;
+    if (broken ? !may_join(a, b, s) : !may_join_sides(a, b, s, z, h)) continue;
     with_next[i] = 1;
     ++i;
   }
@@ -231,7 +299,16 @@ int16_t join_broken(StrModel& line) {
       ++joins;
     } else {
       p = static_cast<Segment*>(m);
+      if (stems[k]) stem_letters.push_back(p);
     }
   }
   return joins;
+}
+
+void forget_stem_letters() {
+  stem_letters.clear();
+}
+
+bool is_stem_letter(const Model& glyph) {
+  return std::find(stem_letters.begin(), stem_letters.end(), &glyph) != stem_letters.end();
 }

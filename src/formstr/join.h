@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class Model;
 class StrModel;
 
 // The letter height of a line, the height of its small letters: the lower quartile of the
@@ -16,3 +17,9 @@ int16_t line_letter_height(StrModel& line);
 // The line's pieces must be sorted left to right without shared columns, as
 // StrModel::form_symbols leaves them. Returns the number of joins.
 int16_t join_broken(StrModel& line);
+
+// The glyphs join_broken made of the stems of one letter whose hairline arch fell apart (an
+// m as wide as two letters): line formation keeps them whole where it cuts the characters
+// that are too wide. forget_stem_letters starts a new strip.
+void forget_stem_letters();
+bool is_stem_letter(const Model& glyph);

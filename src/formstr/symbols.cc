@@ -142,7 +142,7 @@ void StrModel::cut_bchars() {
     Segment* g = static_cast<Segment*>(m);
     // A part is cut again while still too wide; one column cannot get any narrower, so it
     // stays as it is (with a pitch of one column every piece would be cut for ever).
-    if (!g->is_xbig() || g->lx < 2) continue;
+    if (!g->is_xbig() || g->lx < 2 || is_stem_letter(*g)) continue;
     int16_t before = g->children.count;
     g->x_cut(x_krat(*g));
     int16_t k = 0;
@@ -158,6 +158,7 @@ void form_symbols(Set& lines) {
   Statist W(0, 100);
   Statist H(0, 100);
   Statist G(0, 100);
+  forget_stem_letters();
   for (Model* m = lines.first(); m != nullptr; m = lines.next()) {
     StrModel* line = static_cast<StrModel*>(m);
     line->form_symbols();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,8 +164,7 @@ struct SidesCase {
 
 const SidesCase kSides[] = {
     {"the two stems of an n", Rect(400, 50, 7, 30), Rect(412, 50, 7, 30), false, true},
-    {"the ascender and the stem of an h", Rect(400, 38, 7, 42), Rect(412, 50, 7, 30), false,
-     true},
+    {"the ascender and the stem of an h", Rect(400, 38, 7, 42), Rect(412, 50, 7, 30), false, true},
     {"an r before an l", Rect(400, 50, 7, 30), Rect(412, 38, 7, 42), false, false},
     {"a right part short of the top", Rect(400, 50, 7, 30), Rect(412, 62, 7, 18), false, false},
     {"a left part short of the top", Rect(400, 62, 7, 18), Rect(412, 50, 7, 30), false, false},
@@ -205,6 +205,74 @@ TEST(JoinBroken, SidesOfSmallLettersInALinePartlyBroken) {
     EXPECT_EQ(join_broken(*line), c.joined ? 4 : 3);
     const Box last = boxes(line->children).back();
     EXPECT_EQ(last[0], c.joined ? c.left.x0 : c.right.x0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line of whole letters 20 columns wide, 30 rows high on the baseline at row 79 (some with
+// ascenders from row 38), too few of them narrow for a broken line, and after them the pieces
+// under test, drawn as strokes: the stems of a thin face's n or m whose hairline arch fell
+// apart at a low resolution are a column or two apart, as close as letters set tight, and
+// are told by the start of the arch the left stem keeps at its top right and the end of it at
+// the top of the next stem. Each piece is {box, strokes (x0, y0, lx, ly) inside it}.
+struct Drawn {
+  Rect box;
+  std::vector<Rect> strokes;
+};
+
+// A stem 6 columns wide at x with a bar over `top_rows` rows at its top from column `from`
+// to column `to` (both inclusive; none when from > to).
+Drawn stem(int16_t x, int16_t from, int16_t to, int16_t y0 = 50, int16_t top_rows = 3) {
+  const auto x0 = std::min(x, from), x1 = std::max<int16_t>(static_cast<int16_t>(x + 5), to);
+  Drawn d{Rect(x0, y0, static_cast<int16_t>(x1 - x0 + 1), static_cast<int16_t>(80 - y0)),
+          {Rect(x, y0, 6, static_cast<int16_t>(80 - y0))}};
+  if (from <= to)
+    d.strokes.push_back(Rect(from, y0, static_cast<int16_t>(to - from + 1), top_rows));
+  return d;
+}
+
+struct StemsCase {
+  const char* what;
+  std::vector<Drawn> pieces;
+  int joined;
+};
+
+TEST(JoinBroken, StemsOfALostArchOnAWholeLine) {
+  // a t: the bar 4 rows under the top of its stem, on both sides
+  Drawn t1{Rect(400, 44, 12, 36), {Rect(403, 44, 6, 36), Rect(400, 50, 12, 3)}};
+  Drawn t2{Rect(414, 50, 12, 30), {Rect(417, 50, 6, 30), Rect(414, 54, 12, 3)}};
+  const StemsCase cases[] = {
+      {"the two stems of an n", {stem(400, 406, 411), stem(417, 415, 416)}, 1},
+      {"the three stems of an m",
+       {stem(400, 406, 411), stem(417, 414, 428), stem(434, 431, 439)},
+       2},
+      {"a stem with no arch at its top", {stem(400, 1, 0), stem(411, 408, 416)}, 0},
+      {"no arch coming into the next stem", {stem(400, 406, 411), stem(414, 1, 0)}, 0},
+      {"a whole r, wider than a stem", {stem(400, 406, 419), stem(425, 422, 430)}, 0},
+      {"two t", {t1, t2}, 0},
+      {"stems wider apart than one letter", {stem(400, 406, 411), stem(440, 436, 445)}, 0},
+  };
+  for (const StemsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Band band(90, 64);
+    std::vector<Rect> r;
+    for (int k = 0; k < 12; ++k) {
+      const auto x = static_cast<int16_t>(100 + 24 * k);
+      r.push_back(k % 3 == 0 ? Rect(x, 38, 20, 42) : Rect(x, 50, 20, 30));
+      band.fill(r.back().x0, r.back().y0, r.back().lx, r.back().ly);
+    }
+    for (const Drawn& d : c.pieces) {
+      r.push_back(d.box);
+      for (const Rect& s : d.strokes) band.fill(s.x0, s.y0, s.lx, s.ly);
+    }
+    auto line = line_from(r);
+    EXPECT_EQ(join_broken(*line), c.joined);
+    const Box last = boxes(line->children).back();
+    const Rect& first = c.pieces.front().box;
+    EXPECT_EQ(last[0], c.joined > 0 ? first.x0 : c.pieces.back().box.x0);
   }
 }
 
