@@ -5,6 +5,8 @@
 #include <string>
 
 #include "classify/classify_state.h"
+#include "classify/walk.h"
+#include "recognition/recogntc.h"
 
 namespace {
 
@@ -362,6 +364,35 @@ bool BorrowGuideLines() {
   return true;
 }
 
+// ---- Ink of a neighbour in a glyph's box ---------------------------------------------------
+
+bool InkAt(int16_t row, int16_t x) {
+  return (RowPtrs[row][x >> 3] & (0x80 >> (x & 7))) != 0;
+}
+
+bool RowHasInk(int16_t row, int16_t x0, int16_t x1) {
+  for (int16_t x = x0; x <= x1; ++x)
+    if (InkAt(row, x)) return true;
+  return false;
+}
+
+// The top of the glyph's own ink. A letter set under the arm of its neighbour ("To", "Го",
+// "Vo") is cut out of the line with the part of the arm above it, and its box then stands as
+// high as a capital: when the top rows of the box are a band that reaches to its left or right
+// edge and paper rows part it from the rest, the letter begins below the paper. Other boxes,
+// and boxes outside the band in memory, keep their top.
+int16_t OwnTop(const OutEntry& e) {
+  if (!BoxUsable(e.x0, e.y0, e.x1, e.y1)) return e.y0;
+  const int16_t half = static_cast<int16_t>(e.y0 + (e.y1 - e.y0) / 2);
+  bool at_edge = false;
+  int16_t row = e.y0;
+  for (; row <= half && RowHasInk(row, e.x0, e.x1); ++row)
+    at_edge = at_edge || InkAt(row, e.x0) || InkAt(row, e.x1);
+  if (!at_edge || row > half || row == e.y0) return e.y0;
+  while (row <= half && !RowHasInk(row, e.x0, e.x1)) ++row;
+  return row <= half ? row : e.y0;
+}
+
 // ---- The line's own measures -------------------------------------------------------------
 
 // One glyph's height and its guide lines disagree with the rest of the line too often to
@@ -547,6 +578,7 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
   for (int16_t i = 0; i < curOffset; ++i) {
     const OutEntry& e = OutBuf[i];
     const int16_t start = feChar;
+    int16_t own_top = e.y0;
     if (e.ch == CH_LINE_BREAK) {
       int pairs = e.value / line + 1;
       if (pairs < 1) pairs = 1;
@@ -569,7 +601,10 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       if (!measured && (e.value & ATTR_HEIGHT) != 0) SetGuideLines(e.y0, e.y1, e.value);
     } else {
       if (measured) guides.At(i);
-      if (!rule(e.ch, Measure(e))) return FORM_NO_RULE;
+      OutEntry own = e;
+      if (IsCapitalLetter(e.ch) && e.ch != 0x80 && e.ch != 0x89) own.y0 = OwnTop(e);
+      own_top = own.y0;
+      if (!rule(e.ch, Measure(own))) return FORM_NO_RULE;
     }
     if (e.ch == CH_SPACE || e.ch == CH_LINE_BREAK) continue;
     const bool final = !guided || (e.value & ATTR_FINAL) != 0;
@@ -580,9 +615,9 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       // baseline region; a small letter with its top within a quarter of it from the
       // small-letter top or lower.
       const int zone = h2 - h1;
-      const bool sure = IsCapitalLetter(written)
-                            ? 4 * (e.y0 - h1) <= zone && 2 * (e.y1 - e.y0) >= 2 * (h3 - h1) - zone
-                            : 4 * (h2 - e.y0) <= zone;
+      const bool sure = IsCapitalLetter(written) ? 4 * (own_top - h1) <= zone &&
+                                                       2 * (e.y1 - own_top) >= 2 * (h3 - h1) - zone
+                                                 : 4 * (h2 - own_top) <= zone;
       byteKind[start] = sure ? BYTE_SURE : BYTE_SIZED;
     }
     // The stops of a "..." stand wider apart than letters, often as far as words: a gap

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
+#include "recognition/recogntc.h"
 
 namespace {
 
@@ -410,6 +412,51 @@ TEST(Forming, CaseOfTheWord) {
     ASSERT_GE(text.size(), 5u) << c.what;
     EXPECT_EQ(Hex(text.substr(5)), Hex(c.text)) << c.what;
   }
+}
+
+// A size-class letter under its neighbour's arm ("To"): the box holds the part of the arm
+// above the letter, a band along its top that reaches to the box's edge with paper below it;
+// the letter is measured from its own top. The image: 40 rows of 64 columns; the class
+// code's box is columns 20..29, rows 10..30.
+TEST(Forming, ALetterUnderItsNeighboursArm) {
+  struct Case {
+    const char* what;
+    int16_t band_x0, band_x1;  // the band of rows 10..11 over the box
+    int16_t ink_from;          // the rest of the box has ink from this row to 30
+    const char* text;
+  };
+  const Case cases[] = {
+      {"an arm reaching in from the left", 20, 24, 15, "a To"},
+      {"an arm reaching in from the right", 26, 29, 15, "a To"},
+      {"a capital's own top", 20, 29, 12, "a TO"},
+      {"a mark inside the box, apart from its edges", 23, 25, 15, "a TO"},
+  };
+  uint8_t image[40][8] = {};
+  for (int16_t r = 0; r < 40; ++r) RowPtrs[r] = image[r];
+  LenStrGood = 8;
+  FirstEmptyStr = 40;
+  FirstFullStr = 0;
+  auto ink = [&](int16_t r, int16_t x) {
+    image[r][x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  };
+  for (const Case& c : cases) {
+    std::memset(image, 0, sizeof image);
+    for (int16_t r = 10; r <= 11; ++r)
+      for (int16_t x = c.band_x0; x <= c.band_x1; ++x) ink(r, x);
+    for (int16_t r = c.ink_from; r <= 30; ++r) {
+      ink(r, 21);
+      ink(r, 28);
+    }
+    Fill({{CH_LINE_BREAK, 0},
+          {'a', kSmallHeight, 15, 30, 0, 8},
+          {CH_SPACE, 10},
+          {'T', kFinalHeight, 10, 30, 10, 19},
+          {'O', 0, 10, 30, 20, 29}});
+    EXPECT_EQ(Form(kEnglish), 0) << c.what;
+    EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
+  }
+  FirstEmptyStr = 0;
+  for (int16_t r = 0; r < 40; ++r) RowPtrs[r] = nullptr;
 }
 
 // Spaces that the gaps of marks suggest and the text has not: between the stops of "...",
