@@ -468,6 +468,7 @@ class LineGuides {
     }
     // The glyphs that fix the baseline: those whose height agrees with their kind's.
     n_ = 0;
+    next_ = 0;
     for (int16_t i = 0; i < curOffset; ++i) {
       const OutEntry& e = OutBuf[i];
       if (!OnBaseline(e)) continue;
@@ -480,10 +481,12 @@ class LineGuides {
   }
 
   // Sets h1..h4 for the entry at index i of OutBuf.
-  void At(int16_t i) const {
-    // The nearest glyphs in the line's order, up to kNear of them.
-    int lo = 0;
-    while (lo < n_ && base_[lo].index < i) ++lo;
+  void At(int16_t i) {
+    // The nearest glyphs in the line's order, up to kNear of them. The entries are asked for
+    // in the line's order, so the search goes on from the last one asked for.
+    if (next_ > 0 && base_[next_ - 1].index >= i) next_ = 0;
+    while (next_ < n_ && base_[next_].index < i) ++next_;
+    int lo = next_;
     int hi = lo;  // the window is base_[lo .. hi)
     while (hi - lo < kNear && (lo > 0 || hi < n_)) {
       const bool left = lo > 0 && (hi >= n_ || i - base_[lo - 1].index <= base_[hi].index - i);
@@ -526,6 +529,7 @@ class LineGuides {
 
   BaseGlyph base_[OUTBUF_SIZE];
   int n_ = 0;
+  int next_ = 0;  // the first of base_ at or after the entry asked for last
   int16_t cap_rows_ = 0, mid_rows_ = 0, desc_rows_ = 0;
 };
 
@@ -602,7 +606,8 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
     } else {
       if (measured) guides.At(i);
       OutEntry own = e;
-      if (IsCapitalLetter(e.ch) && e.ch != 0x80 && e.ch != 0x89) own.y0 = OwnTop(e);
+      // Only a box that reaches up into the capitals' zone can hold a neighbour's arm.
+      if (IsCapitalLetter(e.ch) && e.ch != 0x80 && e.ch != 0x89 && e.y0 < h2) own.y0 = OwnTop(e);
       own_top = own.y0;
       if (!rule(e.ch, Measure(own))) return FORM_NO_RULE;
     }
