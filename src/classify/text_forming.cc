@@ -393,6 +393,25 @@ int16_t OwnTop(const OutEntry& e) {
   return row <= half ? row : e.y0;
 }
 
+// Letters that stand on the baseline in both their forms, told apart by size alone: their
+// box reaches below the baseline only with a neighbour's descender in it ("гд", "гу").
+bool OnBaselineBothCases(uint8_t code) {
+  switch (code) {
+    case 'C':
+    case 'O':
+    case 'S':
+    case 'U':
+    case 'V':
+    case 'W':
+    case 'X':
+    case 'Z':
+      return true;
+    default:
+      return code >= 0x82 && code <= 0x9F && code != 0x84 && code != 0x85 && code != 0x89 &&
+             code != 0x90 && code != 0x93 && code != 0x94 && code != 0x96 && code != 0x99;
+  }
+}
+
 // ---- The line's own measures -------------------------------------------------------------
 
 // One glyph's height and its guide lines disagree with the rest of the line too often to
@@ -582,7 +601,7 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
   for (int16_t i = 0; i < curOffset; ++i) {
     const OutEntry& e = OutBuf[i];
     const int16_t start = feChar;
-    int16_t own_top = e.y0;
+    int16_t own_top = e.y0, own_bottom = e.y1;
     if (e.ch == CH_LINE_BREAK) {
       int pairs = e.value / line + 1;
       if (pairs < 1) pairs = 1;
@@ -607,8 +626,13 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       if (measured) guides.At(i);
       OutEntry own = e;
       // Only a box that reaches up into the capitals' zone can hold a neighbour's arm.
-      if (IsCapitalLetter(e.ch) && e.ch != 0x80 && e.ch != 0x89 && e.y0 < h2) own.y0 = OwnTop(e);
+      if (IsCapitalLetter(e.ch) && e.ch != 0x80 && e.ch != 0x89) {
+        if (e.y0 < h2) own.y0 = OwnTop(e);
+        const auto below = static_cast<int16_t>(h3 + (h4 - h3) / 4);
+        if (OnBaselineBothCases(e.ch) && own.y1 > below) own.y1 = below;
+      }
       own_top = own.y0;
+      own_bottom = own.y1;
       if (!rule(e.ch, Measure(own))) return FORM_NO_RULE;
     }
     if (e.ch == CH_SPACE || e.ch == CH_LINE_BREAK) continue;
@@ -620,9 +644,10 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       // baseline region; a small letter with its top within a quarter of it from the
       // small-letter top or lower.
       const int zone = h2 - h1;
-      const bool sure = IsCapitalLetter(written) ? 4 * (own_top - h1) <= zone &&
-                                                       2 * (e.y1 - own_top) >= 2 * (h3 - h1) - zone
-                                                 : 4 * (h2 - own_top) <= zone;
+      const bool sure =
+          IsCapitalLetter(written)
+              ? 4 * (own_top - h1) <= zone && 2 * (own_bottom - own_top) >= 2 * (h3 - h1) - zone
+              : 4 * (h2 - own_top) <= zone;
       byteKind[start] = sure ? BYTE_SURE : BYTE_SIZED;
     }
     // The stops of a "..." stand wider apart than letters, often as far as words: a gap

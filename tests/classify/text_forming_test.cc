@@ -459,6 +459,36 @@ TEST(Forming, ALetterUnderItsNeighboursArm) {
   for (int16_t r = 0; r < 40; ++r) RowPtrs[r] = nullptr;
 }
 
+// A letter that stands on the baseline in both its cases is measured down to the baseline
+// only: below it its box holds no more than a neighbour's descender ("гд", "гу"). Letters
+// with descenders of their own keep their bottom.
+TEST(Forming, ALetterBesideItsNeighboursDescender) {
+  struct Case {
+    Lang lang;
+    uint8_t code;
+    Pos pos;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kRussian, 0x83, {15, 36}, "\xA3"},  // small ghe beside a de
+      {kRussian, 0x83, {10, 36}, "\x83"},  // a capital stays one
+      {kRussian, 0x8E, {15, 35}, "\xAE"}, {kEnglish, 'C', {15, 36}, "c"},
+      {kEnglish, 'P', {15, 36}, "p"},      // a descender of its own
+      {kRussian, 0x93, {15, 36}, "\xE3"},  // u, by its top
+  };
+  for (const Case& c : cases) {
+    Fill({{CH_LINE_BREAK, 0},
+          {'H', kFinalHeight, 10, 30},
+          {'a', kSmallHeight, 15, 30},
+          {CH_SPACE, 10},
+          {c.code, 0, c.pos.top, c.pos.bottom}});
+    EXPECT_EQ(Form(c.lang), 0) << int(c.code);
+    const std::string text = Text();
+    ASSERT_GE(text.size(), 5u);
+    EXPECT_EQ(Hex(text.substr(5)), Hex(c.text)) << int(c.code) << " " << c.pos.top;
+  }
+}
+
 // Spaces that the gaps of marks suggest and the text has not: between the stops of "...",
 // and before a closing quote.
 TEST(Forming, SpacesAroundMarks) {
