@@ -1,9 +1,12 @@
 #include "classify/text_forming.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "classify/classify_state.h"
+#include "classify/walk.h"
+#include "recognition/recogntc.h"
 
 namespace {
 
@@ -361,14 +364,244 @@ bool BorrowGuideLines() {
   return true;
 }
 
+// ---- Ink of a neighbour in a glyph's box ---------------------------------------------------
+
+bool InkAt(int16_t row, int16_t x) {
+  return (RowPtrs[row][x >> 3] & (0x80 >> (x & 7))) != 0;
+}
+
+bool RowHasInk(int16_t row, int16_t x0, int16_t x1) {
+  for (int16_t x = x0; x <= x1; ++x)
+    if (InkAt(row, x)) return true;
+  return false;
+}
+
+// The top of the glyph's own ink. A letter set under the arm of its neighbour ("To", "Го",
+// "Vo") is cut out of the line with the part of the arm above it, and its box then stands as
+// high as a capital: when the top rows of the box are a band that reaches to its left or right
+// edge and paper rows part it from the rest, the letter begins below the paper. Other boxes,
+// and boxes outside the band in memory, keep their top.
+int16_t OwnTop(const OutEntry& e) {
+  if (!BoxUsable(e.x0, e.y0, e.x1, e.y1)) return e.y0;
+  const int16_t half = static_cast<int16_t>(e.y0 + (e.y1 - e.y0) / 2);
+  bool at_edge = false;
+  int16_t row = e.y0;
+  for (; row <= half && RowHasInk(row, e.x0, e.x1); ++row)
+    at_edge = at_edge || InkAt(row, e.x0) || InkAt(row, e.x1);
+  if (!at_edge || row > half || row == e.y0) return e.y0;
+  while (row <= half && !RowHasInk(row, e.x0, e.x1)) ++row;
+  return row <= half ? row : e.y0;
+}
+
+// Letters that stand on the baseline in both their forms, told apart by size alone: their
+// box reaches below the baseline only with a neighbour's descender in it ("гд", "гу").
+bool OnBaselineBothCases(uint8_t code) {
+  switch (code) {
+    case 'C':
+    case 'O':
+    case 'S':
+    case 'U':
+    case 'V':
+    case 'W':
+    case 'X':
+    case 'Z':
+      return true;
+    default:
+      return code >= 0x82 && code <= 0x9F && code != 0x84 && code != 0x85 && code != 0x89 &&
+             code != 0x90 && code != 0x93 && code != 0x94 && code != 0x96 && code != 0x99;
+  }
+}
+
+// ---- The line's own measures -------------------------------------------------------------
+
+// One glyph's height and its guide lines disagree with the rest of the line too often to
+// settle a size class: a stray mark read as a small letter, an ascender taller than the
+// capitals, a capital measured as the top of an ascender. The line is measured instead by
+// all its final height-defining glyphs that stand on the baseline: the median height of
+// its small letters (the x-height), of its capitals and of its ascenders, each kind apart,
+// and its baseline where a class code stands as the median bottom of the nearest of them
+// (a skewed line's baseline drifts along it).
+struct BaseGlyph {
+  int16_t index;   // in OutBuf
+  int16_t bottom;  // row of its bottom
+};
+
+int16_t Median(int16_t* values, int n) {
+  std::nth_element(values, values + n / 2, values + n);
+  return values[n / 2];
+}
+
+bool IsCapitalCode(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 0x80 && c <= 0x9F);
+}
+
+class LineGuides {
+ public:
+  // Measures the line from OutBuf; returns whether it has glyphs to measure by.
+  bool Measure() {
+    int16_t small[OUTBUF_SIZE], caps[OUTBUF_SIZE], asc[OUTBUF_SIZE];
+    int ns = 0, nc = 0, na = 0;
+    for (int16_t i = 0; i < curOffset; ++i) {
+      const OutEntry& e = OutBuf[i];
+      if (!OnBaseline(e)) continue;
+      const auto height = static_cast<int16_t>(e.y1 - e.y0);
+      if ((e.value & ATTR_SPAN) == SPAN_MID_BASE) {
+        small[ns++] = height;
+      } else if (IsCapitalCode(e.ch)) {
+        caps[nc++] = height;
+      } else {
+        asc[na++] = height;
+      }
+    }
+    int16_t x = ns > 0 ? Median(small, ns) : 0;
+    // Capitals or ascenders no taller than the small letters mean that one kind was
+    // misread: small letters taken for capitals ("а" read as "А"), or in a line of
+    // capitals a few capitals taken for small letters. The kind with fewer glyphs gives
+    // way: its heights measure nothing.
+    if (x > 0) {
+      const int16_t c0 = nc > 0 ? Median(caps, nc) : 0;
+      const int16_t a0 = na > 0 ? Median(asc, na) : 0;
+      if ((nc > ns && 8 * c0 <= 9 * x) || (na > ns && 8 * a0 <= 9 * x)) {
+        ns = 0;
+        x = 0;
+      } else {
+        nc = KeepTaller(caps, nc, x);
+        na = KeepTaller(asc, na, x);
+      }
+    }
+    const int16_t c = nc > 0 ? Median(caps, nc) : 0;
+    const int16_t a = na > 0 ? Median(asc, na) : 0;
+    if (ns + nc + na == 0) return false;
+    // What is not measured is derived as the guide lines' proportion derives it (the
+    // small-letter zone three quarters of the capital height); ascenders stand for the
+    // capitals only where they are no taller than that proportion makes them.
+    if (x > 0) {
+      mid_rows_ = x;
+      cap_rows_ = c > 0 ? c : static_cast<int16_t>(4 * x / 3);
+      if (c == 0 && a > 0 && a < cap_rows_) cap_rows_ = a;
+      desc_rows_ = static_cast<int16_t>(x / 3);
+    } else {
+      cap_rows_ = c > 0 ? c : a;
+      mid_rows_ = static_cast<int16_t>(3 * cap_rows_ / 4);
+      desc_rows_ = static_cast<int16_t>(cap_rows_ / 4);
+    }
+    // The glyphs that fix the baseline: those whose height agrees with their kind's.
+    n_ = 0;
+    next_ = 0;
+    for (int16_t i = 0; i < curOffset; ++i) {
+      const OutEntry& e = OutBuf[i];
+      if (!OnBaseline(e)) continue;
+      const int height = e.y1 - e.y0;
+      const int expect = (e.value & ATTR_SPAN) == SPAN_MID_BASE ? x : IsCapitalCode(e.ch) ? c : a;
+      if (expect <= 0 || 4 * std::abs(height - expect) > expect) continue;
+      base_[n_++] = BaseGlyph{i, e.y1};
+    }
+    return n_ > 0;
+  }
+
+  // Sets h1..h4 for the entry at index i of OutBuf.
+  void At(int16_t i) {
+    // The nearest glyphs in the line's order, up to kNear of them. The entries are asked for
+    // in the line's order, so the search goes on from the last one asked for.
+    if (next_ > 0 && base_[next_ - 1].index >= i) next_ = 0;
+    while (next_ < n_ && base_[next_].index < i) ++next_;
+    int lo = next_;
+    int hi = lo;  // the window is base_[lo .. hi)
+    while (hi - lo < kNear && (lo > 0 || hi < n_)) {
+      const bool left = lo > 0 && (hi >= n_ || i - base_[lo - 1].index <= base_[hi].index - i);
+      if (left) {
+        --lo;
+      } else {
+        ++hi;
+      }
+    }
+    int16_t bottoms[kNear];
+    int n = 0;
+    for (int k = lo; k < hi; ++k) bottoms[n++] = base_[k].bottom;
+    h3 = Median(bottoms, n);
+    h1 = static_cast<int16_t>(h3 - cap_rows_);
+    h2 = static_cast<int16_t>(h3 - mid_rows_);
+    h4 = static_cast<int16_t>(h3 + desc_rows_);
+  }
+
+  int16_t cap_rows() const { return cap_rows_; }
+  int16_t mid_rows() const { return mid_rows_; }
+  int16_t desc_rows() const { return desc_rows_; }
+
+ private:
+  static constexpr int kNear = 5;
+
+  static int KeepTaller(int16_t* heights, int n, int16_t x) {
+    int kept = 0;
+    for (int k = 0; k < n; ++k)
+      if (8 * heights[k] > 9 * x) heights[kept++] = heights[k];
+    return kept;
+  }
+
+  static bool OnBaseline(const OutEntry& e) {
+    if (e.ch == CH_SPACE || e.ch == CH_LINE_BREAK) return false;
+    const int need = ATTR_FINAL | ATTR_HEIGHT;
+    if ((e.value & need) != need) return false;
+    const int span = e.value & ATTR_SPAN;
+    return (span == SPAN_TOP_BASE || span == SPAN_MID_BASE) && e.y1 > e.y0;
+  }
+
+  BaseGlyph base_[OUTBUF_SIZE];
+  int n_ = 0;
+  int next_ = 0;  // the first of base_ at or after the entry asked for last
+  int16_t cap_rows_ = 0, mid_rows_ = 0, desc_rows_ = 0;
+};
+
+// What each byte of the line's text was formed from, for the passes over the whole word.
+enum ByteKind : uint8_t {
+  BYTE_OTHER = 0,
+  BYTE_FINAL = 1,  // written as the tree gave it
+  BYTE_SIZED = 2,  // a letter whose capital and small forms one class code stands for,
+                   // settled by its size or position on the line, near the line between
+  BYTE_SURE = 3,   // such a letter that stands clearly where its case puts it
+};
+uint8_t byteKind[OUTSTRING_SIZE];
+
+bool IsCapitalLetter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 0x80 && c <= 0x9F);
+}
+bool IsSmallLetter(uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF) ||
+         c == 0xF1;
+}
+uint8_t CapitalOf(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 0x20);
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<uint8_t>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<uint8_t>(c - 0x50);
+  return c;
+}
+
+// A class code that stands for a capital and its small letter: a capital letter's code
+// whose rule wrote that letter in one case or the other.
+bool SizedLetter(uint8_t code, uint8_t written) {
+  if (!IsCapitalLetter(code) || code == 0x80) return false;  // 0x80: A or de
+  return written == code || (IsSmallLetter(written) && CapitalOf(written) == code);
+}
+
 int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
   DefStrHar(top, bottom);
+  static LineGuides guides;
+  const bool measured = flagVys != 0 && guides.Measure();
+  if (measured) {
+    lastCapRows = guides.cap_rows();
+    lastMidRows = guides.mid_rows();
+    lastDescRows = guides.desc_rows();
+  }
   const bool guided = flagVys != 0 || BorrowGuideLines();
   // A space one column wide or a line one row high is the least the divisions can take.
   const int16_t space = ShirProbel > 0 ? ShirProbel : 1;
   const int16_t line = VysProbel > 0 ? VysProbel : 1;
+  // The last run of spaces written: where it starts, where it ends, the gap it stands for.
+  int16_t spaces_from = -1, spaces_to = -1, spaces_gap = 0;
   for (int16_t i = 0; i < curOffset; ++i) {
     const OutEntry& e = OutBuf[i];
+    const int16_t start = feChar;
+    int16_t own_top = e.y0, own_bottom = e.y1;
     if (e.ch == CH_LINE_BREAK) {
       int pairs = e.value / line + 1;
       if (pairs < 1) pairs = 1;
@@ -379,17 +612,132 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       if (spaces < 1) spaces = 1;
       while (spaces-- > 0 && Put(CH_SPACE)) {
       }
+      spaces_from = start;
+      spaces_to = feChar;
+      spaces_gap = e.value;
     } else if (!guided) {
       Put(e.ch);
     } else if ((e.value & ATTR_FINAL) != 0) {
       Put(e.ch);
-      // Later class codes are measured against the nearest height-defining glyph.
-      if ((e.value & ATTR_HEIGHT) != 0) SetGuideLines(e.y0, e.y1, e.value);
-    } else if (!rule(e.ch, Measure(e))) {
-      return FORM_NO_RULE;
+      // Without the line's own measures, later class codes are measured against the
+      // nearest height-defining glyph.
+      if (!measured && (e.value & ATTR_HEIGHT) != 0) SetGuideLines(e.y0, e.y1, e.value);
+    } else {
+      if (measured) guides.At(i);
+      OutEntry own = e;
+      // Only a box that reaches up into the capitals' zone can hold a neighbour's arm.
+      if (IsCapitalLetter(e.ch) && e.ch != 0x80 && e.ch != 0x89) {
+        if (e.y0 < h2) own.y0 = OwnTop(e);
+        const auto below = static_cast<int16_t>(h3 + (h4 - h3) / 4);
+        if (OnBaselineBothCases(e.ch) && own.y1 > below) own.y1 = below;
+      }
+      own_top = own.y0;
+      own_bottom = own.y1;
+      if (!rule(e.ch, Measure(own))) return FORM_NO_RULE;
+    }
+    if (e.ch == CH_SPACE || e.ch == CH_LINE_BREAK) continue;
+    const bool final = !guided || (e.value & ATTR_FINAL) != 0;
+    for (int16_t k = start; k < feChar; ++k) byteKind[k] = final ? BYTE_FINAL : BYTE_OTHER;
+    const auto written = static_cast<uint8_t>(OutString[start]);
+    if (!final && feChar == start + 1 && SizedLetter(e.ch, written)) {
+      // A capital from within a quarter of the top zone of the capital top down to the
+      // baseline region; a small letter with its top within a quarter of it from the
+      // small-letter top or lower.
+      const int zone = h2 - h1;
+      const bool sure =
+          IsCapitalLetter(written)
+              ? 4 * (own_top - h1) <= zone && 2 * (own_bottom - own_top) >= 2 * (h3 - h1) - zone
+              : 4 * (h2 - own_top) <= zone;
+      byteKind[start] = sure ? BYTE_SURE : BYTE_SIZED;
+    }
+    // The stops of a "..." stand wider apart than letters, often as far as words: a gap
+    // narrower than a space between two full stops is none.
+    if (spaces_to == start && feChar > start && spaces_from > 0 &&
+        OutString[spaces_from - 1] == '.' && OutString[start] == '.' && spaces_gap < space) {
+      const int16_t cut = static_cast<int16_t>(spaces_to - spaces_from);
+      for (int16_t k = spaces_from; k + cut < feChar; ++k) {
+        OutString[k] = OutString[k + cut];
+        byteKind[k] = byteKind[k + cut];
+      }
+      feChar = static_cast<int16_t>(feChar - cut);
     }
   }
   return 0;
+}
+
+// The case of the letters that size settled, made one with the word around them, from
+// OutString[from .. feChar): letters read by their shape tell the word's case better than
+// one letter's height against the line (a stray row turns "happy" into "haPPy", a capital
+// measured against an ascender turns "SOME" into "soME").
+//  - Where the letters after a word's first that the tree gave as they are (final) are all
+//    small, the sized letters after the first are small; where they are all capitals, the
+//    word is in capitals and so are its sized letters, the first too.
+//  - In a word with no such letters, sized letters after the first that are outnumbered
+//    three to one by the others after the first take their case.
+// Only letters that stood near the line between the two sizes change: a capital that stands
+// clearly as one begins a word run into this one by a lost space ("ofVermont").
+void WordCase(int16_t from) {
+  int16_t k = from;
+  while (k < feChar) {
+    const auto c = static_cast<uint8_t>(OutString[k]);
+    if (!IsCapitalLetter(c) && !IsSmallLetter(c)) {
+      ++k;
+      continue;
+    }
+    int16_t end = k;
+    int finals_small = 0, finals_capital = 0, sized_small = 0, sized_capital = 0;
+    while (end < feChar) {
+      const auto d = static_cast<uint8_t>(OutString[end]);
+      const bool capital = IsCapitalLetter(d);
+      if (!capital && !IsSmallLetter(d)) break;
+      if (end > k) {
+        // A stick read as a capital I tells nothing: it is as often a small l.
+        if (byteKind[end] == BYTE_FINAL && d != 'I') (capital ? finals_capital : finals_small)++;
+        if (byteKind[end] >= BYTE_SIZED) (capital ? sized_capital : sized_small)++;
+      }
+      ++end;
+    }
+    int word_case = 0;  // 1 small, 2 capitals
+    if (finals_small + finals_capital > 0) {
+      if (finals_capital == 0) word_case = 1;
+      if (finals_small == 0) word_case = 2;
+    } else if (sized_small + sized_capital >= 3) {
+      if (sized_small >= 3 * sized_capital) word_case = 1;
+      if (sized_capital >= 3 * sized_small) word_case = 2;
+    }
+    for (int16_t j = k; j < end && word_case != 0; ++j) {
+      if (byteKind[j] != BYTE_SIZED) continue;
+      const auto d = static_cast<uint8_t>(OutString[j]);
+      if (word_case == 2) {
+        OutString[j] = static_cast<char>(CapitalOf(d));
+      } else if (j > k && IsCapitalLetter(d)) {
+        OutString[j] = static_cast<char>(SmallOf(d));
+      }
+    }
+    k = end;
+  }
+}
+
+// A closing quote stands against the mark before it, however wide the gap its bar leaves
+// ("me!" read as "me! "): a single space between a stop, comma or other mark and a quote
+// that ends a word (a space, a mark or the end of the line after it) goes.
+void ClosingQuotes(int16_t from) {
+  auto mark = [](uint8_t c) {
+    return c == '.' || c == ',' || c == '!' || c == '?' || c == ';' || c == ':';
+  };
+  for (int16_t k = static_cast<int16_t>(from + 1); k + 1 < feChar; ++k) {
+    const auto quote = static_cast<uint8_t>(OutString[k + 1]);
+    if (OutString[k] != CH_SPACE || !mark(static_cast<uint8_t>(OutString[k - 1])) ||
+        (quote != '"' && quote != '\''))
+      continue;
+    const uint8_t after = k + 2 < feChar ? static_cast<uint8_t>(OutString[k + 2]) : CH_SPACE;
+    if (after != CH_SPACE && after != 0x0D && !mark(after)) continue;
+    for (int16_t j = k; j + 1 < feChar; ++j) {
+      OutString[j] = OutString[j + 1];
+      byteKind[j] = byteKind[j + 1];
+    }
+    --feChar;
+  }
 }
 
 bool IsUpper(uint8_t c) {
@@ -520,12 +868,18 @@ int16_t DefStrHar(int16_t top, int16_t bottom) {
 }
 
 int16_t FormStr_KIRILL(int16_t top, int16_t bottom) {
-  return FormLine(top, bottom, RussianRule);
+  const int16_t from = feChar;
+  const int16_t result = FormLine(top, bottom, RussianRule);
+  WordCase(from);
+  ClosingQuotes(from);
+  return result;
 }
 
 int16_t FormStr_LATIN(int16_t top, int16_t bottom) {
   const int16_t from = feChar;
   const int16_t result = FormLine(top, bottom, EnglishRule);
+  WordCase(from);
   EnglishSticks(from);
+  ClosingQuotes(from);
   return result;
 }

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
+#include "recognition/recogntc.h"
 
 namespace {
 
@@ -281,16 +283,242 @@ TEST(Forming, ClassWithoutRuleEndsTheLine) {
   }
 }
 
-TEST(Forming, LaterHeightGlyphMovesTheGuideLines) {
-  // A comma-class mark at row 60: a comma against a line at 10..30, a hyphen against the
-  // final height glyph at 50..70 (h2 55, mid 62).
+TEST(Forming, TheBaselineFollowsTheNearestGlyphs) {
+  // A comma-class mark at row 60: a comma against the glyphs standing on row 30, a hyphen
+  // against those on row 70 (h2 55, mid 62), whichever are nearer in the line.
   Fill({{CH_LINE_BREAK, 0},
+        {'H', kFinalHeight, 10, 30},
+        {'H', kFinalHeight, 10, 30},
         {'H', kFinalHeight, 10, 30},
         {0x2C, 0, 60, 62},
         {'H', kFinalHeight, 50, 70},
+        {'H', kFinalHeight, 50, 70},
+        {'H', kFinalHeight, 50, 70},
         {0x2C, 0, 60, 62}});
   EXPECT_EQ(Form(kEnglish), 0);
-  EXPECT_EQ(Text(), "\r\nH,H-");
+  EXPECT_EQ(Text(), "\r\nHHH,HHH-");
+}
+
+constexpr int16_t kSmallHeight = ATTR_FINAL | ATTR_HEIGHT | SPAN_MID_BASE;
+
+// The guide lines a class code is measured by come from all the line's height-defining
+// glyphs, each kind (small letters, capitals, ascenders) measured apart, and not from the
+// one glyph nearest to its left.
+TEST(Forming, GuideLinesFromTheWholeLine) {
+  struct Case {
+    const char* what;
+    Lang lang;
+    std::vector<Entry> line;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a stray mark read as a small letter does not move the lines",
+       kEnglish,
+       {{'a', kSmallHeight, 15, 30},
+        {'a', kSmallHeight, 15, 30},
+        {'r', kSmallHeight, 2, 10},
+        {'O', 0, 15, 30},
+        {'a', kSmallHeight, 15, 30}},
+       "aaroa"},
+      {"ascenders taller than the capitals do not make a capital small",
+       kEnglish,
+       {{'a', kSmallHeight, 15, 30}, {'d', kFinalHeight, 5, 30}, {'Z', 0, 9, 30}},
+       "adZ"},
+      {"a small letter read as a capital does not make the small letters capitals",
+       kRussian,
+       {{0xA0, kSmallHeight, 15, 30}, {0x80, kFinalHeight, 15, 30}, {0x8E, 0, 15, 30}},
+       "\xA0\x80\xAE"},
+      {"in a line of capitals a capital read as a small letter measures nothing",
+       kEnglish,
+       {{'H', kFinalHeight, 10, 30},
+        {'E', kFinalHeight, 10, 30},
+        {'a', kSmallHeight, 10, 30},
+        {'O', 0, 10, 30}},
+       "HEaO"},
+      {"capitals and small letters both measured",
+       kEnglish,
+       {{'H', kFinalHeight, 8, 30},
+        {'a', kSmallHeight, 18, 30},
+        {CH_SPACE, 10},
+        {'C', 0, 16, 30},
+        {CH_SPACE, 10},
+        {'C', 0, 12, 30}},
+       "Ha c C"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Entry> line = {{CH_LINE_BREAK, 0}};
+    line.insert(line.end(), c.line.begin(), c.line.end());
+    Fill(line);
+    EXPECT_EQ(Form(c.lang), 0) << c.what;
+    EXPECT_EQ(Hex(Text()), Hex(std::string("\r\n") + c.text)) << c.what;
+  }
+}
+
+// Letters whose case their size settled take the case of the word they stand in. The line
+// has small letters 15..30 and capitals 10..30: a size-class letter is small below a height
+// of 18 rows; the words are written with the letters the tree may give, spaces between them.
+TEST(Forming, CaseOfTheWord) {
+  struct Glyph {
+    uint8_t ch;
+    int16_t value, top, bottom;
+  };
+  // f: final small letter, F: final capital, s: sized, its rows given.
+  auto f = [](uint8_t ch) { return Glyph{ch, kSmallHeight, 15, 30}; };
+  auto F = [](uint8_t ch) { return Glyph{ch, kFinalHeight, 10, 30}; };
+  auto s = [](uint8_t ch, int16_t top) { return Glyph{ch, 0, top, 30}; };
+  const Glyph space{CH_SPACE, 10, 0, 0};
+  struct Case {
+    const char* what;
+    Lang lang;
+    std::vector<Glyph> glyphs;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a capital near the line among small letters",
+       kEnglish,
+       {F('H'), f('a'), {'P', 0, 12, 31}, {'P', 0, 12, 31}, f('e')},
+       "Happe"},
+      {"small letters near the line in a word of capitals",
+       kEnglish,
+       {f('a'), space, s('S', 13), s('O', 13), F('M'), F('E')},
+       "a SOME"},
+      {"a word's first letter stays", kEnglish, {f('a'), space, s('W', 12), f('e')}, "a We"},
+      {"a clear capital after small letters stays (a lost space)",
+       kEnglish,
+       {f('o'), f('n'), s('V', 10), f('e'), f('r')},
+       "onVer"},
+      {"a stick read as I makes no word of capitals",
+       kEnglish,
+       {f('a'), space, s('S', 10), F('I'), s('O', 13), s('W', 13)},
+       "a SIow"},
+      {"sized letters outnumbered three to one",
+       kRussian,
+       {f(0xA0), space, s(0x91, 15), s(0x8C, 15), s(0x8E, 15), s(0x92, 12), s(0x90, 15)},
+       "\xA0 \xE1\xAC\xAE\xE2\xE0"},
+      {"capitals outnumbered are left",
+       kRussian,
+       {f(0xA0), space, s(0x91, 15), s(0x92, 12), s(0x8E, 15)},
+       "\xA0 \xE1\x92\xAE"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Entry> line = {{CH_LINE_BREAK, 0},
+                               {'H', kFinalHeight, 10, 30},
+                               {'a', kSmallHeight, 15, 30},
+                               {CH_SPACE, 10}};
+    for (const Glyph& g : c.glyphs) line.push_back({g.ch, g.value, g.top, g.bottom});
+    Fill(line);
+    EXPECT_EQ(Form(c.lang), 0) << c.what;
+    const std::string text = Text();
+    ASSERT_GE(text.size(), 5u) << c.what;
+    EXPECT_EQ(Hex(text.substr(5)), Hex(c.text)) << c.what;
+  }
+}
+
+// A size-class letter under its neighbour's arm ("To"): the box holds the part of the arm
+// above the letter, a band along its top that reaches to the box's edge with paper below it;
+// the letter is measured from its own top. The image: 40 rows of 64 columns; the class
+// code's box is columns 20..29, rows 10..30.
+TEST(Forming, ALetterUnderItsNeighboursArm) {
+  struct Case {
+    const char* what;
+    int16_t band_x0, band_x1;  // the band of rows 10..11 over the box
+    int16_t ink_from;          // the rest of the box has ink from this row to 30
+    const char* text;
+  };
+  const Case cases[] = {
+      {"an arm reaching in from the left", 20, 24, 15, "a To"},
+      {"an arm reaching in from the right", 26, 29, 15, "a To"},
+      {"a capital's own top", 20, 29, 12, "a TO"},
+      {"a mark inside the box, apart from its edges", 23, 25, 15, "a TO"},
+  };
+  uint8_t image[40][8] = {};
+  for (int16_t r = 0; r < 40; ++r) RowPtrs[r] = image[r];
+  LenStrGood = 8;
+  FirstEmptyStr = 40;
+  FirstFullStr = 0;
+  auto ink = [&](int16_t r, int16_t x) {
+    image[r][x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  };
+  for (const Case& c : cases) {
+    std::memset(image, 0, sizeof image);
+    for (int16_t r = 10; r <= 11; ++r)
+      for (int16_t x = c.band_x0; x <= c.band_x1; ++x) ink(r, x);
+    for (int16_t r = c.ink_from; r <= 30; ++r) {
+      ink(r, 21);
+      ink(r, 28);
+    }
+    Fill({{CH_LINE_BREAK, 0},
+          {'a', kSmallHeight, 15, 30, 0, 8},
+          {CH_SPACE, 10},
+          {'T', kFinalHeight, 10, 30, 10, 19},
+          {'O', 0, 10, 30, 20, 29}});
+    EXPECT_EQ(Form(kEnglish), 0) << c.what;
+    EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
+  }
+  FirstEmptyStr = 0;
+  for (int16_t r = 0; r < 40; ++r) RowPtrs[r] = nullptr;
+}
+
+// A letter that stands on the baseline in both its cases is measured down to the baseline
+// only: below it its box holds no more than a neighbour's descender ("гд", "гу"). Letters
+// with descenders of their own keep their bottom.
+TEST(Forming, ALetterBesideItsNeighboursDescender) {
+  struct Case {
+    Lang lang;
+    uint8_t code;
+    Pos pos;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kRussian, 0x83, {15, 36}, "\xA3"},  // small ghe beside a de
+      {kRussian, 0x83, {10, 36}, "\x83"},  // a capital stays one
+      {kRussian, 0x8E, {15, 35}, "\xAE"}, {kEnglish, 'C', {15, 36}, "c"},
+      {kEnglish, 'P', {15, 36}, "p"},      // a descender of its own
+      {kRussian, 0x93, {15, 36}, "\xE3"},  // u, by its top
+  };
+  for (const Case& c : cases) {
+    Fill({{CH_LINE_BREAK, 0},
+          {'H', kFinalHeight, 10, 30},
+          {'a', kSmallHeight, 15, 30},
+          {CH_SPACE, 10},
+          {c.code, 0, c.pos.top, c.pos.bottom}});
+    EXPECT_EQ(Form(c.lang), 0) << int(c.code);
+    const std::string text = Text();
+    ASSERT_GE(text.size(), 5u);
+    EXPECT_EQ(Hex(text.substr(5)), Hex(c.text)) << int(c.code) << " " << c.pos.top;
+  }
+}
+
+// Spaces that the gaps of marks suggest and the text has not: between the stops of "...",
+// and before a closing quote.
+TEST(Forming, SpacesAroundMarks) {
+  struct Case {
+    const char* what;
+    std::vector<Entry> line;
+    const char* text;
+  };
+  // With no width-reliable glyph a space is h4 - h1 = 25 columns wide.
+  const Entry a{'a', kSmallHeight, 15, 30}, stop{'.', 0, 27, 30}, bang{'!', kFinal, 10, 30},
+      quote{'"', kFinal, 10, 15}, H{'H', kFinalHeight, 10, 30};
+  const Case cases[] = {
+      {"the stops of an ellipsis", {a, stop, {CH_SPACE, 8}, stop, {CH_SPACE, 8}, stop}, "a..."},
+      {"stops a space apart", {a, stop, {CH_SPACE, 30}, stop}, "a. ."},
+      {"a closing quote at the line's end", {a, bang, {CH_SPACE, 8}, quote}, "a!\""},
+      {"a closing quote before a word",
+       {a, bang, {CH_SPACE, 8}, quote, {CH_SPACE, 30}, H},
+       "a!\" H"},
+      {"an opening quote", {a, stop, {CH_SPACE, 30}, quote, H}, "a. \"H"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Entry> line = {{CH_LINE_BREAK, 0}};
+    line.insert(line.end(), c.line.begin(), c.line.end());
+    Fill(line);
+    EXPECT_EQ(Form(kEnglish), 0) << c.what;
+    EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
+    Fill(line);
+    EXPECT_EQ(Form(kRussian), 0) << c.what;
+    EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
+  }
 }
 
 TEST(Forming, RussianSequences) {
