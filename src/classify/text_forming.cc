@@ -412,6 +412,15 @@ bool OnBaselineBothCases(uint8_t code) {
   }
 }
 
+// Whether the glyph at index i of OutBuf has a neighbour whose box touches or overlaps its
+// own: only then can its box hold a piece of that neighbour (glyphs apart are cut at paper).
+bool TouchesNeighbour(int16_t i) {
+  const OutEntry& e = OutBuf[i];
+  auto glyph = [](const OutEntry& o) { return o.ch != CH_SPACE && o.ch != CH_LINE_BREAK; };
+  if (i > 0 && glyph(OutBuf[i - 1]) && OutBuf[i - 1].x1 + 1 >= e.x0) return true;
+  return i + 1 < curOffset && glyph(OutBuf[i + 1]) && OutBuf[i + 1].x0 <= e.x1 + 1;
+}
+
 // ---- The line's own measures -------------------------------------------------------------
 
 // One glyph's height and its guide lines disagree with the rest of the line too often to
@@ -627,7 +636,7 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       OutEntry own = e;
       // Only a box that reaches up into the capitals' zone can hold a neighbour's arm.
       if (IsCapitalLetter(e.ch) && e.ch != 0x80 && e.ch != 0x89) {
-        if (e.y0 < h2) own.y0 = OwnTop(e);
+        if (e.y0 < h2 && TouchesNeighbour(i)) own.y0 = OwnTop(e);
         const auto below = static_cast<int16_t>(h3 + (h4 - h3) / 4);
         if (OnBaselineBothCases(e.ch) && own.y1 > below) own.y1 = below;
       }

@@ -423,13 +423,15 @@ TEST(Forming, ALetterUnderItsNeighboursArm) {
     const char* what;
     int16_t band_x0, band_x1;  // the band of rows 10..11 over the box
     int16_t ink_from;          // the rest of the box has ink from this row to 30
+    int16_t left_x1;           // the right edge of the box on its left
     const char* text;
   };
   const Case cases[] = {
-      {"an arm reaching in from the left", 20, 24, 15, "a To"},
-      {"an arm reaching in from the right", 26, 29, 15, "a To"},
-      {"a capital's own top", 20, 29, 12, "a TO"},
-      {"a mark inside the box, apart from its edges", 23, 25, 15, "a TO"},
+      {"an arm reaching in from the left", 20, 24, 15, 19, "a To"},
+      {"an arm reaching in from the right", 26, 29, 15, 19, "a To"},
+      {"a capital's own top", 20, 29, 12, 19, "a TO"},
+      {"a mark inside the box, apart from its edges", 23, 25, 15, 19, "a TO"},
+      {"no neighbour's box touches it", 20, 24, 15, 17, "a TO"},
   };
   uint8_t image[40][8] = {};
   for (int16_t r = 0; r < 40; ++r) RowPtrs[r] = image[r];
@@ -450,7 +452,7 @@ TEST(Forming, ALetterUnderItsNeighboursArm) {
     Fill({{CH_LINE_BREAK, 0},
           {'a', kSmallHeight, 15, 30, 0, 8},
           {CH_SPACE, 10},
-          {'T', kFinalHeight, 10, 30, 10, 19},
+          {'T', kFinalHeight, 10, 30, 10, c.left_x1},
           {'O', 0, 10, 30, 20, 29}});
     EXPECT_EQ(Form(kEnglish), 0) << c.what;
     EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
