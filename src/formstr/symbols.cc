@@ -2,6 +2,7 @@
 #include "formstr/symbols.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "formstr/constants.h"
 #include "formstr/formstr.h"
@@ -86,7 +87,83 @@ void draw_in_stuck_specks(Segment& g) {
   if (stuck_speck(from_bottom, g.ly)) g.ly = w16(g.ly - SPECK);
 }
 
+// The measures of a wide letter against the small-letter height h of its line, in tenths of h.
+constexpr int WIDE_LETTER = 20;  // widest one letter may be (ж, щ, W: about 1.6 to 1.9 h)
+constexpr int BRIDGE = 1;        // a column of at most this much ink joins two letters
+// Share of the box's columns (tenths) that one body of ink spans in a single letter.
+constexpr int BODY_SPAN = 9;
+
+// The columns spanned by the largest 8-connected body of ink in the box of g (by pixels).
+// Two letters whose columns overlap without touching (ay, Te, fi) are two bodies.
+int16_t widest_body(const Segment& g) {
+  const int32_t w = g.lx, h = g.ly;
+  std::vector<int32_t> body(static_cast<size_t>(w * h), 0);
+  std::vector<int32_t> todo;
+  int32_t next = 0, most = 0, span = 0;
+  for (int32_t at = 0; at < w * h; ++at) {
+    if (body[at] != 0 || !ink_at(g.x0 + at % w, g.y0 + at / w)) continue;
+    body[at] = ++next;
+    todo.push_back(at);
+    int32_t pixels = 0, lo = at % w, hi = at % w;
+    while (!todo.empty()) {
+      const int32_t k = todo.back();
+      todo.pop_back();
+      ++pixels;
+      const int32_t kx = k % w, ky = k / w;
+      lo = std::min(lo, kx);
+      hi = std::max(hi, kx);
+      for (int32_t y = std::max(ky - 1, 0); y <= std::min(ky + 1, h - 1); ++y)
+        for (int32_t x = std::max(kx - 1, 0); x <= std::min(kx + 1, w - 1); ++x) {
+          const int32_t n = y * w + x;
+          if (body[n] != 0 || !ink_at(g.x0 + x, g.y0 + y)) continue;
+          body[n] = next;
+          todo.push_back(n);
+        }
+    }
+    if (pixels > most) {
+      most = pixels;
+      span = hi - lo + 1;
+    }
+  }
+  return w16(span);
+}
+
+// The least ink of a column in the middle half of g's columns.
+int16_t thinnest_middle(const Segment& g) {
+  int16_t least = g.ly;
+  for (int32_t x = g.x0 + g.lx / 4; x <= g.x0 + 3 * g.lx / 4; ++x) {
+    int16_t n = 0;
+    for (int32_t y = g.y0; y < g.y0 + g.ly; ++y) n = w16(n + ink_at(x, y));
+    least = std::min(least, n);
+  }
+  return least;
+}
+
+// The runs of inked columns of g in the rows below its top third.
+int16_t runs_below_top(const Segment& g) {
+  int16_t runs = 0;
+  bool before = false;
+  for (int32_t x = g.x0; x < g.x0 + g.lx; ++x) {
+    bool ink = false;
+    for (int32_t y = g.y0 + g.ly / 3; y < g.y0 + g.ly && !ink; ++y) ink = ink_at(x, y);
+    if (ink && !before) ++runs;
+    before = ink;
+  }
+  return runs;
+}
+
 }  // namespace
+
+bool is_one_wide_letter(const Segment& g, int16_t h) {
+  if (h <= 0 || g.lx <= 0 || g.ly <= 0 || 10 * int32_t{g.lx} > WIDE_LETTER * int32_t{h})
+    return false;
+  if (!in_band(g.y0) || !in_band(g.y0 + g.ly - 1) || g.x0 < 0 ||
+      g.x0 + g.lx > 8 * int32_t{LenStrGood})
+    return false;
+  if (10 * int32_t{widest_body(g)} < BODY_SPAN * int32_t{g.lx}) return false;
+  if (10 * int32_t{thinnest_middle(g)} <= BRIDGE * int32_t{h}) return false;
+  return runs_below_top(g) == 1;
+}
 
 int16_t x_krat(const Segment& segment) {
   return krat(segment.lx, AVR_ZM_X);
@@ -138,11 +215,12 @@ void StrModel::form_symbols() {
 }
 
 void StrModel::cut_bchars() {
+  const int16_t h = line_letter_height(*this);
   for (Model* m = children.first(); m != nullptr; m = children.next()) {
     Segment* g = static_cast<Segment*>(m);
     // A part is cut again while still too wide; one column cannot get any narrower, so it
     // stays as it is (with a pitch of one column every piece would be cut for ever).
-    if (!g->is_xbig() || g->lx < 2 || is_stem_letter(*g)) continue;
+    if (!g->is_xbig() || g->lx < 2 || is_stem_letter(*g) || is_one_wide_letter(*g, h)) continue;
     int16_t before = g->children.count;
     g->x_cut(x_krat(*g));
     int16_t k = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "formstr/constants.h"
@@ -168,8 +169,10 @@ TEST_F(SymbolsTest, TouchingCharactersAreCutAndFitted) {
 }
 
 TEST_F(SymbolsTest, PartsStillTooWideAreCutAgain) {
+  // Stems every four columns on a base line one row thin: letters touching all along.
   Band band(30, 10);
-  band.fill(0, 5, 70, 20);
+  for (int x = 0; x < 70; x += 4) band.fill(x, 5, 2, 20);
+  band.fill(0, 24, 70, 1);
   MAX_GOOD_X = 20;
   StrModel line;
   line + piece(0, 5, 70, 20);
@@ -210,7 +213,10 @@ TEST_F(SymbolsTest, FormSymbolsMeasuresCharactersOfAllLines) {
   }
   // The dot of an i over the second letter of line a.
   *a + piece(27, 4, 3, 3);
-  band.fill(100, 10, 27, 20);
+  // Two letters joined by a bar one row thin.
+  band.fill(100, 10, 12, 20);
+  band.fill(112, 20, 3, 1);
+  band.fill(115, 10, 12, 20);
   *a + piece(100, 10, 27, 20);
   lines.add_tail(a);
   lines.add_tail(b);
@@ -227,6 +233,82 @@ TEST_F(SymbolsTest, FormSymbolsMeasuresCharactersOfAllLines) {
   want.push_back({113, 10, 14, 20});
   EXPECT_EQ(boxes(a->children), want);
   EXPECT_EQ(b->children.count, 6);
+}
+
+// Pictures of characters about 10 rows high, the small-letter height of their line.
+const std::vector<std::string> kZhe = {
+    "#.......#.......#", ".#......#......#.", "..#.....#.....#..", "...#....#....#...",
+    "....#########....", "....#########....", "...#....#....#...", "..#.....#.....#..",
+    ".#......#......#.", "#.......#.......#",
+};
+const std::vector<std::string> kSha = {
+    "##.....##......##", "##.....##......##", "##.....##......##", "##.....##......##",
+    "##.....##......##", "##.....##......##", "##.....##......##", "##.....##......##",
+    "#################", "#################",
+};
+// Two round letters whose sides touch in one pixel.
+const std::vector<std::string> kTouching = {
+    "..####.....####..", ".##..##...##..##.", "##....##.##....##", "##....##.##....##",
+    "##....##.##....##", "##....##.##....##", "##....##.##....##", "##....#####....##",
+    ".##..##...##..##.", "..####.....####..",
+};
+// A T whose bar reaches over the next letter without touching it (Te): two bodies.
+const std::vector<std::string> kOverhang = {
+    "############.....", "############.....", "....##...........", "....##.....#####.",
+    "....##....##...##", "....##....#######", "....##....##.....", "....##....##.....",
+    "....##....##...##", "....##.....#####.",
+};
+// Three stems joined only at their top: an m, or letters touching at their tops (rn).
+const std::vector<std::string> kEm = {
+    "#################", "#################", "##.....##......##", "##.....##......##",
+    "##.....##......##", "##.....##......##", "##.....##......##", "##.....##......##",
+    "##.....##......##", "##.....##......##",
+};
+
+TEST_F(SymbolsTest, OneWideLetterToldFromTouchingLetters) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> picture;
+    int16_t h;
+    bool whole;
+  };
+  std::vector<std::string> wide_sha;
+  for (const std::string& row : kSha) wide_sha.push_back(row.substr(0, 8) + row.substr(4));
+  const Case cases[] = {
+      {"zhe: strokes across all its columns", kZhe, 10, true},
+      {"sha: stems on a bar", kSha, 10, true},
+      {"touching in one pixel", kTouching, 10, false},
+      {"columns overlapping, two bodies", kOverhang, 10, false},
+      {"stems joined at the top only", kEm, 10, false},
+      {"wider than two small letters high", wide_sha, 10, false},
+      {"no line height", kSha, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Band band(c.picture);
+    const Segment g(0, 0, static_cast<int16_t>(c.picture[0].size()),
+                    static_cast<int16_t>(c.picture.size()), SegAttr(1, 1, 1, 1, 0, 0, 0, 0, 1));
+    EXPECT_EQ(is_one_wide_letter(g, c.h), c.whole);
+  }
+  // A box reaching past the band's rows is not judged: it is cut as before.
+  Band band(kSha);
+  const Segment below(0, 5, 17, 10, SegAttr(1, 1, 1, 1, 0, 0, 0, 0, 1));
+  EXPECT_FALSE(is_one_wide_letter(below, 10));
+}
+
+TEST_F(SymbolsTest, WideLetterStaysWholeWhereTouchingLettersAreCut) {
+  // Measured widths of a thin face: both pieces count as too wide.
+  Band band(12, 8);
+  band.draw(0, 1, kSha);
+  band.draw(30, 1, kTouching);
+  MAX_GOOD_X = 12;
+  AVR_ZM_X = 10;
+  StrModel line;
+  line + piece(0, 1, 17, 10);
+  line + piece(30, 1, 17, 10);
+  line.cut_bchars();
+  EXPECT_EQ(boxes(line.children),
+            (std::vector<Box>{{0, 1, 17, 10}, {30, 1, 8, 10}, {38, 1, 9, 10}}));
 }
 
 }  // namespace
