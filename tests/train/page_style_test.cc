@@ -1,6 +1,8 @@
 // The mix of training page styles: the share of rough scans and what a rough scan is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "text_render.h"
@@ -97,6 +99,71 @@ TEST(RoughStyle, HairlineScansAreThinnedByAFewHundredthsOfTheEmAndMayUseTheExtra
   }
   EXPECT_NEAR(hairline, draws / 2, draws / 20);
   EXPECT_NEAR(extra, draws * 2 / 3, draws / 20);
+}
+
+// Light pages replace a share of the other pages: clean, at body sizes and the low
+// resolutions, thinned by at most a fortieth of the em, upright strokes less.
+TEST(RoughStyle, LightPagesAreCleanAndThinnedLessThanHairlineScans) {
+  const std::vector<std::string> fonts = {"a.ttf"};
+  train::RoughStyle rough;
+  rough.share = 0.2;
+  rough.light = 0.5;
+  std::mt19937 rng(11);
+  int light = 0, other = 0;
+  const int draws = 4000;
+  for (int i = 0; i < draws; ++i) {
+    const train::PageStyle s = train::random_style(fonts, rng, rough);
+    if (s.kind == "rough") continue;
+    if (s.kind != "light") {
+      ++other;
+      EXPECT_EQ(s.thin_y, 0);
+      continue;
+    }
+    ++light;
+    EXPECT_TRUE(s.dpi == 200 || s.dpi == 300) << s.dpi;
+    EXPECT_GE(s.points, 9);
+    EXPECT_LE(s.points, 14);
+    const double em = s.points * s.dpi / 72.0;
+    EXPECT_GE(s.thin_y, 0.005 * em);
+    EXPECT_LE(s.thin_y, 0.025 * em);
+    EXPECT_GE(s.thin_x, 0);
+    EXPECT_LE(s.thin_x, 0.3 * s.thin_y);
+    const train::Degradation& d = s.degradation;
+    EXPECT_EQ(d.blur_sigma, 0);
+    EXPECT_EQ(d.grey_noise, 0);
+    EXPECT_EQ(d.specks, 0);
+    EXPECT_EQ(d.skew_degrees, 0);
+    EXPECT_GE(d.threshold, 0.45);
+    EXPECT_LE(d.threshold, 0.55);
+  }
+  EXPECT_NEAR(light, other, draws / 20);
+}
+
+// The faces of the unseen pages are trained on by neither list, and no list holds a face
+// of the validation set's families (Computer Modern and Latin Modern, Old Standard and its
+// designer's Theano faces, Charis SIL, Open Sans).
+TEST(FontLists, HeldOutFacesAreTrainedOnByNoListAndNoListHoldsAValidationFace) {
+  for (train::Language lang : {train::Language::kEnglish, train::Language::kRussian}) {
+    const std::vector<std::string> shipped = train::default_fonts(lang);
+    const std::vector<std::string> many = train::many_fonts(lang);
+    const std::vector<std::string> held = train::held_out_fonts(lang);
+    for (const std::string& f : held) {
+      EXPECT_EQ(std::count(shipped.begin(), shipped.end(), f), 0) << f;
+      EXPECT_EQ(std::count(many.begin(), many.end(), f), 0) << f;
+    }
+    std::vector<std::string> all = many;
+    all.insert(all.end(), held.begin(), held.end());
+    for (const std::string& f : train::default_fonts(lang, true)) all.push_back(f);
+    for (std::string f : all) {
+      std::transform(f.begin(), f.end(), f.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      for (const char* family : {"cmu", "lmodern", "latinmodern", "lmroman", "oldstandard",
+                                 "theano", "charis", "opensans", "open-sans"})
+        EXPECT_EQ(f.find(family), std::string::npos) << f;
+    }
+    // Where the shipped families are installed, the wider list keeps them.
+    for (const std::string& f : shipped) EXPECT_GE(std::count(many.begin(), many.end(), f), 1) << f;
+  }
 }
 
 // Thinning takes its pixels off the strokes across its direction: horizontal strokes (an

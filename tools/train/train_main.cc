@@ -11,46 +11,60 @@
 namespace {
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: kelvadra-train -l rus|eng -o FILE.trr [options]\n"
-               "  --pages N        training pages (default 400)\n"
-               "  --heldout N      every N-th page is held out for measuring (default 10)\n"
-               "  --seed N         seed of text, styles and degradation (default 1)\n"
-               "  --threads N      worker threads (default 2)\n"
-               "  --rough SHARE    share of rough scans among the pages (default 0)\n"
-               "  --hairline SHARE share of the rough scans whose thin strokes are lost, as\n"
-               "                   in a light or worn high-contrast face (default 0)\n"
-               "  --rough-font PATH  the rough scans may also be set in this font\n"
-               "                   (repeatable; training and pruning pages)\n"
-               "  --font PATH      train on this font (repeatable; default: Debian fonts)\n"
-               "  --wide-fonts     train on every family of Debian's font packages but the\n"
-               "                   validation set's (with no --font)\n"
-               "  --words PATH     word list (default: the language's Debian dictionary)\n"
-               "  --prune-pages N  pages rendered for pruning: the tree is grown larger and\n"
-               "                   pruned back by its errors on them (default 0: no pruning)\n"
-               "  --overgrow F     with pruning, grow F times the tests that fit (default 3)\n"
-               "  --prune-weight W an error on a pruning glyph weighs W training ones (default 16)\n"
-               "  --prune-wide-fonts  the pruning pages are set in every family --wide-fonts\n"
-               "                   names\n"
-               "  --prune-rough SHARE share of rough scans among the pruning pages (default 0)\n"
-               "  --prune-hairline SHARE  --hairline for the pruning pages' rough scans\n"
-               "                   (default 0)\n"
-               "  --min-leaf N     fewest glyphs on either side of a split (default 1)\n"
-               "  --min-gain BITS  smallest gain worth a test (default 1)\n"
-               "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
-               "  --noise-keep N   one box of pure noise in N is trained on (default 10)\n"
-               "  --check-pages N  held-out pages read back by a whole recognition (default 20)\n"
-               "  --more-windows   test eight more local windows: strips along the edges and\n"
-               "                   through the middle, and the centre\n"
-               "  --graph-width W  grow a graph of at most W nodes a level, its nodes shared\n"
-               "                   by several tests, instead of a tree (default 0: a tree)\n"
-               "  --graph-passes N passes choosing a level's tests and children again\n"
-               "                   (default 2)\n"
-               "  --unseen-pages N read back N pages set in Debian's faces not trained on (nor\n"
-               "                   the validation set's), half of them rough (default 0)\n"
-               "  --score-only     train nothing: read the unseen pages with the tree in -o\n"
-               "  --labels         print the language's label table and stop\n"
-               "  -v               print each test node's best candidates\n");
+  std::fprintf(
+      stderr,
+      "usage: kelvadra-train -l rus|eng -o FILE.trr [options]\n"
+      "  --pages N        training pages (default 400)\n"
+      "  --heldout N      every N-th page is held out for measuring (default 10)\n"
+      "  --seed N         seed of text, styles and degradation (default 1)\n"
+      "  --threads N      worker threads (default 2)\n"
+      "  --rough SHARE    share of rough scans among the pages (default 0)\n"
+      "  --hairline SHARE share of the rough scans whose thin strokes are lost, as\n"
+      "                   in a light or worn high-contrast face (default 0)\n"
+      "  --rough-font PATH  the rough scans may also be set in this font\n"
+      "                   (repeatable; training and pruning pages)\n"
+      "  --font PATH      train on this font (repeatable; default: Debian fonts)\n"
+      "  --wide-fonts     train on every family of Debian's font packages but the\n"
+      "                   validation set's (with no --font)\n"
+      "  --many-fonts     train on many more of Debian's faces, thin-stroked and\n"
+      "                   high-contrast ones most (with no --font; implies\n"
+      "                   --held-out-unseen)\n"
+      "  --shipped-weight N  with --many-fonts, each family of the shipped trees is\n"
+      "                   listed N times, as often set as N faces of weight one\n"
+      "                   (default 3)\n"
+      "  --light SHARE    share of the other pages set clean at body sizes, 200 and\n"
+      "                   300 dpi, their outlines thinned (default 0)\n"
+      "  --prune-light SHARE  --light for the pruning pages (default 0)\n"
+      "  --list-fonts     print the faces trained on (with how many times each is\n"
+      "                   listed) and those of the unseen pages, and stop\n"
+      "  --words PATH     word list (default: the language's Debian dictionary)\n"
+      "  --prune-pages N  pages rendered for pruning: the tree is grown larger and\n"
+      "                   pruned back by its errors on them (default 0: no pruning)\n"
+      "  --overgrow F     with pruning, grow F times the tests that fit (default 3)\n"
+      "  --prune-weight W an error on a pruning glyph weighs W training ones (default 16)\n"
+      "  --prune-wide-fonts  the pruning pages are set in every family --wide-fonts\n"
+      "                   names\n"
+      "  --prune-rough SHARE share of rough scans among the pruning pages (default 0)\n"
+      "  --prune-hairline SHARE  --hairline for the pruning pages' rough scans\n"
+      "                   (default 0)\n"
+      "  --min-leaf N     fewest glyphs on either side of a split (default 1)\n"
+      "  --min-gain BITS  smallest gain worth a test (default 1)\n"
+      "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
+      "  --noise-keep N   one box of pure noise in N is trained on (default 10)\n"
+      "  --check-pages N  held-out pages read back by a whole recognition (default 20)\n"
+      "  --more-windows   test eight more local windows: strips along the edges and\n"
+      "                   through the middle, and the centre\n"
+      "  --graph-width W  grow a graph of at most W nodes a level, its nodes shared\n"
+      "                   by several tests, instead of a tree (default 0: a tree)\n"
+      "  --graph-passes N passes choosing a level's tests and children again\n"
+      "                   (default 2)\n"
+      "  --unseen-pages N read back N pages set in Debian's faces not trained on (nor\n"
+      "                   the validation set's), half of them rough (default 0)\n"
+      "  --held-out-unseen  the unseen pages are set in a fixed set of families no\n"
+      "                   training list holds\n"
+      "  --score-only     train nothing: read the unseen pages with the tree in -o\n"
+      "  --labels         print the language's label table and stop\n"
+      "  -v               print each test node's best candidates\n");
 }
 
 }  // namespace
@@ -97,6 +111,18 @@ int main(int argc, char** argv) {
       opt.fonts.push_back(value());
     } else if (a == "--wide-fonts") {
       opt.wide_fonts = true;
+    } else if (a == "--many-fonts") {
+      opt.many_fonts = true;
+    } else if (a == "--shipped-weight") {
+      opt.shipped_weight = std::max(1, std::atoi(value()));
+    } else if (a == "--light") {
+      opt.light_share = std::atof(value());
+    } else if (a == "--prune-light") {
+      opt.prune_light_share = std::atof(value());
+    } else if (a == "--list-fonts") {
+      opt.list_fonts = true;
+    } else if (a == "--held-out-unseen") {
+      opt.held_out_unseen = true;
     } else if (a == "--words") {
       opt.word_list = value();
     } else if (a == "--prune-pages") {
@@ -138,7 +164,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!have_lang || (!labels && opt.output.empty())) {
+  if (!have_lang || (!labels && !opt.list_fonts && opt.output.empty())) {
     usage();
     return 2;
   }
@@ -148,6 +174,7 @@ int main(int argc, char** argv) {
   }
   train::TrainFigures fig;
   if (!train::run_training(opt, fig)) return 1;
+  if (opt.list_fonts) return 0;
   std::printf("%s: ", opt.output.c_str());
   train::print_figures(stdout, fig);
   return 0;

@@ -67,17 +67,26 @@ ReadBack read_back(TrainingPage& page, Language lang, const std::string& tree_pa
           collapse_space(recognise_page(page.bitmap, lang, tree_path))};
 }
 
+// The faces of the unseen pages: the fixed held-out families, or the --wide-fonts families,
+// but any face trained on (fonts, the rough scans' fonts).
+std::vector<std::string> unseen_fonts(const TrainOptions& opt,
+                                      const std::vector<std::string>& fonts) {
+  std::vector<std::string> unseen;
+  const bool held = opt.held_out_unseen || opt.many_fonts;
+  for (const std::string& f : held ? held_out_fonts(opt.lang) : default_fonts(opt.lang, true))
+    if (std::find(fonts.begin(), fonts.end(), f) == fonts.end() &&
+        std::find(opt.rough_fonts.begin(), opt.rough_fonts.end(), f) == opt.rough_fonts.end())
+      unseen.push_back(f);
+  return unseen;
+}
+
 // Reads opt.unseen_pages pages set in the faces of Debian's font packages that are not among
 // fonts (nor the validation set's) with the tree in opt.output, into fig.
 void read_unseen(const TrainOptions& opt, const std::vector<std::string>& fonts,
                  const TextSource& text, TrainFigures& fig) {
   if (opt.unseen_pages <= 0) return;
   const char* lang_name = opt.lang == Language::kEnglish ? "eng" : "rus";
-  std::vector<std::string> unseen;
-  for (const std::string& f : default_fonts(opt.lang, true))
-    if (std::find(fonts.begin(), fonts.end(), f) == fonts.end() &&
-        std::find(opt.rough_fonts.begin(), opt.rough_fonts.end(), f) == opt.rough_fonts.end())
-      unseen.push_back(f);
+  const std::vector<std::string> unseen = unseen_fonts(opt, fonts);
   std::fprintf(stderr, "kelvadra-train %s: reading %d pages in %zu faces not trained on\n",
                lang_name, opt.unseen_pages, unseen.size());
   for (int p = 0; !unseen.empty() && p < opt.unseen_pages; ++p) {
@@ -99,16 +108,26 @@ void read_unseen(const TrainOptions& opt, const std::vector<std::string>& fonts,
 }  // namespace
 
 bool run_training(const TrainOptions& opt, TrainFigures& fig) {
-  const std::vector<std::string> fonts =
-      opt.fonts.empty() ? default_fonts(opt.lang, opt.wide_fonts) : opt.fonts;
+  const std::vector<std::string> fonts = !opt.fonts.empty() ? opt.fonts
+                                         : opt.many_fonts ? many_fonts(opt.lang, opt.shipped_weight)
+                                                          : default_fonts(opt.lang, opt.wide_fonts);
   if (fonts.empty()) {
     std::fprintf(stderr, "kelvadra-train: no font with every character of the language\n");
     return false;
   }
+  if (opt.list_fonts) {
+    std::map<std::string, int> times;
+    for (const std::string& f : fonts) ++times[f];
+    for (const auto& [f, n] : times) std::printf("trained %d %s\n", n, f.c_str());
+    for (const std::string& f : unseen_fonts(opt, fonts)) std::printf("unseen %s\n", f.c_str());
+    return true;
+  }
   const std::vector<std::string> rough_fonts = complete_fonts(opt.lang, opt.rough_fonts);
   if (rough_fonts.size() < opt.rough_fonts.size())
-    std::fprintf(stderr, "kelvadra-train: %zu of the rough scans' fonts left out (missing or "
-                 "short of characters)\n", opt.rough_fonts.size() - rough_fonts.size());
+    std::fprintf(stderr,
+                 "kelvadra-train: %zu of the rough scans' fonts left out (missing or "
+                 "short of characters)\n",
+                 opt.rough_fonts.size() - rough_fonts.size());
   const std::vector<std::string> prune_fonts =
       opt.prune_wide_fonts ? default_fonts(opt.lang, true) : fonts;
   std::unique_ptr<TextSource> text =
@@ -139,6 +158,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     rough.share = pruning ? opt.prune_rough_share : opt.rough_share;
     rough.hairline = pruning ? opt.prune_hairline_share : opt.hairline_share;
     rough.extra_fonts = rough_fonts;
+    rough.light = pruning ? opt.prune_light_share : opt.light_share;
     PageStyle style = random_style(pruning ? prune_fonts : fonts, rng, rough);
     if (!opt.sizes.empty()) style.points = opt.sizes[rng() % opt.sizes.size()];
     if (!opt.dpis.empty()) style.dpi = opt.dpis[rng() % opt.dpis.size()];
@@ -229,8 +249,8 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
         prune_s.count > 0 ? int(double(budget) * std::max(1.0, opt.overgrow)) : budget;
     main_tree = grow_graph(train_s, cat, int(classes.size()), grown, opt.grow, opt.graph);
     if (prune_s.count > 0) {
-      std::fprintf(stderr, "kelvadra-train %s: pruning the graph back to %d nodes\n",
-                   lang_name, budget);
+      std::fprintf(stderr, "kelvadra-train %s: pruning the graph back to %d nodes\n", lang_name,
+                   budget);
       main_tree = prune_graph(main_tree, train_s, prune_s, budget, opt.prune_weight);
     }
   } else if (prune_s.count > 0) {
@@ -327,14 +347,14 @@ void print_figures(std::FILE* out, const TrainFigures& f) {
                  f.check_chars, 100.0 * double(f.check_edits) / double(f.check_chars),
                  100.0 * double(f.check_edits_no_space) / double(f.check_chars));
   if (f.unseen_chars)
-    std::fprintf(out,
-                 "pages in faces not trained on: %zu characters, CER %.2f %% (clean %.2f %%, "
-                 "rough %.2f %%)\n",
-                 f.unseen_chars, 100.0 * double(f.unseen_edits) / double(f.unseen_chars),
-                 100.0 * double(f.unseen_edits - f.unseen_rough_edits) /
-                     double(std::max<size_t>(1, f.unseen_chars - f.unseen_rough_chars)),
-                 100.0 * double(f.unseen_rough_edits) /
-                     double(std::max<size_t>(1, f.unseen_rough_chars)));
+    std::fprintf(
+        out,
+        "pages in faces not trained on: %zu characters, CER %.2f %% (clean %.2f %%, "
+        "rough %.2f %%)\n",
+        f.unseen_chars, 100.0 * double(f.unseen_edits) / double(f.unseen_chars),
+        100.0 * double(f.unseen_edits - f.unseen_rough_edits) /
+            double(std::max<size_t>(1, f.unseen_chars - f.unseen_rough_chars)),
+        100.0 * double(f.unseen_rough_edits) / double(std::max<size_t>(1, f.unseen_rough_chars)));
 }
 
 }  // namespace train

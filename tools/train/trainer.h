@@ -19,6 +19,8 @@ struct TrainOptions {
   std::string output;              // the tree file written
   std::vector<std::string> fonts;  // empty: default_fonts(lang, wide_fonts)
   bool wide_fonts = false;
+  bool many_fonts = false;  // with no fonts: many_fonts(lang) instead of default_fonts
+  int shipped_weight = 3;   // many_fonts: times each family of the shipped trees is listed
   std::string word_list;    // empty: default_word_list(lang)
   std::u32string alphabet;  // non-empty: the training text uses only these
   int pages = 400;          // training pages
@@ -31,6 +33,7 @@ struct TrainOptions {
   bool more_windows = false;  // Catalogue(true): more local windows to test
   double rough_share = 0;     // share of the pages that are rough scans (random_style)
   double hairline_share = 0;  // share of those that lose their thin strokes (RoughStyle)
+  double light_share = 0;     // share of the other pages set light (RoughStyle::light)
   // Faces the rough scans (training and pruning) may be set in besides the page fonts.
   std::vector<std::string> rough_fonts;
   GrowOptions grow;
@@ -49,25 +52,30 @@ struct TrainOptions {
   bool prune_wide_fonts = false;
   double prune_rough_share = 0;
   double prune_hairline_share = 0;  // hairline_share of the pruning pages' rough scans
+  double prune_light_share = 0;     // light_share of the pruning pages
   int reject_tests = 6;             // tests below the reject node
   int check_pages = 20;             // held-out pages read back by a whole recognition
   // Pages set in the families of Debian's font packages the tree is not trained on (nor the
   // validation set's), half of them rough scans, read back by a whole recognition: how the
   // tree does on faces it has never seen, for choosing among trainings.
   int unseen_pages = 0;
+  // The unseen pages are set in held_out_fonts(lang) (always so with many_fonts) rather than
+  // in the --wide-fonts families not trained on.
+  bool held_out_unseen = false;
+  bool list_fonts = false;  // print the faces trained on and the unseen pages' faces, and stop
   bool score_only = false;  // no training: the tree in output read on the unseen pages
-  size_t noise_keep_one_in = 10;    // one box of pure noise in this many is trained on
+  size_t noise_keep_one_in = 10;  // one box of pure noise in this many is trained on
 };
 
 struct TrainFigures {
   size_t samples = 0, heldout = 0, rejected = 0, dropped = 0;
   int classes = 0, nodes = 0, tests = 0;
-  double train_error = 0, heldout_error = 0;  // glyph classification, fractions
-  size_t check_chars = 0, check_edits = 0;    // the whole-recognition read-back
-  size_t check_edits_no_space = 0;            // the same with every blank taken out
-  size_t unseen_chars = 0, unseen_edits = 0;  // the pages in unseen faces
+  double train_error = 0, heldout_error = 0;              // glyph classification, fractions
+  size_t check_chars = 0, check_edits = 0;                // the whole-recognition read-back
+  size_t check_edits_no_space = 0;                        // the same with every blank taken out
+  size_t unseen_chars = 0, unseen_edits = 0;              // the pages in unseen faces
   size_t unseen_rough_chars = 0, unseen_rough_edits = 0;  // their rough half
-  std::vector<std::string> confusions;        // the commonest held-out errors
+  std::vector<std::string> confusions;                    // the commonest held-out errors
 };
 
 // Trains and writes opt.output; returns false (with a message on stderr) when nothing

@@ -6,21 +6,26 @@
 
 namespace train {
 
+namespace {
+
+// The families the shipped trees are trained on.
+const char* const kShipped[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+    "/usr/share/fonts/truetype/paratype/PTF55F.ttf",  // PT Serif
+    "/usr/share/fonts/truetype/paratype/PTS55F.ttf",  // PT Sans
+    "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf",
+    "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+};
+
+}  // namespace
+
 std::vector<std::string> default_fonts(Language lang, bool wide) {
-  // The families the shipped trees are trained on.
-  static const char* const kShipped[] = {
-      "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed.ttf",
-      "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
-      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-      "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
-      "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
-      "/usr/share/fonts/truetype/paratype/PTF55F.ttf",  // PT Serif
-      "/usr/share/fonts/truetype/paratype/PTS55F.ttf",  // PT Sans
-      "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf",
-      "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
-  };
   // Those and every other family of Debian's font packages with the letters of both
   // languages, in its regular weight and, where the family has them, a light, narrow or
   // caption cut. Left out whole, for bench/accuracy/make_validation.py to measure on:
@@ -50,6 +55,94 @@ std::vector<std::string> default_fonts(Language lang, bool wide) {
   std::vector<const char*> files(std::begin(kShipped), std::end(kShipped));
   if (wide) files.insert(files.end(), std::begin(kWide), std::end(kWide));
   return complete_fonts(lang, std::vector<std::string>(files.begin(), files.end()));
+}
+
+std::vector<std::string> many_fonts(Language lang, int shipped_weight) {
+  // Each face with the number of times it is listed: a page's face is drawn from the list
+  // alike, so a face listed twice sets twice the pages. The thin-stroked and high-contrast
+  // cuts (light and thin weights, display cuts, old-style serifs) weigh most; the families
+  // of the shipped trees are listed shipped_weight times each before them.
+  struct Weighted {
+    const char* path;
+    int weight;
+  };
+  static const Weighted kMany[] = {
+      // Regular cuts of other families.
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", 1},
+      {"/usr/share/fonts/truetype/paratype/PTZ55F.ttf", 1},  // PT Serif Caption
+      {"/usr/share/fonts/truetype/paratype/PTN57F.ttf", 1},  // PT Sans Narrow
+      {"/usr/share/fonts/opentype/urw-base35/NimbusSansNarrow-Regular.otf", 1},
+      {"/usr/share/fonts/opentype/urw-base35/P052-Roman.otf", 1},
+      {"/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf", 1},
+      {"/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf", 1},
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 1},
+      {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf", 1},
+      {"/usr/share/fonts/fonts-go/Go-Regular.ttf", 1},
+      {"/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf", 1},
+      {"/usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf", 1},
+      {"/usr/share/fonts/truetype/vollkorn/Vollkorn-Regular.ttf", 1},
+      {"/usr/share/fonts/opentype/roboto/slab/RobotoSlab-Regular.otf", 1},
+      {"/usr/share/fonts/opentype/inter/Inter-Regular.otf", 1},
+      {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf", 1},
+      {"/usr/share/fonts/truetype/doulos/DoulosSIL-Regular.ttf", 1},
+      {"/usr/share/fonts/opentype/play/Play-Regular.otf", 1},
+      {"/usr/share/fonts/truetype/manrope/Manrope-Regular.ttf", 1},
+      {"/usr/share/fonts/truetype/noto/NotoSans-Condensed.ttf", 1},
+      {"/usr/share/fonts/truetype/noto/NotoSerif-Condensed.ttf", 1},
+      // High contrast: display cuts and old-style serifs.
+      {"/usr/share/fonts/truetype/noto/NotoSerifDisplay-Regular.ttf", 3},
+      {"/usr/share/fonts/truetype/noto/NotoSerifDisplay-Light.ttf", 3},
+      {"/usr/share/fonts/truetype/noto/NotoSerifDisplay-ExtraLight.ttf", 2},
+      {"/usr/share/fonts/truetype/noto/NotoSerifDisplay-SemiCondensed.ttf", 1},
+      {"/usr/share/fonts/truetype/noto/NotoSerifDisplay-SemiCondensedLight.ttf", 1},
+      {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", 2},
+      {"/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Regular.otf", 1},
+      // Light and thin weights.
+      {"/usr/share/fonts/truetype/noto/NotoSerif-Light.ttf", 3},
+      {"/usr/share/fonts/truetype/noto/NotoSerif-ExtraLight.ttf", 2},
+      {"/usr/share/fonts/truetype/noto/NotoSerif-SemiCondensedLight.ttf", 1},
+      {"/usr/share/fonts/truetype/noto/NotoSerif-Thin.ttf", 1},
+      {"/usr/share/fonts/truetype/noto/NotoSans-Light.ttf", 1},
+      {"/usr/share/fonts/truetype/noto/NotoSans-ExtraLight.ttf", 1},
+      {"/usr/share/fonts/truetype/noto/NotoSansDisplay-Light.ttf", 1},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf", 1},
+      {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Light.ttf", 1},
+      {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Thin.ttf", 1},
+      {"/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Light.ttf", 1},
+      {"/usr/share/fonts/opentype/roboto/slab/RobotoSlab-Light.otf", 1},
+      {"/usr/share/fonts/opentype/inter/Inter-Light.otf", 1},
+      {"/usr/share/fonts/opentype/inter/Inter-ExtraLight.otf", 1},
+      {"/usr/share/fonts/truetype/manrope/Manrope-Light.ttf", 1},
+      {"/usr/share/fonts/opentype/jura/Jura-Light.otf", 1},
+      {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Light.ttf", 1},
+  };
+  std::vector<std::string> files;
+  for (const char* f : kShipped)
+    for (int k = 0; k < shipped_weight; ++k) files.push_back(f);
+  for (const Weighted& w : kMany)
+    for (int k = 0; k < w.weight; ++k) files.push_back(w.path);
+  return complete_fonts(lang, files);
+}
+
+std::vector<std::string> held_out_fonts(Language lang) {
+  // Whole families, none of them in default_fonts nor many_fonts: a light and a thin sans,
+  // two old-style serifs with a display cut, the Century Schoolbook designs, Bookman Light.
+  static const char* const kHeldOut[] = {
+      "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf",
+      "/usr/share/fonts/opentype/linux-libertine/LinLibertine_DR.otf",  // Libertine Display
+      "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf",
+      "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf",
+      "/usr/share/fonts/truetype/uralic/schou___.ttf",  // Schoolbook Uralic
+      "/usr/share/fonts/opentype/urw-base35/URWBookman-Light.otf",
+      "/usr/share/fonts/truetype/gentium/Gentium-R.ttf",
+      "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-Regular.ttf",
+      "/usr/share/fonts/truetype/lato/Lato-Regular.ttf",
+      "/usr/share/fonts/truetype/lato/Lato-Light.ttf",
+      "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
+      "/usr/share/fonts/opentype/cantarell/Cantarell-Light.otf",
+      "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf",
+  };
+  return complete_fonts(lang, std::vector<std::string>(std::begin(kHeldOut), std::end(kHeldOut)));
 }
 
 std::vector<std::string> complete_fonts(Language lang, const std::vector<std::string>& files) {
@@ -139,6 +232,20 @@ PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
   }
   if (s.kind != "skew" && u(rng) < 0.15) d.skew_degrees = (u(rng) - 0.5) * 0.8;
   s.hinting = u(rng) < 0.5;
+  // Further draws only when asked for, so that the other pages stay the same.
+  if (rough.light > 0 && u(rng) < rough.light) {
+    // A clean page at a body size, its outlines thinned: thin stems and hairlines, arches
+    // and bars that break here and there, at the resolutions where they break most.
+    const double light_sizes[] = {9, 10, 11, 12, 13, 14};
+    s.points = light_sizes[size_t(u(rng) * 6) % 6];
+    s.dpi = u(rng) < 0.5 ? 200 : 300;
+    s.kind = "light";
+    const double em = s.points * s.dpi / 72.0;
+    s.thin_y = (0.005 + 0.02 * u(rng)) * em;
+    s.thin_x = 0.3 * u(rng) * s.thin_y;
+    d = Degradation{};
+    d.threshold = 0.45 + 0.1 * u(rng);
+  }
   return s;
 }
 

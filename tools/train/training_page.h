@@ -50,6 +50,10 @@ struct RoughStyle {
   // Faces a rough scan may be set in besides fonts (drawn from both lists alike); empty:
   // fonts only.
   std::vector<std::string> extra_fonts;
+  // Share of the other pages that are instead clean pages at body sizes, 200 and 300 dpi,
+  // their outlines thinned (thin_y up to a fortieth of the em, thin_x up to a third of it):
+  // a light print, its hairlines thin or broken without the blur of a rough scan.
+  double light = 0;
 };
 
 // random_style with rough scans as rough describes them; with only rough.share set, the
@@ -61,6 +65,18 @@ PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
 // every character of the language; wide adds every other family of Debian's font packages
 // but the ones the validation set is made of.
 std::vector<std::string> default_fonts(Language lang, bool wide = false);
+
+// Many more families than default_fonts(lang, true), most of them more than once (a face
+// listed twice sets twice the pages): the families of the shipped trees, the regular cuts of
+// other families, and above all thin-stroked and high-contrast ones (light and thin weights,
+// display cuts). None of them is of held_out_fonts nor of the validation set's families.
+// The shipped trees' families are listed shipped_weight times each.
+std::vector<std::string> many_fonts(Language lang, int shipped_weight = 3);
+
+// A fixed set of whole families that many_fonts and the shipped trees' default_fonts do not
+// hold (some are among the --wide-fonts ones), for reading the trees of those trainings on
+// faces none of them has seen.
+std::vector<std::string> held_out_fonts(Language lang);
 
 // Those of files that exist and have every character of the language.
 std::vector<std::string> complete_fonts(Language lang, const std::vector<std::string>& files);
