@@ -2,6 +2,9 @@
 #include "formstr/symbols.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "formstr/constants.h"
@@ -92,77 +95,154 @@ constexpr int WIDE_LETTER = 20;  // widest one letter may be (ж, щ, W: about 1
 constexpr int BRIDGE = 1;        // a column of at most this much ink joins two letters
 // Share of the box's columns (tenths) that one body of ink spans in a single letter.
 constexpr int BODY_SPAN = 9;
+// 32-pixel words of the widest character judged (2 h of print up to 128 rows high).
+constexpr int WIDE_WORDS = 8;
 
-// The columns spanned by the largest 8-connected body of ink in the box of g (by pixels).
-// Two letters whose columns overlap without touching (ay, Te, fi) are two bodies.
-int16_t widest_body(const Segment& g) {
-  const int32_t w = g.lx, h = g.ly;
-  std::vector<int32_t> body(static_cast<size_t>(w * h), 0);
-  std::vector<int32_t> todo;
-  int32_t next = 0, most = 0, span = 0;
-  for (int32_t at = 0; at < w * h; ++at) {
-    if (body[at] != 0 || !ink_at(g.x0 + at % w, g.y0 + at / w)) continue;
-    body[at] = ++next;
-    todo.push_back(at);
-    int32_t pixels = 0, lo = at % w, hi = at % w;
-    while (!todo.empty()) {
-      const int32_t k = todo.back();
-      todo.pop_back();
-      ++pixels;
-      const int32_t kx = k % w, ky = k / w;
-      lo = std::min(lo, kx);
-      hi = std::max(hi, kx);
-      for (int32_t y = std::max(ky - 1, 0); y <= std::min(ky + 1, h - 1); ++y)
-        for (int32_t x = std::max(kx - 1, 0); x <= std::min(kx + 1, w - 1); ++x) {
-          const int32_t n = y * w + x;
-          if (body[n] != 0 || !ink_at(g.x0 + x, g.y0 + y)) continue;
-          body[n] = next;
-          todo.push_back(n);
-        }
-    }
-    if (pixels > most) {
-      most = pixels;
-      span = hi - lo + 1;
-    }
+// The pixels of the row from page column px on, the leftmost in the top bit, as far as the
+// band's row and `left` pixels reach (white beyond).
+uint32_t window(const uint8_t* row, int32_t px, int32_t left) {
+  const int32_t b = px >> 3;
+  uint64_t v = 0;
+  if (b + 5 <= LenStrGood) {
+    v = uint64_t{row[b]} << 32 | uint64_t{row[b + 1]} << 24 | uint64_t{row[b + 2]} << 16 |
+        uint64_t{row[b + 3]} << 8 | row[b + 4];
+  } else {
+    for (int32_t k = 0; k < 5; ++k) v = v << 8 | (b + k < LenStrGood ? row[b + k] : 0u);
   }
-  return w16(span);
+  const uint32_t bits = static_cast<uint32_t>(v >> (8 - (px & 7)));
+  return left >= 32 ? bits : bits & ~(UINT32_MAX >> left);
 }
 
-// The least ink of a column in the middle half of g's columns.
-int16_t thinnest_middle(const Segment& g) {
-  int16_t least = g.ly;
-  for (int32_t x = g.x0 + g.lx / 4; x <= g.x0 + 3 * g.lx / 4; ++x) {
-    int16_t n = 0;
-    for (int32_t y = g.y0; y < g.y0 + g.ly; ++y) n = w16(n + ink_at(x, y));
-    least = std::min(least, n);
+// Whether the inked columns of g in its rows below the top third make one run.
+bool one_column_run_below_top(const Segment& g) {
+  uint32_t any[WIDE_WORDS] = {};
+  const int32_t words = (g.lx + 31) / 32;
+  for (int32_t y = g.ly / 3; y < g.ly; ++y) {
+    const uint8_t* row = RowPtrs[g.y0 + y - Base];
+    for (int32_t k = 0; k < words; ++k) any[k] |= window(row, g.x0 + 32 * k, g.lx - 32 * k);
   }
-  return least;
-}
-
-// The runs of inked columns of g in the rows below its top third.
-int16_t runs_below_top(const Segment& g) {
-  int16_t runs = 0;
+  int32_t runs = 0;
   bool before = false;
-  for (int32_t x = g.x0; x < g.x0 + g.lx; ++x) {
-    bool ink = false;
-    for (int32_t y = g.y0 + g.ly / 3; y < g.y0 + g.ly && !ink; ++y) ink = ink_at(x, y);
-    if (ink && !before) ++runs;
-    before = ink;
+  for (int32_t k = 0; k < words; ++k) {
+    // A run starts at each 1 bit whose left neighbour is 0.
+    const uint32_t starts = any[k] & ~(any[k] >> 1 | (before ? 1u << 31 : 0u));
+    runs += std::popcount(starts);
+    before = (any[k] & 1u) != 0;
   }
-  return runs;
+  return runs == 1;
 }
+
+// The runs of ink of a glyph box, row by row, joined into 8-connected bodies (a run touches a
+// run of the row above that it overlaps or meets at a corner), and the box's column profiles.
+class InkRuns {
+ public:
+  explicit InkRuns(const Segment& g) : w_(g.lx) {
+    // The buffers are kept from one character to the next: a page has many.
+    runs_.clear();
+    column_.assign(static_cast<size_t>(w_) + 1, 0);
+    size_t above_from = 0, above_to = 0;
+    for (int32_t y = 0; y < g.ly; ++y) {
+      const uint8_t* row = RowPtrs[g.y0 + y - Base];
+      const size_t from = runs_.size();
+      for (int32_t x = 0; x < w_;) {
+        const uint32_t white = window(row, g.x0 + x, w_ - x);
+        if (white == 0) {
+          x += 32;
+          continue;
+        }
+        x += std::countl_zero(white);
+        const int32_t x0 = x;
+        for (int32_t n = 32; n == 32 && x < w_; x += n)
+          n = std::countl_one(window(row, g.x0 + x, w_ - x));
+        add_run(x0, x - 1, above_from, above_to);
+      }
+      above_from = from;
+      above_to = runs_.size();
+    }
+    for (int32_t x = 1; x <= w_; ++x) {
+      column_[static_cast<size_t>(x)] += column_[static_cast<size_t>(x) - 1];
+    }
+  }
+
+  // The least ink of a column in the middle half of the columns.
+  int32_t thinnest_middle() const {
+    int32_t least = INT32_MAX;
+    for (int32_t x = w_ / 4; x <= 3 * w_ / 4; ++x)
+      least = std::min(least, column_[static_cast<size_t>(x)]);
+    return least;
+  }
+
+  // The columns spanned by the largest body of ink (by pixels).
+  int32_t widest_body() {
+    for (Run& r : runs_) {
+      r.pixels = 0;
+      r.lo = w_;
+      r.hi = -1;
+    }
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      Run& r = runs_[root(i)];
+      r.pixels += runs_[i].x1 - runs_[i].x0 + 1;
+      r.lo = std::min(r.lo, runs_[i].x0);
+      r.hi = std::max(r.hi, runs_[i].x1);
+    }
+    int32_t most = 0, span = 0;
+    for (const Run& r : runs_) {
+      if (r.pixels > most) {
+        most = r.pixels;
+        span = r.hi - r.lo + 1;
+      }
+    }
+    return span;
+  }
+
+ private:
+  struct Run {
+    int32_t x0, x1;
+    size_t parent;
+    int32_t pixels, lo, hi;  // of the body, on its root run
+  };
+
+  size_t root(size_t i) {
+    while (runs_[i].parent != i) {
+      runs_[i].parent = runs_[runs_[i].parent].parent;
+      i = runs_[i].parent;
+    }
+    return i;
+  }
+
+  void add_run(int32_t x0, int32_t x1, size_t above_from, size_t above_to) {
+    const size_t n = runs_.size();
+    runs_.push_back({x0, x1, n, 0, 0, 0});
+    for (size_t k = above_from; k < above_to; ++k) {
+      if (runs_[k].x1 < x0 - 1 || runs_[k].x0 > x1 + 1) continue;
+      runs_[root(k)].parent = root(n);
+    }
+    ++column_[static_cast<size_t>(x0)];
+    --column_[static_cast<size_t>(x1) + 1];
+  }
+
+  int32_t w_;
+  static thread_local std::vector<Run> runs_;
+  // Ink per column (first as differences).
+  static thread_local std::vector<int32_t> column_;
+};
+
+thread_local std::vector<InkRuns::Run> InkRuns::runs_;
+thread_local std::vector<int32_t> InkRuns::column_;
 
 }  // namespace
 
 bool is_one_wide_letter(const Segment& g, int16_t h) {
-  if (h <= 0 || g.lx <= 0 || g.ly <= 0 || 10 * int32_t{g.lx} > WIDE_LETTER * int32_t{h})
+  if (h <= 0 || g.lx <= 0 || g.ly <= 0 || 10 * int32_t{g.lx} > WIDE_LETTER * int32_t{h} ||
+      g.lx > 32 * WIDE_WORDS)
     return false;
   if (!in_band(g.y0) || !in_band(g.y0 + g.ly - 1) || g.x0 < 0 ||
       g.x0 + g.lx > 8 * int32_t{LenStrGood})
     return false;
-  if (10 * int32_t{widest_body(g)} < BODY_SPAN * int32_t{g.lx}) return false;
-  if (10 * int32_t{thinnest_middle(g)} <= BRIDGE * int32_t{h}) return false;
-  return runs_below_top(g) == 1;
+  if (!one_column_run_below_top(g)) return false;
+  InkRuns ink(g);
+  if (10 * ink.thinnest_middle() <= BRIDGE * int32_t{h}) return false;
+  return 10 * ink.widest_body() >= BODY_SPAN * int32_t{g.lx};
 }
 
 int16_t x_krat(const Segment& segment) {
@@ -215,12 +295,18 @@ void StrModel::form_symbols() {
 }
 
 void StrModel::cut_bchars() {
-  const int16_t h = line_letter_height(*this);
+  int16_t h = -1;  // the line's small-letter height, measured at the first too-wide piece
   for (Model* m = children.first(); m != nullptr; m = children.next()) {
     Segment* g = static_cast<Segment*>(m);
     // A part is cut again while still too wide; one column cannot get any narrower, so it
     // stays as it is (with a pitch of one column every piece would be cut for ever).
-    if (!g->is_xbig() || g->lx < 2 || is_stem_letter(*g) || is_one_wide_letter(*g, h)) continue;
+    if (!g->is_xbig() || g->lx < 2 || is_stem_letter(*g)) continue;
+    if (h < 0) {
+      h = line_letter_height(*this);  // walks the line: find g again
+      for (Model* c = children.first(); c != nullptr && c != g; c = children.next()) {
+      }
+    }
+    if (is_one_wide_letter(*g, h)) continue;
     int16_t before = g->children.count;
     g->x_cut(x_krat(*g));
     int16_t k = 0;
