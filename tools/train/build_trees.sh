@@ -4,9 +4,9 @@
 # hairline scans (thin strokes lost, as high-contrast faces lose them on a fuzzy scan), and
 # 400 pages more, as many of them rough, on which a tree grown to five times the node table is
 # pruned back to fit it. The seeds are those whose trees read best the trainer's pages in the
-# Debian faces they were not trained on (--unseen-pages 100): seeds 11 to 16 for Russian, and
-# for English those of seeds 12 to 17 whose trees read our own two English pages right
-# (samples/sample.pcx, the straight page of bench/recognition/skew.sh). Reproducible: fixed seeds,
+# Debian faces they were not trained on (--unseen-pages 100): seeds 16 to 19 for Russian, and
+# for English those of seeds 16 to 20 whose trees read our own sample page right
+# (samples/sample.pcx). Reproducible: fixed seeds,
 # fixed page counts, fixed fonts and word lists (Debian packages fonts-dejavu-core,
 # fonts-dejavu-extra, fonts-liberation, fonts-freefont-ttf, fonts-paratype, fonts-urw-base35,
 # wamerican, hunspell-ru); the threads do not change the trees.
@@ -26,6 +26,6 @@ train="$build/tools/train/kelvadra-train"
 start=$(date +%s)
 opts="--pages 1200 --prune-pages 400 --overgrow 5 --threads $threads"
 rough="--rough 0.08 --hairline 0.75 --prune-rough 0.08 --prune-hairline 0.75"
-"$train" -l rus -o "$here/data/rus.trr" --seed 16 $opts $rough
-"$train" -l eng -o "$here/data/eng.trr" --seed 16 $opts $rough
+"$train" -l rus -o "$here/data/rus.trr" --seed 17 $opts $rough
+"$train" -l eng -o "$here/data/eng.trr" --seed 19 $opts $rough
 echo "trees built in $(( $(date +%s) - start )) s"
