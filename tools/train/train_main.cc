@@ -11,46 +11,54 @@
 namespace {
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: kelvadra-train -l rus|eng -o FILE.trr [options]\n"
-               "  --pages N        training pages (default 400)\n"
-               "  --heldout N      every N-th page is held out for measuring (default 10)\n"
-               "  --seed N         seed of text, styles and degradation (default 1)\n"
-               "  --threads N      worker threads (default 2)\n"
-               "  --rough SHARE    share of rough scans among the pages (default 0)\n"
-               "  --hairline SHARE share of the rough scans whose thin strokes are lost, as\n"
-               "                   in a light or worn high-contrast face (default 0)\n"
-               "  --rough-font PATH  the rough scans may also be set in this font\n"
-               "                   (repeatable; training and pruning pages)\n"
-               "  --font PATH      train on this font (repeatable; default: Debian fonts)\n"
-               "  --wide-fonts     train on every family of Debian's font packages but the\n"
-               "                   validation set's (with no --font)\n"
-               "  --words PATH     word list (default: the language's Debian dictionary)\n"
-               "  --prune-pages N  pages rendered for pruning: the tree is grown larger and\n"
-               "                   pruned back by its errors on them (default 0: no pruning)\n"
-               "  --overgrow F     with pruning, grow F times the tests that fit (default 3)\n"
-               "  --prune-weight W an error on a pruning glyph weighs W training ones (default 16)\n"
-               "  --prune-wide-fonts  the pruning pages are set in every family --wide-fonts\n"
-               "                   names\n"
-               "  --prune-rough SHARE share of rough scans among the pruning pages (default 0)\n"
-               "  --prune-hairline SHARE  --hairline for the pruning pages' rough scans\n"
-               "                   (default 0)\n"
-               "  --min-leaf N     fewest glyphs on either side of a split (default 1)\n"
-               "  --min-gain BITS  smallest gain worth a test (default 1)\n"
-               "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
-               "  --noise-keep N   one box of pure noise in N is trained on (default 10)\n"
-               "  --check-pages N  held-out pages read back by a whole recognition (default 20)\n"
-               "  --more-windows   test eight more local windows: strips along the edges and\n"
-               "                   through the middle, and the centre\n"
-               "  --graph-width W  grow a graph of at most W nodes a level, its nodes shared\n"
-               "                   by several tests, instead of a tree (default 0: a tree)\n"
-               "  --graph-passes N passes choosing a level's tests and children again\n"
-               "                   (default 2)\n"
-               "  --unseen-pages N read back N pages set in Debian's faces not trained on (nor\n"
-               "                   the validation set's), half of them rough (default 0)\n"
-               "  --score-only     train nothing: read the unseen pages with the tree in -o\n"
-               "  --labels         print the language's label table and stop\n"
-               "  -v               print each test node's best candidates\n");
+  std::fprintf(
+      stderr,
+      "usage: kelvadra-train -l rus|eng -o FILE.trr [options]\n"
+      "  --pages N        training pages (default 400)\n"
+      "  --heldout N      every N-th page is held out for measuring (default 10)\n"
+      "  --seed N         seed of text, styles and degradation (default 1)\n"
+      "  --threads N      worker threads (default 2)\n"
+      "  --rough SHARE    share of rough scans among the pages (default 0)\n"
+      "  --hairline SHARE share of the rough scans whose thin strokes are lost, as\n"
+      "                   in a light or worn high-contrast face (default 0)\n"
+      "  --rough-font PATH  the rough scans may also be set in this font\n"
+      "                   (repeatable; training and pruning pages)\n"
+      "  --font PATH      train on this font (repeatable; default: Debian fonts)\n"
+      "  --wide-fonts     train on every family of Debian's font packages but the\n"
+      "                   validation set's (with no --font)\n"
+      "  --words PATH     word list (default: the language's Debian dictionary)\n"
+      "  --prune-pages N  pages rendered for pruning: the tree is grown larger and\n"
+      "                   pruned back by its errors on them (default 0: no pruning)\n"
+      "  --overgrow F     with pruning, grow F times the tests that fit (default 3)\n"
+      "  --prune-weight W an error on a pruning glyph weighs W training ones (default 16)\n"
+      "  --prune-wide-fonts  the pruning pages are set in every family --wide-fonts\n"
+      "                   names\n"
+      "  --prune-rough SHARE share of rough scans among the pruning pages (default 0)\n"
+      "  --prune-hairline SHARE  --hairline for the pruning pages' rough scans\n"
+      "                   (default 0)\n"
+      "  --prose-weights P  weigh each glyph by (prose share / training share) of\n"
+      "                   its class to the power P (default 0: every glyph alike)\n"
+      "  --prose-limit L  the prose weights stay within 1/L .. L (default 8)\n"
+      "  --prose-in grow|prune|both  where the prose weights count (default both)\n"
+      "  --prose-text     training and pruning text closer to prose: fewer capitals,\n"
+      "                   numbers, symbols and possessives\n"
+      "  --unseen-prose   the same for the text of the unseen pages\n"
+      "  --min-leaf N     fewest glyphs on either side of a split (default 1)\n"
+      "  --min-gain BITS  smallest gain worth a test (default 1)\n"
+      "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
+      "  --noise-keep N   one box of pure noise in N is trained on (default 10)\n"
+      "  --check-pages N  held-out pages read back by a whole recognition (default 20)\n"
+      "  --more-windows   test eight more local windows: strips along the edges and\n"
+      "                   through the middle, and the centre\n"
+      "  --graph-width W  grow a graph of at most W nodes a level, its nodes shared\n"
+      "                   by several tests, instead of a tree (default 0: a tree)\n"
+      "  --graph-passes N passes choosing a level's tests and children again\n"
+      "                   (default 2)\n"
+      "  --unseen-pages N read back N pages set in Debian's faces not trained on (nor\n"
+      "                   the validation set's), half of them rough (default 0)\n"
+      "  --score-only     train nothing: read the unseen pages with the tree in -o\n"
+      "  --labels         print the language's label table and stop\n"
+      "  -v               print each test node's best candidates\n");
 }
 
 }  // namespace
@@ -109,6 +117,22 @@ int main(int argc, char** argv) {
       opt.prune_wide_fonts = true;
     } else if (a == "--prune-rough") {
       opt.prune_rough_share = std::atof(value());
+    } else if (a == "--prose-weights") {
+      opt.prose_power = std::atof(value());
+    } else if (a == "--prose-limit") {
+      opt.prose_limit = std::atof(value());
+    } else if (a == "--prose-in") {
+      const std::string w = value();
+      if (w != "grow" && w != "prune" && w != "both") {
+        usage();
+        return 2;
+      }
+      opt.prose_in_growth = w != "prune";
+      opt.prose_in_pruning = w != "grow";
+    } else if (a == "--prose-text") {
+      opt.prose_text = true;
+    } else if (a == "--unseen-prose") {
+      opt.unseen_prose = true;
     } else if (a == "--min-leaf") {
       opt.grow.min_leaf = std::max(1, std::atoi(value()));
     } else if (a == "--min-gain") {
