@@ -39,7 +39,7 @@ void usage() {
       "  --prose-weights P  weigh each glyph by (prose share / training share) of\n"
       "                   its class to the power P (default 0: every glyph alike)\n"
       "  --prose-limit L  the prose weights stay within 1/L .. L (default 8)\n"
-      "  --prose-in grow|prune|both  where the prose weights count (default both)\n"
+      "  --prose-in WHERE grow, prune or both: where the weights count (default both)\n"
       "  --prose-text     training and pruning text closer to prose: fewer capitals,\n"
       "                   numbers, symbols and possessives\n"
       "  --unseen-prose   the same for the text of the unseen pages\n"
