@@ -32,6 +32,10 @@ class SplitFinder {
       if (allowed.empty() || allowed[c]) usable_.push_back(int(c));
     xlogx_.resize(s.count + 2);
     for (size_t n = 0; n < xlogx_.size(); ++n) xlogx_[n] = n ? double(n) * std::log(double(n)) : 0;
+    if (opt.weighted_gain && opt.class_weights.size() == size_t(classes)) {
+      w_ = opt.class_weights;
+      for (double w : w_) wlogw_.push_back(w > 0 ? w * std::log(w) : 0);
+    }
   }
 
   // Best split of the glyphs idx (a subsample when there are many), and the runners-up.
@@ -46,6 +50,10 @@ class SplitFinder {
     const int threads = std::max(1, opt_.threads);
     std::vector<std::vector<Scored>> found(static_cast<size_t>(threads));
     auto work = [&](int t) {
+      if (!w_.empty()) {
+        found[size_t(t)] = weighted(sub, scale, t, threads);
+        return;
+      }
       std::vector<int> parent(static_cast<size_t>(classes_), 0);
       for (uint32_t i : sub) ++parent[size_t(s_.cls[i])];
       double s_parent = 0;
@@ -116,18 +124,88 @@ class SplitFinder {
   }
 
  private:
+  // The candidates t, t + threads, ... scored with the glyphs weighted by their class: the
+  // weighted entropy sum over classes of f(w n), f(x) = x ln x, is
+  // w f(n) + n w ln w for each class, so a glyph moved between the sides changes it by a
+  // table difference and a constant of its class.
+  std::vector<Scored> weighted(const std::vector<uint32_t>& sub, double scale, int t,
+                               int threads) const {
+    auto f = [](double x) { return x > 0 ? x * std::log(x) : 0.0; };
+    std::vector<int> parent(static_cast<size_t>(classes_), 0);
+    for (uint32_t i : sub) ++parent[size_t(s_.cls[i])];
+    double s_parent = 0, w_parent = 0;
+    for (size_t c = 0; c < parent.size(); ++c) {
+      s_parent += w_[c] * xlogx_[size_t(parent[c])] + double(parent[c]) * wlogw_[c];
+      w_parent += w_[c] * double(parent[c]);
+    }
+    const double h_parent = f(w_parent) - s_parent;
+    std::vector<int> bucket(LEVEL_MAX + 2), order(sub.size()), nt(static_cast<size_t>(classes_));
+    std::vector<uint8_t> lv(sub.size());
+    std::vector<Scored> mine;
+    for (size_t k = size_t(t); k < usable_.size(); k += size_t(threads)) {
+      const int c = usable_[k];
+      std::fill(bucket.begin(), bucket.end(), 0);
+      for (size_t j = 0; j < sub.size(); ++j) {
+        lv[j] = s_.level(size_t(c), sub[j]);
+        ++bucket[size_t(lv[j]) + 1];
+      }
+      for (int v = 1; v <= LEVEL_MAX + 1; ++v) bucket[size_t(v)] += bucket[size_t(v) - 1];
+      std::vector<int> pos(bucket.begin(), bucket.end() - 1);
+      for (size_t j = 0; j < sub.size(); ++j) order[size_t(pos[lv[j]]++)] = int(j);
+      std::fill(nt.begin(), nt.end(), 0);
+      std::vector<int> nf = parent;
+      double st = 0, sf = s_parent, w_true = 0;
+      size_t n_true = 0;
+      double best_gain = 0;
+      int best_p = -1;
+      size_t j = sub.size();
+      while (j > 0) {
+        const uint8_t v = lv[size_t(order[j - 1])];
+        while (j > 0 && lv[size_t(order[j - 1])] == v) {
+          const size_t cl = size_t(s_.cls[sub[size_t(order[j - 1])]]);
+          st += w_[cl] * (xlogx_[size_t(nt[cl] + 1)] - xlogx_[size_t(nt[cl])]) + wlogw_[cl];
+          sf += w_[cl] * (xlogx_[size_t(nf[cl] - 1)] - xlogx_[size_t(nf[cl])]) - wlogw_[cl];
+          w_true += w_[cl];
+          ++nt[cl];
+          --nf[cl];
+          ++n_true;
+          --j;
+        }
+        if (j == 0) break;
+        const uint8_t u = lv[size_t(order[j - 1])];
+        const size_t n_false = sub.size() - n_true;
+        if (int(n_true) < opt_.min_leaf || int(n_false) < opt_.min_leaf) continue;
+        const double gain = h_parent - (f(w_true) - st) - (f(w_parent - w_true) - sf);
+        if (gain > best_gain) {
+          best_gain = gain;
+          best_p = (int(u) + int(v) - 1) / 2;
+        }
+      }
+      if (best_p >= 0) mine.push_back({best_gain * scale / kLn2, c, best_p});
+    }
+    return mine;
+  }
+
   const Samples& s_;
   const Catalogue& cat_;
   int classes_;
   const GrowOptions& opt_;
   std::vector<int> usable_;
   std::vector<double> xlogx_;
+  std::vector<double> w_, wlogw_;  // class weights and w ln w; empty when unweighted
 };
 
-int majority(const Samples& s, const std::vector<uint32_t>& idx, int classes) {
+// The class of most glyphs (weighted by class when weights are given); ties go to the
+// lower class.
+int majority(const Samples& s, const std::vector<uint32_t>& idx, int classes,
+             const std::vector<double>& weights) {
   std::vector<int> n(size_t(classes), 0);
   for (uint32_t i : idx) ++n[size_t(s.cls[i])];
-  return int(std::max_element(n.begin(), n.end()) - n.begin());
+  if (weights.empty()) return int(std::max_element(n.begin(), n.end()) - n.begin());
+  int best = 0;
+  for (size_t c = 1; c < n.size(); ++c)
+    if (weights[c] * double(n[c]) > weights[size_t(best)] * double(n[size_t(best)])) best = int(c);
+  return best;
 }
 
 }  // namespace
@@ -145,7 +223,7 @@ GrownTree grow(const Samples& samples, const Catalogue& cat, int class_count, in
   auto open_leaf = [&](std::vector<uint32_t> idx) {
     GrownNode n;
     n.glyphs = idx.size();
-    n.cls = idx.empty() ? 0 : majority(samples, idx, class_count);
+    n.cls = idx.empty() ? 0 : majority(samples, idx, class_count, opt.class_weights);
     std::vector<Scored> top;
     Split sp = idx.size() >= 2 ? finder.best(idx, opt.verbose ? &top : nullptr) : Split{};
     tree.nodes.push_back(n);
@@ -202,17 +280,22 @@ GrownTree grow(const Samples& samples, const Catalogue& cat, int class_count, in
 }
 
 GrownTree prune(const GrownTree& tree, const Samples& train, const Samples& held,
-                int internal_budget, int held_weight) {
+                int internal_budget, int held_weight, const std::vector<double>& class_weights) {
   const size_t n = tree.nodes.size();
   if (n == 0) return tree;
+  // What an error on a glyph of each class costs: one, or its weight in 1/1024ths (integers,
+  // so that the sums do not depend on their order).
+  std::vector<int64_t> unit;
+  for (double w : class_weights) unit.push_back(std::max<int64_t>(1, std::llround(w * 1024)));
   // Cost of each node as a leaf: its glyphs not of its majority class.
   std::vector<int64_t> leaf_cost(n, 0);
   auto charge = [&](const Samples& s, int64_t weight) {
     for (size_t i = 0; i < s.count; ++i) {
       int id = 0;
+      const int64_t cost = unit.empty() ? weight : weight * unit[size_t(s.cls[i])];
       for (;;) {
         const GrownNode& g = tree.nodes[size_t(id)];
-        if (g.cls != s.cls[i]) leaf_cost[size_t(id)] += weight;
+        if (g.cls != s.cls[i]) leaf_cost[size_t(id)] += cost;
         if (g.leaf) break;
         id = s.level(size_t(g.candidate), i) > g.threshold ? g.if_true : g.if_false;
       }

@@ -35,6 +35,10 @@ struct GrowOptions {
   int min_leaf = 1;              // fewest glyphs on either side of a split
   std::FILE* verbose = nullptr;  // each node's best candidates are printed here
   size_t top_candidates = 5;
+  // What a glyph of each class weighs in a leaf's majority and, with weighted_gain, in the
+  // gain (empty: every glyph weighs one).
+  std::vector<double> class_weights;
+  bool weighted_gain = true;
 };
 
 // A grown tree, before numbering.
@@ -58,10 +62,12 @@ GrownTree grow(const Samples& samples, const Catalogue& cat, int class_count, in
 
 // The subtree of tree with at most internal_budget tests that makes the fewest errors on
 // the pruning glyphs (each weighing held_weight) and the training glyphs (each weighing one)
-// together; every pruned test becomes a leaf of its majority class. The nodes are numbered
-// afresh, parents before children.
+// together; every pruned test becomes a leaf of its majority class. With class_weights an
+// error on a glyph weighs besides what its class weighs (counted in 1/1024ths). The nodes
+// are numbered afresh, parents before children.
 GrownTree prune(const GrownTree& tree, const Samples& train, const Samples& held,
-                int internal_budget, int held_weight);
+                int internal_budget, int held_weight,
+                const std::vector<double>& class_weights = {});
 
 // The class the tree gives sample s of samples.
 int classify(const GrownTree& tree, const Samples& samples, size_t s);

@@ -47,6 +47,13 @@ void usage() {
       "  --prune-rough SHARE share of rough scans among the pruning pages (default 0)\n"
       "  --prune-hairline SHARE  --hairline for the pruning pages' rough scans\n"
       "                   (default 0)\n"
+      "  --prose-weights P  weigh each glyph by (prose share / training share) of\n"
+      "                   its class to the power P (default 0: every glyph alike)\n"
+      "  --prose-limit L  the prose weights stay within 1/L .. L (default 8)\n"
+      "  --prose-in WHERE grow, prune or both: where the weights count (default both)\n"
+      "  --prose-text     training and pruning text closer to prose: fewer capitals,\n"
+      "                   numbers, symbols and possessives\n"
+      "  --unseen-prose   the same for the text of the unseen pages\n"
       "  --min-leaf N     fewest glyphs on either side of a split (default 1)\n"
       "  --min-gain BITS  smallest gain worth a test (default 1)\n"
       "  --eval-samples N glyphs a split is chosen on, at most (default 6000)\n"
@@ -135,6 +142,22 @@ int main(int argc, char** argv) {
       opt.prune_wide_fonts = true;
     } else if (a == "--prune-rough") {
       opt.prune_rough_share = std::atof(value());
+    } else if (a == "--prose-weights") {
+      opt.prose_power = std::atof(value());
+    } else if (a == "--prose-limit") {
+      opt.prose_limit = std::atof(value());
+    } else if (a == "--prose-in") {
+      const std::string w = value();
+      if (w != "grow" && w != "prune" && w != "both") {
+        usage();
+        return 2;
+      }
+      opt.prose_in_growth = w != "prune";
+      opt.prose_in_pruning = w != "grow";
+    } else if (a == "--prose-text") {
+      opt.prose_text = true;
+    } else if (a == "--unseen-prose") {
+      opt.unseen_prose = true;
     } else if (a == "--min-leaf") {
       opt.grow.min_leaf = std::max(1, std::atoi(value()));
     } else if (a == "--min-gain") {

@@ -10,6 +10,7 @@
 #include "core_run.h"
 #include "cp866.h"
 #include "glyph_match.h"
+#include "prose_frequencies.h"
 #include "training_page.h"
 #include "training_text.h"
 #include "trr_file.h"
@@ -139,8 +140,16 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     std::fprintf(stderr, "kelvadra-train: no training words\n");
     return false;
   }
+  // The unseen pages keep their own text whatever the training text is.
+  std::unique_ptr<TextSource> unseen_text =
+      opt.alphabet.empty()
+          ? std::make_unique<TextSource>(
+                opt.lang, opt.word_list.empty() ? default_word_list(opt.lang) : opt.word_list)
+          : std::make_unique<TextSource>(opt.lang, opt.alphabet, opt.seed);
+  text->set_prose(opt.prose_text);
+  unseen_text->set_prose(opt.unseen_prose);
   if (opt.score_only) {
-    read_unseen(opt, fonts, *text, fig);
+    read_unseen(opt, fonts, *unseen_text, fig);
     return true;
   }
   const Catalogue cat(opt.more_windows);
@@ -242,6 +251,17 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   }
   const int reserved = int(chars.size()) + sequences + opt.reject_tests;
   const int budget = opt.grow.node_budget - reserved;
+  GrowOptions grow_opt = opt.grow;
+  std::vector<double> prune_weights;
+  if (opt.prose_power != 0) {
+    std::vector<size_t> count(classes.size(), 0);
+    for (size_t i = 0; i < train_s.count; ++i) ++count[size_t(train_s.cls[i])];
+    const std::vector<double> w =
+        prose_weights(prose_shares(opt.lang, classes), count, opt.prose_power, opt.prose_limit);
+    if (opt.prose_in_growth || opt.prose_in_pruning) grow_opt.class_weights = w;
+    grow_opt.weighted_gain = opt.prose_in_growth;
+    if (opt.prose_in_pruning) prune_weights = w;
+  }
   std::fprintf(stderr, "kelvadra-train %s: growing the tree (%d nodes)\n", lang_name, budget);
   GrownTree main_tree;
   if (opt.graph.width > 0) {
@@ -255,12 +275,12 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     }
   } else if (prune_s.count > 0) {
     const int grown = int(double(budget) * std::max(1.0, opt.overgrow));
-    main_tree = grow(train_s, cat, int(classes.size()), grown, opt.grow);
+    main_tree = grow(train_s, cat, int(classes.size()), grown, grow_opt);
     std::fprintf(stderr, "kelvadra-train %s: pruning the tree back to %d nodes\n", lang_name,
                  budget);
-    main_tree = prune(main_tree, train_s, prune_s, budget, opt.prune_weight);
+    main_tree = prune(main_tree, train_s, prune_s, budget, opt.prune_weight, prune_weights);
   } else {
-    main_tree = grow(train_s, cat, int(classes.size()), budget, opt.grow);
+    main_tree = grow(train_s, cat, int(classes.size()), budget, grow_opt);
   }
   std::vector<bool> aspect_only(cat.candidates().size(), false);
   for (size_t c = 0; c < cat.candidates().size(); ++c)
@@ -314,6 +334,41 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   for (size_t k = 0; k < order.size() && k < 20; ++k)
     fig.confusions.push_back(name(order[k].second.first) + " -> " + name(order[k].second.second) +
                              ": " + std::to_string(order[k].first));
+  {
+    const std::vector<double> prose = prose_shares(opt.lang, classes);
+    std::vector<size_t> n_train(classes.size(), 0), n_held(classes.size(), 0),
+        wrong(classes.size(), 0);
+    for (size_t i = 0; i < train_s.count; ++i) ++n_train[size_t(train_s.cls[i])];
+    size_t all_wrong = 0;
+    for (size_t i = 0; i < held_s.count; ++i) {
+      const size_t c = size_t(held_s.cls[i]);
+      ++n_held[c];
+      if (classify(main_tree, held_s, i) != held_s.cls[i]) ++wrong[c], ++all_wrong;
+    }
+    double sum = 0, err = 0;
+    for (size_t c = 0; c < classes.size(); ++c)
+      if (prose[c] > 0 && n_held[c] > 0) {
+        sum += prose[c];
+        err += prose[c] * double(wrong[c]) / double(n_held[c]);
+      }
+    fig.prose_heldout_error = sum > 0 ? err / sum : 0;
+    std::vector<size_t> by(classes.size());
+    for (size_t c = 0; c < by.size(); ++c) by[c] = c;
+    std::stable_sort(by.begin(), by.end(), [&](size_t a, size_t b) { return wrong[a] > wrong[b]; });
+    for (size_t k = 0; k < by.size() && k < 30 && wrong[by[k]] > 0; ++k) {
+      const size_t c = by[k];
+      char buf[160];
+      std::snprintf(buf, sizeof buf,
+                    "%-12s training %5.2f %%  prose %5.2f %%  errors %5.2f %%  "
+                    "error rate %5.2f %%",
+                    name(int(c)).c_str(),
+                    100.0 * double(n_train[c]) / double(std::max<size_t>(1, train_s.count)),
+                    100.0 * prose[c],
+                    100.0 * double(wrong[c]) / double(std::max<size_t>(1, all_wrong)),
+                    100.0 * double(wrong[c]) / double(std::max<size_t>(1, n_held[c])));
+      fig.error_shares.push_back(buf);
+    }
+  }
   std::fprintf(stderr, "kelvadra-train %s: reading back %zu held-out pages\n", lang_name,
                check_pages.size());
   for (TrainingPage& page : check_pages) {
@@ -326,7 +381,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     };
     fig.check_edits_no_space += edit_distance(no_space(r.want), no_space(r.got));
   }
-  read_unseen(opt, fonts, *text, fig);
+  read_unseen(opt, fonts, *unseen_text, fig);
   return true;
 }
 
@@ -339,6 +394,11 @@ void print_figures(std::FILE* out, const TrainFigures& f) {
   if (!f.confusions.empty()) {
     std::fprintf(out, "most confused on held-out glyphs (code, * = class code):\n");
     for (const std::string& c : f.confusions) std::fprintf(out, "  %s\n", c.c_str());
+  }
+  if (!f.error_shares.empty()) {
+    std::fprintf(out, "held-out errors by class (glyph error weighted by prose: %.2f %%):\n",
+                 100 * f.prose_heldout_error);
+    for (const std::string& e : f.error_shares) std::fprintf(out, "  %s\n", e.c_str());
   }
   if (f.check_chars)
     std::fprintf(out,

@@ -53,6 +53,13 @@ struct TrainOptions {
   double prune_rough_share = 0;
   double prune_hairline_share = 0;  // hairline_share of the pruning pages' rough scans
   double prune_light_share = 0;     // light_share of the pruning pages
+  // Glyphs weighted by how often prose has their class against how often the training text
+  // has it, (prose share / training share) to the power prose_power within
+  // [1 / prose_limit, prose_limit]: in the growth's gain and leaves (prose_in_growth) and in
+  // the pruning's error count (prose_in_pruning). 0: every glyph weighs the same.
+  double prose_power = 0;
+  double prose_limit = 8;
+  bool prose_in_growth = true, prose_in_pruning = true;
   int reject_tests = 6;             // tests below the reject node
   int check_pages = 20;             // held-out pages read back by a whole recognition
   // Pages set in the families of Debian's font packages the tree is not trained on (nor the
@@ -62,8 +69,10 @@ struct TrainOptions {
   // The unseen pages are set in held_out_fonts(lang) (always so with many_fonts) rather than
   // in the --wide-fonts families not trained on.
   bool held_out_unseen = false;
-  bool list_fonts = false;  // print the faces trained on and the unseen pages' faces, and stop
-  bool score_only = false;  // no training: the tree in output read on the unseen pages
+  bool list_fonts = false;    // print the faces trained on and the unseen pages' faces, and stop
+  bool score_only = false;    // no training: the tree in output read on the unseen pages
+  bool prose_text = false;    // the training and pruning text closer to prose (training_text.h)
+  bool unseen_prose = false;  // so is the unseen pages' text
   size_t noise_keep_one_in = 10;  // one box of pure noise in this many is trained on
 };
 
@@ -76,6 +85,12 @@ struct TrainFigures {
   size_t unseen_chars = 0, unseen_edits = 0;              // the pages in unseen faces
   size_t unseen_rough_chars = 0, unseen_rough_edits = 0;  // their rough half
   std::vector<std::string> confusions;                    // the commonest held-out errors
+  // Per class, commonest held-out errors first: its share of the training glyphs, of prose
+  // and of the held-out errors, and its held-out error rate.
+  std::vector<std::string> error_shares;
+  // The held-out glyph error with each class weighted by its share of prose (classes prose
+  // has), a fraction.
+  double prose_heldout_error = 0;
 };
 
 // Trains and writes opt.output; returns false (with a message on stderr) when nothing

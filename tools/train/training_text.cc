@@ -71,7 +71,9 @@ std::u32string TextSource::word(std::mt19937& rng) const {
   if (plain_) return words_[pick(rng)];
   std::uniform_int_distribution<int> pct(0, 99);
   const int roll = pct(rng);
-  if (roll < 6) {  // a number
+  // Shares of the words, in percent, that are numbers, in capitals or capitalised.
+  const int numbers = prose_ ? 1 : 6, capitals = prose_ ? 1 : 10, capitalised = prose_ ? 5 : 30;
+  if (roll < numbers) {  // a number
     std::u32string n;
     const int digits = 1 + pct(rng) % 5;
     for (int i = 0; i < digits; ++i) n.push_back(char32_t(U'0' + pct(rng) % 10));
@@ -86,15 +88,18 @@ std::u32string TextSource::word(std::mt19937& rng) const {
   // must be seen as often as prose has them.
   const std::vector<std::u32string>& common = russian ? kCommonRussian : kCommonEnglish;
   std::u32string w = pct(rng) < 40 ? common[size_t(pct(rng)) % common.size()] : words_[pick(rng)];
+  // Prose has few possessives; the English list is a third of them.
+  for (int k = 0; prose_ && k < 4 && w.find(U'\'') != std::u32string::npos; ++k)
+    w = words_[pick(rng)];
   auto upper = [&](char32_t c) -> char32_t {
     if (c >= U'a' && c <= U'z') return c - 32;
     if (c >= U'а' && c <= U'я') return c - 32;
     if (c == U'ё') return U'Ё';
     return c;
   };
-  if (roll < 10) {
+  if (roll < capitals) {
     for (char32_t& c : w) c = upper(c);
-  } else if (roll < 30) {
+  } else if (roll < capitalised) {
     w[0] = upper(w[0]);
   }
   return w;
@@ -103,7 +108,12 @@ std::u32string TextSource::word(std::mt19937& rng) const {
 std::u32string TextSource::line(std::mt19937& rng, size_t chars) const {
   std::uniform_int_distribution<int> pct(0, 99);
   const bool russian = lang_ == Language::kRussian;
-  const std::u32string trail = U",,,,...;:!?";
+  const std::u32string trail = prose_ ? U",,,,,,,,.......;:!?" : U",,,,...;:!?";
+  // Shares of the words, in percent (cumulative), in quotes, in brackets, with an apostrophe,
+  // after a symbol; then with trailing punctuation, hyphenated; after a dash.
+  const int quoted = prose_ ? 2 : 4, bracketed = prose_ ? 3 : 7, apostrophe = prose_ ? 4 : 9,
+            symbol = prose_ ? 5 : 11, percent = prose_ ? 5 : 12;
+  const int trailing = prose_ ? 16 : 22, hyphenated = prose_ ? 18 : 25, dash = prose_ ? 1 : 3;
   std::u32string out;
   while (plain_ && out.size() < chars) {
     if (!out.empty()) out.push_back(U' ');
@@ -113,27 +123,27 @@ std::u32string TextSource::line(std::mt19937& rng, size_t chars) const {
     std::u32string w = word(rng);
     std::u32string before, after;
     int roll = pct(rng);
-    if (roll < 4) {
+    if (roll < quoted) {
       const bool guillemets = russian && pct(rng) < 50;
       before.push_back(guillemets ? U'«' : U'"');
       after.push_back(guillemets ? U'»' : U'"');
-    } else if (roll < 7) {
+    } else if (roll < bracketed) {
       before.push_back(U'(');
       after.push_back(U')');
-    } else if (roll < 9) {
+    } else if (roll < apostrophe) {
       if (russian) before.push_back(U'\'');
       after.push_back(U'\'');
       if (!russian) after.push_back(U's');
-    } else if (roll < 11 && !russian) {
+    } else if (roll < symbol && !russian) {
       const std::u32string sym = U"&*%$#@+=/[]";
       before.push_back(sym[size_t(pct(rng)) % sym.size()]);
-    } else if (roll < 12 && russian) {
+    } else if (roll < percent && russian) {
       after.push_back(U'%');
     }
     roll = pct(rng);
-    if (roll < 22) {
+    if (roll < trailing) {
       after.push_back(trail[size_t(pct(rng)) % trail.size()]);
-    } else if (roll < 25) {
+    } else if (roll < hyphenated) {
       w.push_back(U'-');
       w.append(word(rng));
     }
@@ -145,7 +155,7 @@ std::u32string TextSource::line(std::mt19937& rng, size_t chars) const {
       }
       out.push_back(U' ');
     }
-    if (pct(rng) < 3) {
+    if (pct(rng) < dash) {
       out.push_back(U'\u2014');
       out.push_back(U' ');
     }

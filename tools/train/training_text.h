@@ -22,11 +22,15 @@ class TextSource {
   size_t size() const { return words_.size(); }
   // One line of about `chars` characters.
   std::u32string line(std::mt19937& rng, size_t chars) const;
+  // Closer to prose: capitals mostly where a sentence starts, few numbers and symbols,
+  // commas and full stops for most of the punctuation, few possessives.
+  void set_prose(bool prose) { prose_ = prose; }
 
  private:
   std::u32string word(std::mt19937& rng) const;
   Language lang_;
   bool plain_ = false;
+  bool prose_ = false;
   std::vector<std::u32string> words_;
 };
 
