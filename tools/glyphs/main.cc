@@ -2,9 +2,8 @@
 // cut into with what the tree read in it, for looking at where letters were cut or joined
 // wrongly. Usage: kelvadra-glyphs eng|rus TREES_DIR PAGE.pcx
 //
-// One output line per text line: its top and bottom row, then for each glyph its columns and
-// size and the characters read, "x0+lx/ly:text" ("x0+lx/ly*:text" for a part of a piece cut
-// as too wide for one character) ("-" when the walk emitted nothing).
+// One output line per text line: for each glyph its left column, width, height and top row
+// and the characters read, "x0+lx/ly@y0:text" ("-" when the walk emitted nothing).
 #include <unistd.h>
 
 #include <cstdio>
