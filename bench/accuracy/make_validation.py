@@ -158,6 +158,15 @@ def render(font, size, dpi, kind, paras, seed, base):
         f.write("\n".join(paras) + "\n")
 
 
+def write_pages(out, rows):
+    """Writes the list of pages, one (name, lang, font, size, dpi, degrade) row each."""
+    with open(os.path.join(out, "pages.tsv"), "w") as f:
+        f.write("name\tlang\tfont\tsize\tdpi\tdegrade\n")
+        for r in rows:
+            f.write("\t".join(r) + "\n")
+    print(f"{len(rows)} pages in {out}")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -176,11 +185,7 @@ def main():
                         paras = page_text(sents, random.Random(seed))
                         render(font, size, dpi, kind, paras, seed, os.path.join(out, name))
                         rows.append((name, lang, fam, str(size), str(dpi), kind))
-    with open(os.path.join(out, "pages.tsv"), "w") as f:
-        f.write("name\tlang\tfont\tsize\tdpi\tdegrade\n")
-        for r in rows:
-            f.write("\t".join(r) + "\n")
-    print(f"{len(rows)} pages in {out}")
+    write_pages(out, rows)
 
 
 if __name__ == "__main__":

@@ -81,11 +81,7 @@ def main():
                 name = f"{lang}-{face}-{size}pt-{dpi}-{kind}"
                 mv.render(path, size, dpi, kind, paras, seed, os.path.join(out, name))
                 rows.append((name, lang, face, str(size), str(dpi), kind))
-    with open(os.path.join(out, "pages.tsv"), "w") as f:
-        f.write("name\tlang\tfont\tsize\tdpi\tdegrade\n")
-        for r in rows:
-            f.write("\t".join(r) + "\n")
-    print(f"{len(rows)} pages in {out}")
+    mv.write_pages(out, rows)
 
 
 if __name__ == "__main__":
