@@ -6,6 +6,7 @@
 
 #include "classify/classify_state.h"
 #include "classify/walk.h"
+#include "model/model.h"
 #include "recognition/recogntc.h"
 
 namespace {
@@ -366,14 +367,13 @@ bool BorrowGuideLines() {
 
 // ---- Ink of a neighbour in a glyph's box ---------------------------------------------------
 
-bool InkAt(int16_t row, int16_t x) {
-  return (RowPtrs[row][x >> 3] & (0x80 >> (x & 7))) != 0;
+// Rows here are band rows, as the glyph boxes give them.
+bool RowHasInk(int16_t row, int16_t x0, int16_t x1) {
+  return Segment::hor_color(static_cast<int16_t>(row + Base), x0, x1) == BLACK;
 }
 
-bool RowHasInk(int16_t row, int16_t x0, int16_t x1) {
-  for (int16_t x = x0; x <= x1; ++x)
-    if (InkAt(row, x)) return true;
-  return false;
+bool InkAt(int16_t row, int16_t x) {
+  return RowHasInk(row, x, x);
 }
 
 // The top of the glyph's own ink. A letter set under the arm of its neighbour ("To", "Го",
@@ -440,7 +440,7 @@ int16_t Median(int16_t* values, int n) {
   return values[n / 2];
 }
 
-bool IsCapitalCode(uint8_t c) {
+bool IsCapitalLetter(uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 0x80 && c <= 0x9F);
 }
 
@@ -456,7 +456,7 @@ class LineGuides {
       const auto height = static_cast<int16_t>(e.y1 - e.y0);
       if ((e.value & ATTR_SPAN) == SPAN_MID_BASE) {
         small[ns++] = height;
-      } else if (IsCapitalCode(e.ch)) {
+      } else if (IsCapitalLetter(e.ch)) {
         caps[nc++] = height;
       } else {
         asc[na++] = height;
@@ -501,7 +501,7 @@ class LineGuides {
       const OutEntry& e = OutBuf[i];
       if (!OnBaseline(e)) continue;
       const int height = e.y1 - e.y0;
-      const int expect = (e.value & ATTR_SPAN) == SPAN_MID_BASE ? x : IsCapitalCode(e.ch) ? c : a;
+      const int expect = (e.value & ATTR_SPAN) == SPAN_MID_BASE ? x : IsCapitalLetter(e.ch) ? c : a;
       if (expect <= 0 || 4 * std::abs(height - expect) > expect) continue;
       base_[n_++] = BaseGlyph{i, e.y1};
     }
@@ -571,9 +571,6 @@ enum ByteKind : uint8_t {
 };
 uint8_t byteKind[OUTSTRING_SIZE];
 
-bool IsCapitalLetter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 0x80 && c <= 0x9F);
-}
 bool IsSmallLetter(uint8_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF) ||
          c == 0xF1;
