@@ -589,6 +589,24 @@ bool SizedLetter(uint8_t code, uint8_t written) {
   return written == code || (IsSmallLetter(written) && CapitalOf(written) == code);
 }
 
+bool IsLetterOrDigit(uint8_t c) {
+  return IsCapitalLetter(c) || IsSmallLetter(c) || IsDigit(c) || c == 0xF0;
+}
+
+// A glyph written as letters, digits or a stick that stands wholly above the middle of the
+// small letters' zone is a quote or an apostrophe: no letter or digit ends so high. The
+// ticks of quotes in faces the tree has not seen come out as j, f, i or ! ("if" for a
+// double quote). OutString[start .. feChar) is what the glyph was written as.
+bool HighMark(const OutEntry& e, int16_t i, LineGuides& guides, int16_t start) {
+  if (feChar == start) return false;
+  for (int16_t k = start; k < feChar; ++k) {
+    const auto c = static_cast<uint8_t>(OutString[k]);
+    if (!IsLetterOrDigit(c) && c != '!') return false;
+  }
+  guides.At(i);
+  return e.y1 < (h2 + h3) / 2;
+}
+
 int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
   DefStrHar(top, bottom);
   static LineGuides guides;
@@ -642,6 +660,10 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       if (!rule(e.ch, Measure(own))) return FORM_NO_RULE;
     }
     if (e.ch == CH_SPACE || e.ch == CH_LINE_BREAK) continue;
+    if (measured && HighMark(e, i, guides, start)) {
+      feChar = start;
+      Apostrophe();
+    }
     const bool final = !guided || (e.value & ATTR_FINAL) != 0;
     for (int16_t k = start; k < feChar; ++k) byteKind[k] = final ? BYTE_FINAL : BYTE_OTHER;
     const auto written = static_cast<uint8_t>(OutString[start]);

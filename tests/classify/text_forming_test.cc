@@ -319,7 +319,7 @@ TEST(Forming, GuideLinesFromTheWholeLine) {
         {'r', kSmallHeight, 2, 10},
         {'O', 0, 15, 30},
         {'a', kSmallHeight, 15, 30}},
-       "aaroa"},
+       "aa'oa"},  // the mark, wholly above the small letters, is written as an apostrophe
       {"ascenders taller than the capitals do not make a capital small",
        kEnglish,
        {{'a', kSmallHeight, 15, 30}, {'d', kFinalHeight, 5, 30}, {'Z', 0, 9, 30}},
@@ -520,6 +520,44 @@ TEST(Forming, SpacesAroundMarks) {
     Fill(line);
     EXPECT_EQ(Form(kRussian), 0) << c.what;
     EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
+  }
+}
+
+// Ticks that stand wholly above the middle of the small letters (row 22 here) are quotes and
+// apostrophes, whatever letters the tree read them as; marks and letters that reach lower
+// keep their reading.
+TEST(Forming, HighTicksAreQuotes) {
+  struct Case {
+    const char* what;
+    Lang lang;
+    std::vector<Entry> line;
+    const char* text;
+  };
+  const Entry a{'a', kSmallHeight, 15, 30}, space{CH_SPACE, 30};
+  const Case cases[] = {
+      {"a double quote read as j and f",
+       kEnglish,
+       {a, space, {'j', kFinal, 10, 17}, {'f', kFinal, 10, 17}, a},
+       "a \"a"},
+      {"an apostrophe read as a stick", kEnglish, {a, {'!', kFinal, 10, 16}, a}, "a'a"},
+      {"an apostrophe read as a digit", kRussian, {a, {'1', kFinal, 10, 21}, a}, "a'a"},
+      {"an apostrophe read as a Russian letter",
+       kRussian,
+       {a, {0xA3, kFinal, 10, 16}, a},
+       "a'a"},
+      {"a letter down to the middle keeps its reading", kEnglish, {a, {'r', kFinal, 15, 22}, a},
+       "ara"},
+      {"a high mark that is no letter keeps its reading",
+       kEnglish,
+       {a, {'*', kFinal, 10, 16}, a},
+       "a*a"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Entry> line = {{CH_LINE_BREAK, 0}};
+    line.insert(line.end(), c.line.begin(), c.line.end());
+    Fill(line);
+    EXPECT_EQ(Form(c.lang), 0) << c.what;
+    EXPECT_EQ(Hex(Text()), Hex(std::string("\r\n") + c.text)) << c.what;
   }
 }
 
