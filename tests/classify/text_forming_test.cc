@@ -301,17 +301,27 @@ TEST(Forming, TheBaselineFollowsTheNearestGlyphs) {
 
 constexpr int16_t kSmallHeight = ATTR_FINAL | ATTR_HEIGHT | SPAN_MID_BASE;
 
+// A line of glyphs after a line break, and the text it must form.
+struct LineCase {
+  const char* what;
+  Lang lang;
+  std::vector<Entry> line;
+  const char* text;
+};
+
+void ExpectForms(const LineCase& c) {
+  std::vector<Entry> line = {{CH_LINE_BREAK, 0}};
+  line.insert(line.end(), c.line.begin(), c.line.end());
+  Fill(line);
+  EXPECT_EQ(Form(c.lang), 0) << c.what;
+  EXPECT_EQ(Hex(Text()), Hex(std::string("\r\n") + c.text)) << c.what;
+}
+
 // The guide lines a class code is measured by come from all the line's height-defining
 // glyphs, each kind (small letters, capitals, ascenders) measured apart, and not from the
 // one glyph nearest to its left.
 TEST(Forming, GuideLinesFromTheWholeLine) {
-  struct Case {
-    const char* what;
-    Lang lang;
-    std::vector<Entry> line;
-    const char* text;
-  };
-  const Case cases[] = {
+  const LineCase cases[] = {
       {"a stray mark read as a small letter does not move the lines",
        kEnglish,
        {{'a', kSmallHeight, 15, 30},
@@ -345,13 +355,7 @@ TEST(Forming, GuideLinesFromTheWholeLine) {
         {'C', 0, 12, 30}},
        "Ha c C"},
   };
-  for (const Case& c : cases) {
-    std::vector<Entry> line = {{CH_LINE_BREAK, 0}};
-    line.insert(line.end(), c.line.begin(), c.line.end());
-    Fill(line);
-    EXPECT_EQ(Form(c.lang), 0) << c.what;
-    EXPECT_EQ(Hex(Text()), Hex(std::string("\r\n") + c.text)) << c.what;
-  }
+  for (const LineCase& c : cases) ExpectForms(c);
 }
 
 // Letters whose case their size settled take the case of the word they stand in. The line
@@ -527,14 +531,8 @@ TEST(Forming, SpacesAroundMarks) {
 // apostrophes, whatever letters the tree read them as; marks and letters that reach lower
 // keep their reading.
 TEST(Forming, HighTicksAreQuotes) {
-  struct Case {
-    const char* what;
-    Lang lang;
-    std::vector<Entry> line;
-    const char* text;
-  };
   const Entry a{'a', kSmallHeight, 15, 30}, space{CH_SPACE, 30};
-  const Case cases[] = {
+  const LineCase cases[] = {
       {"a double quote read as j and f",
        kEnglish,
        {a, space, {'j', kFinal, 10, 17}, {'f', kFinal, 10, 17}, a},
@@ -552,13 +550,7 @@ TEST(Forming, HighTicksAreQuotes) {
        {a, {'*', kFinal, 10, 16}, a},
        "a*a"},
   };
-  for (const Case& c : cases) {
-    std::vector<Entry> line = {{CH_LINE_BREAK, 0}};
-    line.insert(line.end(), c.line.begin(), c.line.end());
-    Fill(line);
-    EXPECT_EQ(Form(c.lang), 0) << c.what;
-    EXPECT_EQ(Hex(Text()), Hex(std::string("\r\n") + c.text)) << c.what;
-  }
+  for (const LineCase& c : cases) ExpectForms(c);
 }
 
 TEST(Forming, RussianSequences) {
