@@ -179,8 +179,16 @@ bool RussianRule(uint8_t code, const Glyph& g) {
         Either(g.low_top, 0xA4, 0x84);
       }
       break;
-    case 0x84:  // De, Er, U, Tse, Shcha: small letters told by the top only
-    case 0x90:
+    case 0x84:  // De: its small letter descends
+      // A small glyph of de's shape that stands on the baseline is no de: in faces the tree
+      // has not seen it is most often a two-storey small a.
+      if (g.low_top && g.bottom < h3 + (h4 - h3) / 4) {
+        Put(0xA0);
+      } else {
+        Either(g.low_top, 0xA4, 0x84);
+      }
+      break;
+    case 0x90:  // Er, U, Tse, Shcha: small letters told by the top only
     case 0x93:
     case 0x96:
     case 0x99:

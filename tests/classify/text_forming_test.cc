@@ -613,8 +613,10 @@ TEST(RussianRules, ClassCodes) {
       {0x80, kCap, "", "\x80"},
       {0x80, kSmallDesc, "", "\xA4"},
       {0x80, kCapDesc, "", "\x84"},
-      {0x84, kSmall, "", "\xA4"},
+      {0x84, kSmallDesc, "", "\xA4"},
+      {0x84, kSmall, "", "\xA0"},  // a small de descends: standing on the baseline, it is an a
       {0x84, kCap, "", "\x84"},
+      {0x84, kCapDesc, "", "\x84"},
       {0x90, kSmallDesc, "", "\xE0"},
       {0x93, kSmallDesc, "", "\xE3"},
       {0x96, kSmall, "", "\xE6"},
