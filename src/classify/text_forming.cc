@@ -615,6 +615,20 @@ bool HighMark(const OutEntry& e, int16_t i, LineGuides& guides, int16_t start) {
   return e.y1 < (h2 + h3) / 2;
 }
 
+// A glyph read as f and a second letter (the fi, fl and ff ligatures, an f touching its
+// neighbour) whose top stands below the middle of the top zone: an f reaches the ascenders,
+// so the glyph is one letter of the small letters' height that the tree took for the pair
+// ("g" read as "fi", "a" as "fl").
+bool LowLigature(int16_t i, LineGuides& guides) {
+  const OutEntry& e = OutBuf[i];
+  if (e.ch != 'f' || i + 1 >= curOffset) return false;
+  const OutEntry& n = OutBuf[i + 1];
+  if (n.ch == CH_SPACE || n.ch == CH_LINE_BREAK) return false;
+  if (n.x0 != e.x0 || n.x1 != e.x1 || n.y0 != e.y0 || n.y1 != e.y1) return false;
+  guides.At(i);
+  return e.y0 > (h1 + h2) / 2;
+}
+
 int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
   DefStrHar(top, bottom);
   static LineGuides guides;
@@ -649,6 +663,10 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       spaces_gap = e.value;
     } else if (!guided) {
       Put(e.ch);
+    } else if (measured && LowLigature(i, guides)) {
+      // One letter for the glyph, g where it descends; its second character is passed over.
+      Put(e.y1 > (h3 + h4) / 2 ? 'g' : 'a');
+      ++i;
     } else if ((e.value & ATTR_FINAL) != 0) {
       Put(e.ch);
       // Without the line's own measures, later class codes are measured against the

@@ -553,6 +553,32 @@ TEST(Forming, HighTicksAreQuotes) {
   for (const LineCase& c : cases) ExpectForms(c);
 }
 
+// One glyph read as f and a second letter (a ligature) stands as tall as an f only when its
+// top reaches the ascenders; one of the small letters' height is one letter, g where it
+// descends.
+TEST(Forming, LowLigaturesAreOneLetter) {
+  const Entry a{'a', kSmallHeight, 15, 30}, H{'H', kFinalHeight, 10, 30};
+  const LineCase cases[] = {
+      {"a small glyph read as fl",
+       kEnglish,
+       {H, a, {'f', kFinal, 15, 30, 40, 50}, {0x6C, 0, 15, 30, 40, 50}, a},
+       "Haaa"},
+      {"a descending glyph read as fi",
+       kEnglish,
+       {H, a, {'f', kFinal, 15, 35, 40, 50}, {0x6A, 0, 15, 35, 40, 50}, a},
+       "Haga"},
+      {"a ligature as tall as an f",
+       kEnglish,
+       {H, a, {'f', kFinal, 10, 30, 40, 50}, {0x6A, 0, 10, 30, 40, 50}, a},
+       "Hafia"},
+      {"a small f beside a letter of its own",
+       kEnglish,
+       {H, a, {'f', kFinal, 15, 30, 40, 50}, {0x6A, 0, 15, 30, 51, 55}, a},
+       "Hafia"},
+  };
+  for (const LineCase& c : cases) ExpectForms(c);
+}
+
 TEST(Forming, RussianSequences) {
   // A small soft sign followed by a stick makes a small yeru.
   Fill({{CH_LINE_BREAK, 0}, {0x8D, kFinalHeight, 10, 30}, {0x9C, 0, 15, 30}, {0x21, 0, 10, 30}});
