@@ -629,6 +629,14 @@ bool LowLigature(int16_t i, LineGuides& guides) {
   return e.y0 > (h1 + h2) / 2;
 }
 
+// A six that the tree gave as final but no taller than the small letters: every figure six,
+// lining or old-style, reaches above them. In faces the tree has not seen such a glyph is
+// mostly an s (of the class of s and 6, told apart by the same size).
+bool SmallSix(int16_t i, LineGuides& guides) {
+  guides.At(i);
+  return Measure(OutBuf[i]).small;
+}
+
 int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
   DefStrHar(top, bottom);
   static LineGuides guides;
@@ -667,6 +675,9 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       // One letter for the glyph, g where it descends; its second character is passed over.
       Put(e.y1 > (h3 + h4) / 2 ? 'g' : 'a');
       ++i;
+    } else if (measured && rule == EnglishRule && e.ch == '6' && (e.value & ATTR_FINAL) != 0 &&
+               SmallSix(i, guides)) {
+      Put('s');
     } else if ((e.value & ATTR_FINAL) != 0) {
       Put(e.ch);
       // Without the line's own measures, later class codes are measured against the

@@ -579,6 +579,17 @@ TEST(Forming, LowLigaturesAreOneLetter) {
   for (const LineCase& c : cases) ExpectForms(c);
 }
 
+// Every figure six reaches above the small letters; one that does not is an s.
+TEST(EnglishRules, ASixNoTallerThanTheSmallLettersIsAnS) {
+  const Entry a{'a', kSmallHeight, 15, 30}, H{'H', kFinalHeight, 10, 30};
+  const LineCase cases[] = {
+      {"a small six", kEnglish, {H, a, {'6', kFinal, 15, 30}, a}, "Hasa"},
+      {"a six as tall as the capitals", kEnglish, {H, a, {'6', kFinal, 10, 30}, a}, "Ha6a"},
+      {"a small six in a Russian line", kRussian, {H, a, {'6', kFinal, 15, 30}, a}, "Ha6a"},
+  };
+  for (const LineCase& c : cases) ExpectForms(c);
+}
+
 TEST(Forming, RussianSequences) {
   // A small soft sign followed by a stick makes a small yeru.
   Fill({{CH_LINE_BREAK, 0}, {0x8D, kFinalHeight, 10, 30}, {0x9C, 0, 15, 30}, {0x21, 0, 10, 30}});
