@@ -78,6 +78,12 @@ struct Glyph {
   int16_t low_mid;  // middle of the descender zone
 };
 
+// The lowest row a letter standing on the baseline reaches: a quarter into the descender
+// zone (a descender reaches further).
+int16_t BaselineReach() {
+  return static_cast<int16_t>(h3 + (h4 - h3) / 4);
+}
+
 Glyph Measure(const OutEntry& e) {
   Glyph g{};
   g.top = e.y0;
@@ -182,7 +188,7 @@ bool RussianRule(uint8_t code, const Glyph& g) {
     case 0x84:  // De: its small letter descends
       // A small glyph of de's shape that stands on the baseline is no de: in faces the tree
       // has not seen it is most often a two-storey small a.
-      if (g.low_top && g.bottom < h3 + (h4 - h3) / 4) {
+      if (g.low_top && g.bottom < BaselineReach()) {
         Put(0xA0);
       } else {
         Either(g.low_top, 0xA4, 0x84);
@@ -605,36 +611,33 @@ bool IsLetterOrDigit(uint8_t c) {
 // small letters' zone is a quote or an apostrophe: no letter or digit ends so high. The
 // ticks of quotes in faces the tree has not seen come out as j, f, i or ! ("if" for a
 // double quote). OutString[start .. feChar) is what the glyph was written as.
-bool HighMark(const OutEntry& e, int16_t i, LineGuides& guides, int16_t start) {
+bool HighMark(const OutEntry& e, int16_t start) {
   if (feChar == start) return false;
   for (int16_t k = start; k < feChar; ++k) {
     const auto c = static_cast<uint8_t>(OutString[k]);
     if (!IsLetterOrDigit(c) && c != '!') return false;
   }
-  guides.At(i);
-  return e.y1 < (h2 + h3) / 2;
+  return e.y1 < Measure(e).mid;
 }
 
 // A glyph read as f and a second letter (the fi, fl and ff ligatures, an f touching its
 // neighbour) whose top stands below the middle of the top zone: an f reaches the ascenders,
 // so the glyph is one letter of the small letters' height that the tree took for the pair
 // ("g" read as "fi", "a" as "fl").
-bool LowLigature(int16_t i, LineGuides& guides) {
+bool LowLigature(int16_t i) {
   const OutEntry& e = OutBuf[i];
   if (e.ch != 'f' || i + 1 >= curOffset) return false;
   const OutEntry& n = OutBuf[i + 1];
   if (n.ch == CH_SPACE || n.ch == CH_LINE_BREAK) return false;
   if (n.x0 != e.x0 || n.x1 != e.x1 || n.y0 != e.y0 || n.y1 != e.y1) return false;
-  guides.At(i);
-  return e.y0 > (h1 + h2) / 2;
+  return Measure(e).low_top;
 }
 
 // A six that the tree gave as final but no taller than the small letters: every figure six,
 // lining or old-style, reaches above them. In faces the tree has not seen such a glyph is
 // mostly an s (of the class of s and 6, told apart by the same size).
-bool SmallSix(int16_t i, LineGuides& guides) {
-  guides.At(i);
-  return Measure(OutBuf[i]).small;
+bool SmallSix(const OutEntry& e) {
+  return e.ch == '6' && (e.value & ATTR_FINAL) != 0 && Measure(e).small;
 }
 
 int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
@@ -656,6 +659,8 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
     const OutEntry& e = OutBuf[i];
     const int16_t start = feChar;
     int16_t own_top = e.y0, own_bottom = e.y1;
+    // The guide lines where the glyph stands.
+    if (measured && e.ch != CH_LINE_BREAK && e.ch != CH_SPACE) guides.At(i);
     if (e.ch == CH_LINE_BREAK) {
       int pairs = e.value / line + 1;
       if (pairs < 1) pairs = 1;
@@ -671,12 +676,11 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       spaces_gap = e.value;
     } else if (!guided) {
       Put(e.ch);
-    } else if (measured && LowLigature(i, guides)) {
+    } else if (measured && LowLigature(i)) {
       // One letter for the glyph, g where it descends; its second character is passed over.
-      Put(e.y1 > (h3 + h4) / 2 ? 'g' : 'a');
+      Put(e.y1 > Measure(e).low_mid ? 'g' : 'a');
       ++i;
-    } else if (measured && rule == EnglishRule && e.ch == '6' && (e.value & ATTR_FINAL) != 0 &&
-               SmallSix(i, guides)) {
+    } else if (measured && rule == EnglishRule && SmallSix(e)) {
       Put('s');
     } else if ((e.value & ATTR_FINAL) != 0) {
       Put(e.ch);
@@ -684,20 +688,18 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       // nearest height-defining glyph.
       if (!measured && (e.value & ATTR_HEIGHT) != 0) SetGuideLines(e.y0, e.y1, e.value);
     } else {
-      if (measured) guides.At(i);
       OutEntry own = e;
       // Only a box that reaches up into the capitals' zone can hold a neighbour's arm.
       if (IsCapitalLetter(e.ch) && e.ch != 0x80 && e.ch != 0x89) {
         if (e.y0 < h2 && TouchesNeighbour(i)) own.y0 = OwnTop(e);
-        const auto below = static_cast<int16_t>(h3 + (h4 - h3) / 4);
-        if (OnBaselineBothCases(e.ch) && own.y1 > below) own.y1 = below;
+        if (OnBaselineBothCases(e.ch) && own.y1 > BaselineReach()) own.y1 = BaselineReach();
       }
       own_top = own.y0;
       own_bottom = own.y1;
       if (!rule(e.ch, Measure(own))) return FORM_NO_RULE;
     }
     if (e.ch == CH_SPACE || e.ch == CH_LINE_BREAK) continue;
-    if (measured && HighMark(e, i, guides, start)) {
+    if (measured && HighMark(e, start)) {
       feChar = start;
       Apostrophe();
     }
