@@ -64,14 +64,7 @@ class SplitFinder {
       std::vector<Scored> mine;
       for (size_t k = size_t(t); k < usable_.size(); k += size_t(threads)) {
         const int c = usable_[k];
-        std::fill(bucket.begin(), bucket.end(), 0);
-        for (size_t j = 0; j < sub.size(); ++j) {
-          lv[j] = s_.level(size_t(c), sub[j]);
-          ++bucket[size_t(lv[j]) + 1];
-        }
-        for (int v = 1; v <= LEVEL_MAX + 1; ++v) bucket[size_t(v)] += bucket[size_t(v) - 1];
-        std::vector<int> pos(bucket.begin(), bucket.end() - 1);
-        for (size_t j = 0; j < sub.size(); ++j) order[size_t(pos[lv[j]]++)] = int(j);
+        order_by_level(c, sub, lv, bucket, order);
         // Sweep from the highest level down: the true side holds the levels above p.
         std::fill(nt.begin(), nt.end(), 0);
         std::vector<int> nf = parent;
@@ -124,6 +117,20 @@ class SplitFinder {
   }
 
  private:
+  // The glyphs sub ordered by their level of candidate c, lowest first: lv[j] is the level of
+  // sub[j], order the indices j by level (a counting sort; bucket is its scratch).
+  void order_by_level(int c, const std::vector<uint32_t>& sub, std::vector<uint8_t>& lv,
+                      std::vector<int>& bucket, std::vector<int>& order) const {
+    std::fill(bucket.begin(), bucket.end(), 0);
+    for (size_t j = 0; j < sub.size(); ++j) {
+      lv[j] = s_.level(size_t(c), sub[j]);
+      ++bucket[size_t(lv[j]) + 1];
+    }
+    for (int v = 1; v <= LEVEL_MAX + 1; ++v) bucket[size_t(v)] += bucket[size_t(v) - 1];
+    std::vector<int> pos(bucket.begin(), bucket.end() - 1);
+    for (size_t j = 0; j < sub.size(); ++j) order[size_t(pos[lv[j]]++)] = int(j);
+  }
+
   // The candidates t, t + threads, ... scored with the glyphs weighted by their class: the
   // weighted entropy sum over classes of f(w n), f(x) = x ln x, is
   // w f(n) + n w ln w for each class, so a glyph moved between the sides changes it by a
@@ -144,14 +151,7 @@ class SplitFinder {
     std::vector<Scored> mine;
     for (size_t k = size_t(t); k < usable_.size(); k += size_t(threads)) {
       const int c = usable_[k];
-      std::fill(bucket.begin(), bucket.end(), 0);
-      for (size_t j = 0; j < sub.size(); ++j) {
-        lv[j] = s_.level(size_t(c), sub[j]);
-        ++bucket[size_t(lv[j]) + 1];
-      }
-      for (int v = 1; v <= LEVEL_MAX + 1; ++v) bucket[size_t(v)] += bucket[size_t(v) - 1];
-      std::vector<int> pos(bucket.begin(), bucket.end() - 1);
-      for (size_t j = 0; j < sub.size(); ++j) order[size_t(pos[lv[j]]++)] = int(j);
+      order_by_level(c, sub, lv, bucket, order);
       std::fill(nt.begin(), nt.end(), 0);
       std::vector<int> nf = parent;
       double st = 0, sf = s_parent, w_true = 0;
