@@ -6,7 +6,7 @@
 #
 #   bench/accuracy/ceiling.sh [BUILD_DIR] [OUT_DIR]
 #
-# BUILD_DIR holds tools/train/kelvadra-train and tools/ocr/kelvadra-ocr (default build-acc;
+# BUILD_DIR holds commands/train/kelvadra-train and commands/ocr/kelvadra-ocr (default build-acc;
 # a Release build trains faster) and heldout/ (made by make_validation.py when missing).
 # The trees go to OUT_DIR (default BUILD_DIR/ceiling). THREADS=N worker threads (default 3);
 # PAGES=N training pages a language (default 1200, pruned on a third as many).
@@ -16,8 +16,8 @@ build=${1:-$here/build-acc}
 out=${2:-$build/ceiling}
 threads=${THREADS:-3}
 pages=${PAGES:-1200}
-train="$build/tools/train/kelvadra-train"
-ocr="$build/tools/ocr/kelvadra-ocr"
+train="$build/commands/train/kelvadra-train"
+ocr="$build/commands/ocr/kelvadra-ocr"
 for f in "$train" "$ocr"; do
   [ -x "$f" ] || { echo "no $f: build kelvadra-train and kelvadra-ocr first" >&2; exit 1; }
 done

@@ -9,7 +9,7 @@ pixels, for other engines) and NAME.gt.txt (UTF-8, one paragraph a line); OUTDIR
 lists them with language, family, size, dpi and degradation, the columns that
 /work/shared/eval/score.py and causes.py read.
 
-Families (left out of training whole, every style of them; tools/train/training_page.cc keeps
+Families (left out of training whole, every style of them; commands/train/training_page.cc keeps
 the same list out):
   CMUSerif      Computer Modern Unicode Serif (fonts-cmu): a thin-stroked book face
   OldStandard   Old Standard (fonts-oldstandard): high-contrast book face, hairline serifs

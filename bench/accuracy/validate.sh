@@ -5,12 +5,12 @@
 #
 #   bench/accuracy/validate.sh [BUILD_DIR] [TREES_DIR]
 #
-# BUILD_DIR holds tools/ocr/kelvadra-ocr (default build-acc); TREES_DIR defaults to data/.
+# BUILD_DIR holds commands/ocr/kelvadra-ocr (default build-acc); TREES_DIR defaults to data/.
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$here/build-acc}
 trees=${2:-$here/data}
-ocr="$build/tools/ocr/kelvadra-ocr --trees $trees"
+ocr="$build/commands/ocr/kelvadra-ocr --trees $trees"
 corpus=${CORPUS:-/work/shared/eval/pages}
 
 [ -f "$build/heldout/pages.tsv" ] || python3 "$here/bench/accuracy/make_validation.py" "$build/heldout"

@@ -5,7 +5,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-ocr=$build/tools/ocr/kelvadra-ocr
+ocr=$build/commands/ocr/kelvadra-ocr
 [ -x "$ocr" ] || { echo "no $ocr" >&2; exit 1; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

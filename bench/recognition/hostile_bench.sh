@@ -11,7 +11,7 @@ repeat=${REPEAT:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
-ocr=$build/tools/ocr/kelvadra-ocr
+ocr=$build/commands/ocr/kelvadra-ocr
 make_page=$build/bench/recognition/kv-make-page
 score=$root/../shared/eval/score.py
 [ -x "$ocr" ] || { echo "no $ocr: build the kelvadra-ocr target first" >&2; exit 1; }

@@ -14,5 +14,5 @@ for rows in 500 8000; do
   "$build/bench/recognition/kv-make-page" --font "$font" --size 11 --dpi 300 --width 2400 \
     --rows $rows "$root/samples/source.txt" "$tmp/page$rows.pcx"
 done
-"$build/bench/recognition/kv-memory-bench" "$build/tools/ocr/kelvadra-ocr" "$root/data" \
+"$build/bench/recognition/kv-memory-bench" "$build/commands/ocr/kelvadra-ocr" "$root/data" \
   "$tmp/page500.pcx" "$tmp/page8000.pcx"

@@ -23,7 +23,7 @@ score=${KV_SCORE:-/work/shared/eval/score.py}
 font=/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
 text=/usr/share/common-licenses/GPL-3
 make_page=$build/bench/recognition/kv-make-page
-ocr=$build/tools/ocr/kelvadra-ocr
+ocr=$build/commands/ocr/kelvadra-ocr
 for f in "$make_page" "$ocr"; do
   [ -x "$f" ] || { echo "no $f: build kv-make-page and kelvadra-ocr first" >&2; exit 1; }
 done

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 pages=${2:-$root/../shared/eval/pages}
-ocr=$build/tools/ocr/kelvadra-ocr
+ocr=$build/commands/ocr/kelvadra-ocr
 trees=$root/data
 [ -x "$ocr" ] || { echo "no $ocr: build the kelvadra-ocr target first" >&2; exit 1; }
 [ -d "$pages" ] || { echo "no page corpus at $pages" >&2; exit 1; }

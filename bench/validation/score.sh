@@ -17,7 +17,7 @@ engines="tesseract $*"
 score=${KV_SCORE:-/work/shared/eval/score.py}
 set_dir=$build/validation
 make_page=$build/bench/recognition/kv-make-page
-ocr=$build/tools/ocr/kelvadra-ocr
+ocr=$build/commands/ocr/kelvadra-ocr
 
 if [ ! -x "$make_page" ] || [ ! -x "$ocr" ]; then
   cmake --build "$build" -j2 --target kv-make-page kelvadra-ocr >/dev/null

@@ -12,7 +12,7 @@
 # fonts-dejavu-extra, fonts-liberation, fonts-freefont-ttf, fonts-paratype, fonts-urw-base35,
 # wamerican, hunspell-ru); the threads do not change the trees.
 #
-#   tools/train/build_trees.sh [BUILD_DIR]
+#   tools/trees/build_trees.sh [BUILD_DIR]
 #
 # BUILD_DIR defaults to build-train beside this repository's sources.
 set -eu
@@ -22,7 +22,7 @@ threads=${THREADS:-2}
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target kelvadra-train -j "$threads" >/dev/null
-train="$build/tools/train/kelvadra-train"
+train="$build/commands/train/kelvadra-train"
 
 start=$(date +%s)
 opts="--pages 2400 --prune-pages 800 --overgrow 5 --threads $threads"

@@ -7,7 +7,7 @@
 namespace train {
 namespace {
 
-// Printed by tools/train/prose_counts.py: English from the licence texts of base-files,
+// Printed by tools/trees/prose_counts.py: English from the licence texts of base-files,
 // Russian from the Russian manual pages of man-db, passwd, psmisc and procps.
 // English: 82707 characters counted
 const std::vector<ProseCount> kEnglish = {

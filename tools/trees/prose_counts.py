@@ -6,7 +6,7 @@ English: the licence texts of base-files (/usr/share/common-licenses). Russian: 
 manual pages installed (man-db, passwd, psmisc, procps and the like; the vim family left out),
 rendered by groff, only their lines of running Cyrillic text.
 
-    tools/train/prose_counts.py > /tmp/tables.txt
+    tools/trees/prose_counts.py > /tmp/tables.txt
 """
 import collections
 import glob
