@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   if (parsed == kParsedDone) return 0;
   if (parsed != kParsedRun) return parsed;
 
-  const std::string tree_name = TreeFileName(o.language);
+  const std::string tree_name = TreeFileName(o.language == 1 ? TextLanguage::English : TextLanguage::Russian);
   const std::vector<std::string> dirs = tree_directories(o.trees);
   const std::string trees = find_tree(dirs, tree_name);
   if (trees.empty()) {

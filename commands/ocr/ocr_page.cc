@@ -7,12 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "graphics/egalibtc.h"
-#include "graphics/font.h"
 #include "platform/dos_file.h"
-#include "platform/host/headless.h"
-#include "recognition/obrbuf.h"
+#include "platform/drives.h"
 #include "recognition/recogntc.h"
+#include "recognition/run.h"
+#include "recognition/run_messages.h"
 #include "shell/pcx_v.h"
 #include "shell/viewexe.h"
 
@@ -41,58 +40,38 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
     return outcome;
   }
 
-  // The run polls the keyboard for Esc once a band, however many bands the page has.
-  headless_start();
-  headless_keep_polling(true);
-  bool ended = false;
-  headless_run([&] {
-    InitEGAgraphics(1);
-    DefineFont(myfont8x14, 14, 0);
-    set_layout(LAYOUT_ASCII);
-    Language = language;
-
-    Head = PcxInfo{};
-    Head.file_name = page_path.c_str();
-    int16_t loaded = InfoPcx(Head);
-    if (loaded != PCX_OK) {
-      outcome.code = loaded;
-      outcome.message = load_result_message(loaded);
-      ended = true;
-      return 1;
-    }
-    int16_t array = init_adress_array(static_cast<int16_t>(Head.y_max));
-    if (array != 0) {
-      LeavePCXView(&PSW);
-      outcome.code = array;
-      outcome.message = adress_result_message(array);
-      ended = true;
-      return 1;
-    }
-    InitPSWStruct(&PSW);
-    std::strcpy(ascii_file_name, run_output.c_str());
-
-    int16_t result = recognition_exe();
-    CloseAll();
-    if (AsciiFile != -1) {
-      dos_close(AsciiFile);
-      AsciiFile = -1;
-    }
-    LeavePCXView(&PSW);
-    outcome.code = result;
-    outcome.tree_failed = result != RUN_DONE && InitResult != 0;
-    if (result == RUN_DONE && OutputWriteFailed) {
+  // Paths are the host's own: no DOS drive stands between the command and its files.
+  drives_reset();
+  Head = PcxInfo{};
+  Head.file_name = page_path.c_str();
+  const int16_t loaded = InfoPcx(Head);
+  if (loaded != PCX_OK) {
+    outcome.code = loaded;
+    outcome.message = load_result_message(loaded);
+  } else if (Head.y_max > static_cast<uint16_t>(MAX_PAGE_ROWS)) {
+    // The program's viewer holds no more rows; neither does the batch command.
+    dos_close(Head.handle);
+    Head.handle = -1;
+    outcome.code = 2;
+    outcome.message = adress_result_message(2);
+  } else {
+    RunRequest request;
+    request.language = language == 1 ? TextLanguage::English : TextLanguage::Russian;
+    request.output = run_output.c_str();
+    const RunOutcome run = run_page(request);
+    dos_close(Head.handle);
+    Head.handle = -1;
+    outcome.code = run.code;
+    outcome.tree_failed = run.code != RUN_DONE && run.tree != 0;
+    if (run.code == RUN_DONE && run.write_failed) {
       outcome.message = OUTPUT_WRITE_MESSAGE;
-    } else if (result == RUN_DONE) {
+    } else if (run.code == RUN_DONE) {
       outcome.recognised = true;
     } else {
-      const char* message = start_result_message(result);
+      const char* message = start_result_message(run.code);
       outcome.message = message != nullptr ? message : " Recognition was cancelled ";
     }
-    ended = true;
-    return 0;
-  });
-  headless_stop();
-  if (!ended) outcome.message = " The emulated PC ended the run ";
+  }
   outcome.text = read_file(run_output);
   return outcome;
 }

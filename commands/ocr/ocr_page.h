@@ -1,5 +1,5 @@
-// One page through the program's own recognition run, on the headless emulated PC started in
-// this process, in the ASCII layout.
+// One page through the program's own recognition run, watched by nothing: no screen is set up
+// and no key is polled.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "classify/process.h"
 #include "classify/walk.h"
-#include "recognition/recogntc.h"
+#include "model/band.h"
 
 namespace train {
 namespace {

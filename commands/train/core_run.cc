@@ -5,40 +5,33 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "classify/classify_state.h"
-#include "classify/outbuf.h"
-#include "classify/tree.h"
 #include "classify/walk.h"
-#include "model/alloc.h"
+#include "model/band.h"
 #include "model/model.h"
-#include "platform/dos_file.h"
 #include "recognition/obrbuf.h"
 #include "recognition/recogntc.h"
-#include "shell/viewexe.h"
+#include "recognition/run.h"
 
 namespace train {
 namespace {
 
-// Points the band globals at the page: all its rows are one band starting at page row 0.
-void install_band(Bitmap& page, Language lang) {
-  for (int y = 0; y < page.height; ++y) RowPtrs[y] = page.row(y);
-  FirstEmptyStr = int16_t(page.height);
-  FirstFullStr = 0;
-  LenStrGood = int16_t(page.bytes_per_line);
-  Base = 0;
-  ::Language = int16_t(lang);
-  my.mode = LAYOUT_GRAPHICS;  // nothing is drawn
-  AsciiFile = -1;
-}
+// The page's rows, as the run takes a page in memory.
+struct PageRows {
+  explicit PageRows(Bitmap& page) {
+    for (int y = 0; y < page.height; ++y) pointers.push_back(page.row(y));
+    rows.rows = pointers.data();
+    rows.count = int16_t(page.height);
+    rows.bytes_per_line = int16_t(page.bytes_per_line);
+  }
+  std::vector<uint8_t*> pointers;
+  RunRows rows;
+};
 
-// A fresh run's output state and page model, as at the start of a recognition run.
-void start_run() {
-  ResetLineOutput();
-  delete CutStr;
-  CutStr = nullptr;
-  delete Page;
-  Page = model_new<PageModel>();
+TextLanguage text_language(Language lang) {
+  return lang == Language::kEnglish ? TextLanguage::English : TextLanguage::Russian;
 }
 
 // Where collect_boxes puts the glyph boxes of the band's lines.
@@ -56,14 +49,6 @@ void collect_boxes(PageModel& page) {
   }
 }
 
-void end_run() {
-  FreeDerevo();
-  delete CutStr;
-  CutStr = nullptr;
-  delete Page;
-  Page = nullptr;
-}
-
 }  // namespace
 
 int max_page_rows() {
@@ -74,17 +59,16 @@ std::vector<GlyphBox> find_glyphs(Bitmap& page, Language lang) {
   std::vector<GlyphBox> boxes;
   if (page.height > RING_ROWS || page.height < 1) return boxes;
   const std::vector<uint8_t> saved = page.bits;
-  install_band(page, lang);
-  start_run();
-  FreeDerevo();  // with no tree every walk ends at once
-  if (Page != nullptr) {
-    found_boxes = &boxes;
-    band_lines_hook = collect_boxes;
-    ObrabBuf(1);  // the page is one band, the last of its page
-    band_lines_hook = nullptr;
-    found_boxes = nullptr;
-  }
-  end_run();
+  PageRows rows(page);
+  RunRequest request;
+  request.rows = &rows.rows;
+  request.language = text_language(lang);
+  request.without_tree = true;
+  found_boxes = &boxes;
+  band_lines_hook = collect_boxes;
+  run_page(request);
+  band_lines_hook = nullptr;
+  found_boxes = nullptr;
   page.bits = saved;
   return boxes;
 }
@@ -92,11 +76,8 @@ std::vector<GlyphBox> find_glyphs(Bitmap& page, Language lang) {
 void prepare_glyphs(Bitmap& page, const std::vector<GlyphBox>& boxes,
                     const std::function<void(size_t, bool)>& visit) {
   const std::vector<uint8_t> saved = page.bits;
-  for (int y = 0; y < page.height; ++y) RowPtrs[y] = page.row(y);
-  FirstEmptyStr = int16_t(page.height);
-  FirstFullStr = 0;
-  LenStrGood = int16_t(page.bytes_per_line);
-  Base = 0;
+  PageRows rows(page);
+  set_band(rows.rows.rows, rows.rows.count, rows.rows.bytes_per_line);
   for (size_t i = 0; i < boxes.size(); ++i) {
     const GlyphBox& b = boxes[i];
     const int16_t start = PrepareGlyph(b.x0, b.y0, b.x1, b.y1);
@@ -108,22 +89,22 @@ void prepare_glyphs(Bitmap& page, const std::vector<GlyphBox>& boxes,
 std::string recognise_page(Bitmap& page, Language lang, const std::string& tree_path) {
   if (page.height > RING_ROWS || page.height < 1) return {};
   const std::vector<uint8_t> saved = page.bits;
-  install_band(page, lang);
-  start_run();
   std::string text;
   char name[] = "/tmp/kelvadra-train-XXXXXX";
   const int fd = mkstemp(name);
-  if (fd >= 0) close(fd);
-  if (fd >= 0 && Page != nullptr && LoadDerevo(tree_path.c_str()) == TREE_LOADED) {
-    AsciiFile = int16_t(dos_create(name));
-    ObrabBuf(1);
-    if (AsciiFile != -1) dos_close(AsciiFile);
-    AsciiFile = -1;
+  if (fd >= 0) {
+    close(fd);
+    PageRows rows(page);
+    RunRequest request;
+    request.rows = &rows.rows;
+    request.language = text_language(lang);
+    request.tree_file = tree_path.c_str();
+    request.output = name;
+    run_page(request);  // a tree that cannot be loaded leaves the file empty
     std::ifstream in(name, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(name);
   }
-  if (fd >= 0) std::remove(name);
-  end_run();
   page.bits = saved;
   return text;
 }

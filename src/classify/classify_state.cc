@@ -1,5 +1,7 @@
 #include "classify/classify_state.h"
 
+TextLanguage RunLanguage = TextLanguage::English;
+
 TreeNode* Derevo = nullptr;
 TreeNode* PtrUsla[NODE_COUNT] = {};
 

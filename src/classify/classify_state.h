@@ -5,6 +5,16 @@
 
 #include <cstdint>
 
+// ---- Language ----------------------------------------------------------------------
+
+// The language of a page: it chooses the tree file and the text forming's rules. Stored as
+// the 16-bit value the program's menu keeps (0 Russian, 1 English); any value other than
+// English reads as Russian.
+enum class TextLanguage : int16_t { Russian = 0, English = 1 };
+
+// The language of the run in progress; set by the run before the tree is loaded.
+extern TextLanguage RunLanguage;
+
 // ---- Recognition tree ----------------------------------------------------------------
 
 // One node record of a tree file, 18 bytes, stored exactly as in the file.

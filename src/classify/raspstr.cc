@@ -9,9 +9,8 @@
 #include "classify/outbuf.h"
 #include "classify/text_forming.h"
 #include "classify/walk.h"
+#include "model/band.h"
 #include "model/model.h"
-#include "recognition/recogntc.h"
-#include "shell/viewexe.h"
 
 namespace {
 
@@ -82,6 +81,7 @@ int16_t SpaceThreshold(StrModel* line) {
 }
 
 void (*glyph_read_hook)(const Model& glyph, int16_t first_entry) = nullptr;
+void (*line_writer)(const char* text) = nullptr;
 
 int16_t RasposString(StrModel* line) {
   const int16_t t = SpaceThreshold(line);
@@ -104,13 +104,13 @@ int16_t ObrabStr(StrModel* line) {
   const auto top = static_cast<int16_t>(line->y0 - Base);
   const auto bottom = static_cast<int16_t>(line->y0 + line->ly - 1 - Base);
   // Text formed up to a class code without a rule stands; the result is not needed.
-  if (Language == 1) {
+  if (RunLanguage == TextLanguage::English) {
     FormStr_LATIN(top, bottom);
   } else {
     FormStr_KIRILL(top, bottom);
   }
   OutString[feChar] = 0;
-  WriteRecString(OutString);
+  if (line_writer != nullptr) line_writer(OutString);
   ResetLineOutput();
   return 0;
 }

@@ -12,6 +12,10 @@ class StrModel;
 // for tools that show how a page was cut and read. Null in every run of the program.
 extern void (*glyph_read_hook)(const Model& glyph, int16_t first_entry);
 
+// Receives each line's text as ObrabStr formed it (CR LF pairs, the text, a terminating 0;
+// at most 512 bytes): the run points it at its text output. Null drops the line.
+extern void (*line_writer)(const char* text);
+
 // The word-space threshold of a line: a gap wider than this many columns is a space.
 int16_t SpaceThreshold(StrModel* line);
 
@@ -20,6 +24,6 @@ int16_t SpaceThreshold(StrModel* line);
 // characters. The line's children are its glyphs, left to right, in page rows. Returns 0.
 int16_t RasposString(StrModel* line);
 
-// Recognises the line, forms its text in the current Language into OutString, hands it
-// to WriteRecString and resets the buffer for the next line. Returns 0.
+// Recognises the line, forms its text in RunLanguage into OutString, hands it to
+// line_writer and resets the buffer for the next line. Returns 0.
 int16_t ObrabStr(StrModel* line);

@@ -7,7 +7,7 @@
 #include "classify/classify_state.h"
 #include "classify/walk.h"
 #include "model/model.h"
-#include "recognition/recogntc.h"
+#include "model/band.h"
 
 namespace {
 

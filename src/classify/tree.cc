@@ -5,7 +5,6 @@
 
 #include "classify/classify_state.h"
 #include "platform/dos_file.h"
-#include "shell/viewexe.h"
 
 namespace {
 
@@ -38,12 +37,12 @@ bool TableIsSound(const TreeNode* records, int32_t count) {
 
 }  // namespace
 
-const char* TreeFileName(int16_t language) {
-  return language == 1 ? "eng.trr" : "rus.trr";
+const char* TreeFileName(TextLanguage language) {
+  return language == TextLanguage::English ? "eng.trr" : "rus.trr";
 }
 
 int16_t InitDerevo() {
-  return LoadDerevo(TreeFileName(Language));
+  return LoadDerevo(TreeFileName(RunLanguage));
 }
 
 int16_t LoadDerevo(const char* path) {

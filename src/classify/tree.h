@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "classify/classify_state.h"
+
 // Result codes of the loader.
 inline constexpr int16_t TREE_LOADED = 0;
 inline constexpr int16_t TREE_NOT_OPENED = 1;      // " File .TRR cant be open "
@@ -11,10 +13,10 @@ inline constexpr int16_t TREE_COUNT_UNREAD = 2;    // " Data reading error  "
 inline constexpr int16_t TREE_NO_MEMORY = 3;       // " Insufficient memory "
 inline constexpr int16_t TREE_RECORDS_UNREAD = 4;  // " Data reading error  "
 
-// The tree file of a language: "eng.trr" for 1, "rus.trr" for any other value.
-const char* TreeFileName(int16_t language);
+// The tree file of a language: "eng.trr" for English, "rus.trr" for any other value.
+const char* TreeFileName(TextLanguage language);
 
-// Loads the tree of the current Language from the current directory into Derevo and
+// Loads the tree of RunLanguage from the current directory into Derevo and
 // PtrUsla; returns one of the codes above. A failure leaves no file open and no block
 // allocated, and Derevo and the node table as they were.
 int16_t InitDerevo();

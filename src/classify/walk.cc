@@ -2,7 +2,7 @@
 
 #include "classify/outbuf.h"
 #include "classify/process.h"
-#include "recognition/recogntc.h"
+#include "model/band.h"
 
 namespace {
 

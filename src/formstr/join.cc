@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "recognition/recogntc.h"
+#include "model/band.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "formstr/join.h"
 #include "formstr/sizes.h"
 #include "model/model.h"
-#include "recognition/recogntc.h"
+#include "model/band.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "model/alloc.h"
 #include "model/segment.h"
-#include "recognition/recogntc.h"
+#include "model/band.h"
 
 namespace {
 

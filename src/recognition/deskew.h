@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "recognition/recogntc.h"
+#include "model/band.h"
 
 // Steepest slant looked for: 3 degrees, as rows of drop per 10,000 columns (tan 3 deg).
 inline constexpr int32_t SKEW_MAX_PER_10000 = 524;
@@ -60,8 +60,8 @@ class Shear {
   Shear(const Shear&) = delete;
   Shear& operator=(const Shear&) = delete;
 
-  // Prepares the turn for the measure's fine drop and phases; false when there is no width. The drop is limited to
-  // SKEW_MAX_DROP - 6 rows and to an eighth of the width.
+  // Prepares the turn for the measure's fine drop and phases; false when there is no width. The
+  // drop is limited to SKEW_MAX_DROP - 6 rows and to an eighth of the width.
   bool set(const SkewMeasure& slant, int16_t bytes);
   // The same for a whole drop of rows and phases of 0.
   bool set(int16_t drop, int16_t bytes);

@@ -12,10 +12,12 @@
 
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
+#include "classify/raspstr.h"
 #include "classify/tree.h"
 #include "formstr/formstr.h"
 #include "model/model.h"
 #include "recognition/recogntc.h"
+#include "recognition/text_output.h"
 
 namespace {
 
@@ -302,6 +304,21 @@ void destroy_lines(PageModel& page) {
 void (*band_lines_hook)(PageModel& page) = nullptr;
 
 int16_t InitAll() {
+  return InitAll(nullptr);
+}
+
+int16_t InitAll(const char* tree_file) {
+  if (InitPageModel() != 0) return TREE_NO_MEMORY;
+  int16_t result = tree_file != nullptr ? LoadDerevo(tree_file) : InitDerevo();
+  if (result != TREE_LOADED) {
+    delete Page;
+    Page = nullptr;
+  }
+  return result;
+}
+
+int16_t InitPageModel() {
+  line_writer = WriteRecString;
   curOffset = 0;
   lastChar = 0;
   ffChar = 0;
@@ -323,14 +340,7 @@ int16_t InitAll() {
   Page = model_new<PageModel>();
   Base = 0;
   FirstFullStr = 0;
-  if (Page == nullptr) return TREE_NO_MEMORY;
-
-  int16_t result = InitDerevo();
-  if (result != TREE_LOADED) {
-    delete Page;
-    Page = nullptr;
-  }
-  return result;
+  return Page == nullptr ? TREE_NO_MEMORY : 0;
 }
 
 void ObrabBuf(int16_t last) {

@@ -1,29 +1,16 @@
-// State of one recognition run: the band of decoded image rows handed from the driver to the
-// band processor, the image description record and the output text file.
+// The recognition run driver: its result codes, the image description record and the
+// output text file of the run in progress.
 #pragma once
 
 #include <cstdint>
 
+#include "model/band.h"
 #include "recognition/somepcx.h"
 
-// Slots of the row ring; a band never holds more rows than this.
-inline constexpr int16_t RING_ROWS = 174;
 // Buffers requested for the ring: one more than the ring uses.
 inline constexpr int16_t RING_BUFFERS = 175;
 // Size of the buffer of compressed image data read from the file at a time.
 inline constexpr int32_t CHUNK_SIZE = 16000;
-
-// The band: RowPtrs[k] is the decoded row of page row Base + k, LenStrGood bytes, most
-// significant bit leftmost, 1 bits for ink. Entries FirstEmptyStr and above are stale.
-extern uint8_t* RowPtrs[RING_ROWS];
-// Rows in the band (set by the driver before each band).
-extern int16_t FirstEmptyStr;
-// 0 on entry to the band processor; on return the number of leading band rows finished with.
-extern int16_t FirstFullStr;
-// Page row of RowPtrs[0]; 0 at the start of a run, advanced by FirstFullStr after each band.
-extern int16_t Base;
-// Bytes per image row during the run; the band is 8 x LenStrGood pixels wide.
-extern int16_t LenStrGood;
 
 // The image open in the viewer (handle -1 when none).
 extern PcxInfo Head;
@@ -46,9 +33,17 @@ inline constexpr int16_t RUN_NOT_ONE_PLANE = 5;
 inline constexpr int16_t RUN_DONE = 90;
 inline constexpr int16_t RUN_STALLED = 91;
 
-// One recognition pass over the open image (Head.handle != -1) into the file named by
-// ascii_file_name; returns one of the codes above. The caller calls CloseAll() afterwards
-// and closes AsciiFile when it is not -1.
+// The run in progress: what shows it, its output file's path, its tree file (null: the
+// language's tree in the current directory). Set by run_page for recognition_exe.
+class RunView;
+extern RunView* CurrentView;
+extern const char* CurrentOutput;
+extern const char* CurrentTree;
+
+// One recognition pass over the page open in Head into the output file CurrentOutput, shown
+// through CurrentView; returns one of the codes above. REQUIRES: Head.handle != -1, CurrentView
+// set, RunLanguage the page's language. The caller calls CloseAll() afterwards and closes
+// AsciiFile when it is not -1; run_page does both.
 int16_t recognition_exe();
 
 // Allocates the pointer array of count rows and count zero-filled buffers of size bytes, in
@@ -57,14 +52,3 @@ int16_t recognition_exe();
 int16_t mem_alloc(int16_t count, uint16_t size);
 // Frees the first count row buffers and then the pointer array.
 void MemoryFree(int16_t count);
-
-// Appends one recognised line (CR LF pairs, text, terminating 0; at most 512 bytes) to
-// AsciiFile and shows it at the bottom of the text pane.
-void WriteRecString(const char* text);
-// Copies one display row out of a line string into row (at most 73 bytes and a 0); returns
-// how far the scan went: the segment length plus 1 at the 0, plus 2 at a CR, or 512.
-int16_t makestring(char* row, const char* text, int16_t start);
-
-// True after a write to AsciiFile failed or fell short during this run (a full disk); the
-// run goes on, and the caller tells the user.
-extern bool OutputWriteFailed;

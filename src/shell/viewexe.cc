@@ -10,10 +10,12 @@
 #include "platform/dos_file.h"
 #include "recognition/obrbuf.h"
 #include "recognition/recogntc.h"
+#include "recognition/run.h"
+#include "recognition/text_output.h"
 #include "shell/messages.h"
 #include "shell/pcx_v.h"
 #include "shell/screen_def.h"
-
+#include "shell/screen_view.h"
 
 ScreenLayout my;
 char pcx_file_name[FILE_NAME_SIZE];
@@ -304,15 +306,15 @@ void view_start_exe() {
     show_message(" Graphic file not load ");
     return;
   }
-  const int16_t result = recognition_exe();
-  CloseAll();
-  if (AsciiFile != -1) {
-    dos_close(AsciiFile);
-    AsciiFile = -1;
-  }
+  ScreenView screen;
+  RunRequest request;
+  request.language = Language == 1 ? TextLanguage::English : TextLanguage::Russian;
+  request.output = ascii_file_name;
+  request.view = &screen;
+  const RunOutcome outcome = run_page(request);
   // A run whose text did not all reach the file says so before its result.
-  if (OutputWriteFailed) show_message(OUTPUT_WRITE_MESSAGE);
-  const char* message = start_result_message(result);
+  if (outcome.write_failed) show_message(OUTPUT_WRITE_MESSAGE);
+  const char* message = start_result_message(outcome.code);
   if (message != nullptr) show_message(message);
 }
 
@@ -489,42 +491,6 @@ void make_view_exe() {
   LeavePCXView(&PSW);
   NormalArea(&mbar_hinfo);
   CloseWindow(WIN_MAIN);
-}
-
-const char* start_result_message(int16_t result) {
-  switch (result) {
-    case 1:
-      return " Insufficient memory ";
-    case 2:
-      return " Data reading error  ";
-    case 3:
-      return " File .TRR cant be open ";
-    case 4:
-      return " ASCII file can't be open. ";
-    case 5:
-      return " Not comatible format ";
-    case 90:
-      return " Successful recognition ";
-    case 91:
-      return " Recognition is completed ";
-    default:
-      return nullptr;
-  }
-}
-
-const char* load_result_message(int16_t result) {
-  switch (result) {
-    case -1:
-      return " File can't be open ";
-    case -2:
-      return " Insufficient memory ";
-    case -3:
-      return " Invalid PCX format ";
-    case -4:
-      return " Data reading error  ";
-    default:
-      return nullptr;
-  }
 }
 
 const char* adress_result_message(int16_t result) {

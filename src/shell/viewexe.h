@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "recognition/run_messages.h"
+
 // Layouts of the work area (ScreenLayout::mode).
 inline constexpr int16_t LAYOUT_GRAPHICS = 0;
 inline constexpr int16_t LAYOUT_ASCII = 1;
@@ -76,15 +78,7 @@ char* strrevshr(char* text, int16_t length, char ch, int16_t n);
 // Shows the About window until the user presses a key or a mouse button.
 void ShowAbout();
 
-// The message " Start " shows for a result of recognition_exe; null for 0 (cancelled) and
-// for codes it shows nothing for.
-const char* start_result_message(int16_t result);
-// The message " Load .PCX " shows for a result of InfoPcx (-1 .. -4); null otherwise.
-const char* load_result_message(int16_t result);
 // The message for a result of init_adress_array (1, 2); null otherwise.
 const char* adress_result_message(int16_t result);
 // The message for a result of Viewer (7, 8); null otherwise.
 const char* viewer_result_message(int16_t result);
-// Shown after a run whose output file could not take all its text (a full disk): the file
-// keeps what was written before the failure.
-inline constexpr const char* OUTPUT_WRITE_MESSAGE = " ASCII file write error ";

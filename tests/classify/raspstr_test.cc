@@ -13,10 +13,12 @@
 
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
+#include "classify/raspstr.h"
 #include "classify/tree.h"
 #include "model/model.h"
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
+#include "recognition/text_output.h"
 #include "shell/viewexe.h"
 #include "support/band.h"
 #include "support/trr_writer.h"
@@ -78,18 +80,20 @@ class LineRecognition : public ::testing::Test {
     ASSERT_TRUE(trr::Write(dir_ + "/t.trr",
                            {trr::Test(1, 0, trr::kRows, {200, 0}, 2, -1), trr::End(2, 'x', 0x05)}));
     ASSERT_EQ(LoadDerevo((dir_ + "/t.trr").c_str()), TREE_LOADED);
-    saved_language_ = Language;
+    saved_language_ = RunLanguage;
+    line_writer = WriteRecString;
     saved_mode_ = my.mode;
   }
   void TearDown() override {
     FreeDerevo();
     ResetLineOutput();
-    Language = saved_language_;
+    RunLanguage = saved_language_;
+    line_writer = nullptr;
     my.mode = saved_mode_;
     std::system(("rm -rf " + dir_).c_str());
   }
   std::string dir_;
-  int16_t saved_language_ = 1;
+  TextLanguage saved_language_ = TextLanguage::English;
   int16_t saved_mode_ = 0;
 };
 
@@ -178,7 +182,7 @@ TEST_F(LineRecognition, GlyphWithoutCharacterLeavesOneSpace) {
 TEST_F(LineRecognition, ObrabStrWritesTheLineAndResets) {
   Band band(40, 10);
   for (int x : {10, 50, 62}) band.draw(x, 10, std::vector<std::string>(16, "########"));
-  Language = 1;
+  RunLanguage = TextLanguage::English;
   my.mode = LAYOUT_GRAPHICS;
   const std::string out = dir_ + "/out.txt";
   AsciiFile = static_cast<int16_t>(dos_create(out.c_str()));

@@ -190,29 +190,29 @@ TEST_F(TreeFile, ReadOnlyFileLoads) {
 }
 
 TEST_F(TreeFile, TheLanguageChoosesTheFile) {
-  EXPECT_STREQ(TreeFileName(1), "eng.trr");
-  EXPECT_STREQ(TreeFileName(0), "rus.trr");
-  EXPECT_STREQ(TreeFileName(7), "rus.trr");
+  EXPECT_STREQ(TreeFileName(TextLanguage::English), "eng.trr");
+  EXPECT_STREQ(TreeFileName(TextLanguage::Russian), "rus.trr");
+  EXPECT_STREQ(TreeFileName(static_cast<TextLanguage>(7)), "rus.trr");
 
   Write("eng.trr", trr::Encode({trr::End(1, 'e', 4)}));
   Write("rus.trr", trr::Encode({trr::End(1, 0xE0, 4)}));
   char here[4096];
   ASSERT_NE(getcwd(here, sizeof here), nullptr);
   ASSERT_EQ(chdir(dir_.c_str()), 0);
-  const int16_t saved = Language;
+  const TextLanguage saved = RunLanguage;
   struct Case {
     int16_t language;
     uint8_t code;
   };
   for (const Case& c : {Case{1, 'e'}, Case{0, 0xE0}, Case{2, 0xE0}}) {
-    Language = c.language;
+    RunLanguage = static_cast<TextLanguage>(c.language);
     ASSERT_EQ(InitDerevo(), TREE_LOADED) << c.language;
     EXPECT_EQ(PtrUsla[1]->p1, c.code) << c.language;
   }
   std::remove("eng.trr");
-  Language = 1;
+  RunLanguage = TextLanguage::English;
   EXPECT_EQ(InitDerevo(), TREE_NOT_OPENED);
-  Language = saved;
+  RunLanguage = saved;
   ASSERT_EQ(chdir(here), 0);
 }
 

@@ -14,12 +14,14 @@
 
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
+#include "classify/raspstr.h"
 #include "classify/tree.h"
 #include "formstr/constants.h"
 #include "model/model.h"
 #include "piece_fixture.h"
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
+#include "recognition/text_output.h"
 #include "shell/viewexe.h"
 #include "support/band.h"
 #include "support/trr_writer.h"
@@ -45,8 +47,9 @@ class FormStrsRun : public ::testing::Test {
     OutputWriteFailed = false;
     saved_mode_ = my.mode;
     my.mode = LAYOUT_GRAPHICS;  // text to the file only, nothing drawn
-    saved_language_ = Language;
-    Language = 1;
+    saved_language_ = RunLanguage;
+    line_writer = WriteRecString;
+    RunLanguage = TextLanguage::English;
     ResetLineOutput();
     Page = new PageModel();
   }
@@ -59,7 +62,8 @@ class FormStrsRun : public ::testing::Test {
     if (AsciiFile != -1) dos_close(AsciiFile);
     AsciiFile = -1;
     my.mode = saved_mode_;
-    Language = saved_language_;
+    RunLanguage = saved_language_;
+    line_writer = nullptr;
     ResetLineOutput();
     reset_constants();
     if (dir_.empty()) return;
@@ -100,7 +104,7 @@ class FormStrsRun : public ::testing::Test {
   std::string dir_;
   std::string out_path_;
   int16_t saved_mode_ = 0;
-  int16_t saved_language_ = 0;
+  TextLanguage saved_language_ = TextLanguage::English;
 };
 
 // Letters 10 x 20 at a pitch of 14 from column x, rows y .. y + 19.

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "classify/classify_state.h"
+#include "classify/raspstr.h"
 #include "model/model.h"
 #include "pcx_fixture.h"
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
+#include "recognition/text_output.h"
 #include "run_fixture.h"
 #include "shell/viewexe.h"
 
@@ -29,7 +31,7 @@ class Band : public ::testing::Test {
     old_cwd_ = cwd;
     trr::Write(dir_.file("eng.trr"), every_glyph_tree());
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    Language = 1;
+    RunLanguage = TextLanguage::English;
     my.mode = LAYOUT_GRAPHICS;
     ASSERT_EQ(InitAll(), 0);
     AsciiFile = static_cast<int16_t>(dos_create(dir_.file("out.txt").c_str()));

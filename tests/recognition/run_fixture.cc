@@ -12,10 +12,11 @@
 #include "platform/dos_file.h"
 #include "platform/host/headless.h"
 #include "platform/keyboard.h"
-#include "recognition/obrbuf.h"
 #include "recognition/recogntc.h"
+#include "recognition/run.h"
 #include "shell/pcx_v.h"
 #include "shell/screen_def.h"
+#include "shell/screen_view.h"
 #include "shell/viewexe.h"
 
 void draw_glyphs(Bitmap& page, int x, int top, int count, int width, int height, int gap) {
@@ -75,7 +76,6 @@ RunResult RunFixture::run_page(const RunOptions& options) {
       EnableScrollBarAreas(&vsbar);
       DrawScrollBar(&vsbar);
     }
-    Language = options.language;
     Head = PcxInfo{};
     Head.file_name = page.c_str();
     result.code = InfoPcx(Head);
@@ -86,11 +86,15 @@ RunResult RunFixture::run_page(const RunOptions& options) {
     }
     InitPSWStruct(&PSW);
     std::strncpy(ascii_file_name, output.c_str(), sizeof ascii_file_name - 1);
-    result.code = recognition_exe();
-    CloseAll();
-    if (AsciiFile != -1) dos_close(AsciiFile);
-    AsciiFile = -1;
-    result.write_failed = OutputWriteFailed;
+    // What " Start " does: the run shown on the program's screen.
+    ScreenView screen;
+    RunRequest request;
+    request.language = static_cast<TextLanguage>(options.language);
+    request.output = ascii_file_name;
+    request.view = &screen;
+    const RunOutcome outcome = ::run_page(request);
+    result.code = outcome.code;
+    result.write_failed = outcome.write_failed;
     result.view_top = PSW.top;
     result.adresses.assign(cur_adress, cur_adress + Head.y_max + 1);
     LeavePCXView(&PSW);

@@ -1,4 +1,6 @@
 // Recognised lines into the output file and the teletype text pane.
+#include "recognition/text_output.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "platform/ega.h"
 #include "platform/host/headless.h"
 #include "recognition/recogntc.h"
+#include "shell/screen_view.h"
 #include "shell/viewexe.h"
 
 namespace {
@@ -52,8 +55,10 @@ class Pane : public ::testing::Test {
     AsciiFile = static_cast<int16_t>(dos_create(dir_.file("out.txt").c_str()));
     ASSERT_NE(AsciiFile, -1);
     OutputWriteFailed = false;
+    CurrentView = &screen_;
   }
   void TearDown() override {
+    CurrentView = nullptr;
     dos_close(AsciiFile);
     AsciiFile = -1;
     set_layout(LAYOUT_ASCII);
@@ -71,6 +76,7 @@ class Pane : public ::testing::Test {
     return n;
   }
   TempDir dir_;
+  ScreenView screen_;
 };
 
 TEST_F(Pane, ALineShowsInTheBottomRowAndGoesToTheFile) {
