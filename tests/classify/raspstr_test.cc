@@ -19,7 +19,6 @@
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
 #include "recognition/text_output.h"
-#include "shell/viewexe.h"
 #include "support/band.h"
 #include "support/trr_writer.h"
 
@@ -82,19 +81,16 @@ class LineRecognition : public ::testing::Test {
     ASSERT_EQ(LoadDerevo((dir_ + "/t.trr").c_str()), TREE_LOADED);
     saved_language_ = RunLanguage;
     line_writer = WriteRecString;
-    saved_mode_ = my.mode;
   }
   void TearDown() override {
     FreeDerevo();
     ResetLineOutput();
     RunLanguage = saved_language_;
     line_writer = nullptr;
-    my.mode = saved_mode_;
     std::system(("rm -rf " + dir_).c_str());
   }
   std::string dir_;
   TextLanguage saved_language_ = TextLanguage::English;
-  int16_t saved_mode_ = 0;
 };
 
 // Where the letter gaps and the word gaps of a line are clearly apart, the threshold lies
@@ -183,7 +179,6 @@ TEST_F(LineRecognition, ObrabStrWritesTheLineAndResets) {
   Band band(40, 10);
   for (int x : {10, 50, 62}) band.draw(x, 10, std::vector<std::string>(16, "########"));
   RunLanguage = TextLanguage::English;
-  my.mode = LAYOUT_GRAPHICS;
   const std::string out = dir_ + "/out.txt";
   AsciiFile = static_cast<int16_t>(dos_create(out.c_str()));
   ASSERT_GE(AsciiFile, 0);

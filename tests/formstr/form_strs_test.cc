@@ -22,7 +22,6 @@
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
 #include "recognition/text_output.h"
-#include "shell/viewexe.h"
 #include "support/band.h"
 #include "support/trr_writer.h"
 
@@ -45,8 +44,6 @@ class FormStrsRun : public ::testing::Test {
     AsciiFile = static_cast<int16_t>(dos_create(out_path_.c_str()));
     ASSERT_NE(AsciiFile, -1);
     OutputWriteFailed = false;
-    saved_mode_ = my.mode;
-    my.mode = LAYOUT_GRAPHICS;  // text to the file only, nothing drawn
     saved_language_ = RunLanguage;
     line_writer = WriteRecString;
     RunLanguage = TextLanguage::English;
@@ -61,7 +58,6 @@ class FormStrsRun : public ::testing::Test {
     FreeDerevo();
     if (AsciiFile != -1) dos_close(AsciiFile);
     AsciiFile = -1;
-    my.mode = saved_mode_;
     RunLanguage = saved_language_;
     line_writer = nullptr;
     ResetLineOutput();
@@ -103,7 +99,6 @@ class FormStrsRun : public ::testing::Test {
 
   std::string dir_;
   std::string out_path_;
-  int16_t saved_mode_ = 0;
   TextLanguage saved_language_ = TextLanguage::English;
 };
 
