@@ -210,11 +210,6 @@ const LabelRow* find_label(Language lang, char32_t cp) {
   return it == index.end() ? nullptr : it->second;
 }
 
-std::vector<Emit> part_labels(Language lang, char32_t cp) {
-  const LabelRow* r = find_label(lang, cp);
-  return r ? r->parts : std::vector<Emit>{};
-}
-
 std::string format_table(Language lang) {
   std::string out;
   char buf[160];

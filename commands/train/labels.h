@@ -33,8 +33,6 @@ struct LabelRow {
 const std::vector<LabelRow>& label_table(Language lang);
 // The row of cp, or null when the language does not train it.
 const LabelRow* find_label(Language lang, char32_t cp);
-// What each separate part of cp emits, left to right; empty when cp has no part labels.
-std::vector<Emit> part_labels(Language lang, char32_t cp);
 // Prints the table readably (the code, its flags and the reason per row).
 std::string format_table(Language lang);
 

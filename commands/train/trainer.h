@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dag_grower.h"
+#include "experiments/dag_grower.h"
 #include "grower.h"
 #include "labels.h"
 
@@ -38,7 +38,7 @@ struct TrainOptions {
   std::vector<std::string> rough_fonts;
   GrowOptions grow;
   // graph.width > 0: the main tree is grown as a graph of at most that many nodes a level
-  // (dag_grower.h) instead of a tree.
+  // (experiments/dag_grower.h) instead of a tree.
   GraphOptions graph{0, 2};
   // Pages rendered after the training pages for pruning: with some, the tree is grown to
   // overgrow times the tests the node table holds and pruned back to them by its errors
@@ -60,8 +60,8 @@ struct TrainOptions {
   double prose_power = 0;
   double prose_limit = 8;
   bool prose_in_growth = true, prose_in_pruning = true;
-  int reject_tests = 6;             // tests below the reject node
-  int check_pages = 20;             // held-out pages read back by a whole recognition
+  int reject_tests = 6;  // tests below the reject node
+  int check_pages = 20;  // held-out pages read back by a whole recognition
   // Pages set in the families of Debian's font packages the tree is not trained on (nor the
   // validation set's), half of them rough scans, read back by a whole recognition: how the
   // tree does on faces it has never seen, for choosing among trainings.

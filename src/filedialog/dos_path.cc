@@ -91,3 +91,22 @@ bool merge_dos_path(char* out, const char* drive, const char* dir, const char* n
 bool merge_dos_path(char* out, const DosPathParts& parts) {
   return merge_dos_path(out, parts.drive, parts.dir, parts.name, parts.ext);
 }
+
+int16_t is_wild_card(const char* text) {
+  return std::strpbrk(text, "*?") != nullptr ? 1 : 0;
+}
+
+int16_t test_dir_match(const char* a, const char* b) {
+  DosPathParts pa, pb;
+  char da[kPathBytes], db[kPathBytes];
+  if (!split_dos_path(a, &pa) || !split_dos_path(b, &pb)) return 0;
+  if (!merge_dos_path(da, pa.drive, pa.dir, "", "") ||
+      !merge_dos_path(db, pb.drive, pb.dir, "", "")) {
+    return 0;
+  }
+  return std::strcmp(da, db) == 0 ? 1 : 0;
+}
+
+char upper_letter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}

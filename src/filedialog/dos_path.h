@@ -1,5 +1,6 @@
 // DOS paths taken apart and put together again: drive, directory, name and extension, each
-// within its limit, and bounded copies that refuse a text too long for its buffer.
+// within its limit, and bounded copies that refuse a text too long for its buffer; the
+// wild-card test and the comparison of two paths' directories.
 #pragma once
 
 #include <cstddef>
@@ -29,3 +30,10 @@ bool merge_dos_path(char* out, const DosPathParts& parts);
 bool copy_text(char* dst, size_t size, const char* src);
 // Appends src to the text in dst of size bytes; false, with dst unchanged, when it does not fit.
 bool append_text(char* dst, size_t size, const char* src);
+
+// 1 when both paths have the same drive and directory, else 0.
+int16_t test_dir_match(const char* a, const char* b);
+// 1 when text holds '*' or '?', else 0.
+int16_t is_wild_card(const char* text);
+// The drive letter c in upper case; any other character as it is.
+char upper_letter(char c);

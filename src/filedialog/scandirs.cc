@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "filedialog/dialog_path.h"
 #include "filedialog/dos_path.h"
 #include "filedialog/scandirs_state.h"
 #include "mouse/msmouse.h"
@@ -16,10 +17,6 @@
 #include "toolkit/mwindows.h"
 
 namespace {
-
-constexpr char kPathTooLong[] = " Path is too long ";
-constexpr char kCantSetDisk[] = " This disk can't be setted ";
-constexpr char kInvalidDir[] = " Invalid drive or directory ";
 
 constexpr int8_t kDialogLevel = 10;  // level of every area of the dialog
 
@@ -71,21 +68,6 @@ int compare_entries(const void* a, const void* b) {
   return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
 }
 
-char upper_letter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The current directory of the current drive from its root ("\" or "\SCANS"), into dir
-// (kDirChars + 1 bytes); false when DOS cannot tell it or it is too long.
-bool current_dir(char* dir) {
-  char reported[kPathBytes] = {};
-  if (dos_get_cur_dir(0, reported) != 0) return false;
-  char full[kDirChars + 1] = "\\";
-  if (!append_text(full, sizeof full, reported)) return false;
-  std::memcpy(dir, full, sizeof full);
-  return true;
-}
-
 // Runs a search of pattern and appends the hits that want_dir selects to dir_list (a
 // directory with '\' after its name) until the list is full.
 void collect_entries(const char* pattern, uint8_t attrib, bool want_dir) {
@@ -112,54 +94,6 @@ void take_over_view() {
   if (dirbar.view_first == dir_cur_entry) return;
   dir_cur_entry = static_cast<int16_t>(dirbar.view_first);
   show_dir_list(dir_cur_entry);
-}
-
-// The text typed into the field, completed: a drive or directory gets "*" and the default
-// extension, a bare "*" the extension, a name without extension the default one. Into out
-// (kPathBytes); false after a message when it does not fit.
-bool complete_typed_path(const char* typed, const char* default_ext, char* out) {
-  char text[kPadLength + kExtChars + 3] = {};
-  if (!copy_text(text, sizeof text, typed)) {
-    show_message(kPathTooLong);
-    return false;
-  }
-  size_t n = std::strlen(text);
-  char last = text[n - 1];
-  if (last == ':' || last == '\\') {
-    append_text(text, sizeof text, "*");
-    append_text(text, sizeof text, default_ext);
-  } else if (last == '*' && (n == 1 || text[n - 2] == '\\' || text[n - 2] == ':')) {
-    append_text(text, sizeof text, default_ext);
-  }
-  DosPathParts parts;
-  if (!split_dos_path(text, &parts)) {
-    show_message(kPathTooLong);
-    return false;
-  }
-  // "." and ".." name directories: they are listed like a path that ends in '\'.
-  if (parts.name[0] == 0 && parts.ext[0] == 0) copy_text(parts.name, sizeof parts.name, "*");
-  if (parts.ext[0] == 0) copy_text(parts.ext, sizeof parts.ext, default_ext);
-  if (!merge_dos_path(out, parts)) {
-    show_message(kPathTooLong);
-    return false;
-  }
-  return true;
-}
-
-// Cuts the last directory from dir ("\SCANS\BOOK\" becomes "\SCANS\"). A directory with no
-// level left to climb stays as it is, with a beep.
-void climb_dir(char* dir) {
-  char cut[kDirChars + 1];
-  copy_text(cut, sizeof cut, dir);
-  size_t n = std::strlen(cut);
-  if (n > 0 && cut[n - 1] == '\\') cut[--n] = 0;
-  char* last = std::strrchr(cut, '\\');
-  if (last == nullptr) {
-    alarm(1);
-    return;
-  }
-  last[1] = 0;
-  copy_text(dir, kDirChars + 1, cut);
 }
 
 }  // namespace
@@ -217,12 +151,8 @@ int critical_error(uint16_t ax, uint16_t di) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Paths
+// The path field
 // ---------------------------------------------------------------------------------------------
-
-int16_t is_wild_card(const char* text) {
-  return std::strpbrk(text, "*?") != nullptr ? 1 : 0;
-}
 
 int is_file_letter(uint8_t* ch, uint16_t* key) {
   static constexpr char kAllowed[] = "*?ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.:-_~!@#$%^&\\";
@@ -230,78 +160,6 @@ int is_file_letter(uint8_t* ch, uint16_t* key) {
   if (*ch != 0 && std::strchr(kAllowed, *ch) != nullptr) return 1;
   buzz();
   return 0;
-}
-
-int16_t test_dir_match(const char* a, const char* b) {
-  DosPathParts pa, pb;
-  char da[kPathBytes], db[kPathBytes];
-  if (!split_dos_path(a, &pa) || !split_dos_path(b, &pb)) return 0;
-  if (!merge_dos_path(da, pa.drive, pa.dir, "", "") ||
-      !merge_dos_path(db, pb.drive, pb.dir, "", "")) {
-    return 0;
-  }
-  return std::strcmp(da, db) == 0 ? 1 : 0;
-}
-
-int16_t make_path(char* path, int16_t* saved_drive, char* saved_dir) {
-  DosPathParts parts;
-  if (!split_dos_path(path, &parts)) {
-    show_message(kPathTooLong);
-    return 0;
-  }
-  int16_t former_drive = static_cast<int16_t>(dos_get_drive());
-  if (parts.drive[0] == 0) {
-    parts.drive[0] = static_cast<char>('A' + former_drive);
-    parts.drive[1] = ':';
-    parts.drive[2] = 0;
-  }
-  parts.drive[0] = upper_letter(parts.drive[0]);
-  int16_t drive = static_cast<int16_t>(parts.drive[0] - 'A');
-
-  set_disk(drive);
-  if (dos_get_drive() != drive) {
-    show_message(kCantSetDisk);
-    set_disk(former_drive);
-    return 0;
-  }
-  char former_dir[kDirChars + 1];
-  if (!current_dir(former_dir)) {
-    show_message(kInvalidDir);
-    set_disk(former_drive);
-    return 0;
-  }
-  auto go_back = [&](const char* message) {
-    show_message(message);
-    ch_dir(former_dir);
-    set_disk(former_drive);
-    return static_cast<int16_t>(0);
-  };
-  if (parts.dir[0] != 0) {
-    char target[kDirChars + 1];
-    copy_text(target, sizeof target, parts.dir);
-    size_t n = std::strlen(target);
-    if (n > 1 && target[n - 1] == '\\') target[n - 1] = 0;
-    if (ch_dir(target) != 0) return go_back(kInvalidDir);
-  }
-  char full_dir[kDirChars + 1];
-  if (!current_dir(full_dir)) return go_back(kInvalidDir);
-  char merged[kPathBytes];
-  if (!merge_dos_path(merged, parts.drive, full_dir, parts.name, parts.ext)) {
-    return go_back(kPathTooLong);
-  }
-  std::memcpy(path, merged, std::strlen(merged) + 1);
-  if (saved_drive != nullptr) *saved_drive = former_drive;
-  if (saved_dir != nullptr) std::memcpy(saved_dir, former_dir, sizeof former_dir);
-  return 1;
-}
-
-int16_t make_full_path(char* path) {
-  int16_t saved_drive = 0;
-  char saved_dir[kDirChars + 1];
-  if (make_path(path, &saved_drive, saved_dir) == 0) return 0;
-  ch_dir(saved_dir);
-  set_disk(saved_drive);
-  return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,17 +49,6 @@ void process_sbar_click();
 void process_sbar_kbd_press(int16_t key);
 void show_dir_dialog_window();
 void hide_dir_dialog_window();
-// Makes path absolute: its drive (the current one when it names none) and directory become
-// current, and path receives the full directory. The drive current before and that drive's
-// former directory go to saved_drive and saved_dir (kDirChars + 1 bytes) when given. 1, or 0
-// after a message with nothing changed.
-int16_t make_path(char* path, int16_t* saved_drive, char* saved_dir);
-// make_path, then back to the drive and directory current before; 1, or 0 after a message.
-int16_t make_full_path(char* path);
-// 1 when both paths have the same drive and directory, else 0.
-int16_t test_dir_match(const char* a, const char* b);
-// 1 when text holds '*' or '?', else 0.
-int16_t is_wild_card(const char* text);
 // The path field's filter: makes a letter upper case and accepts the characters of a DOS
 // path; buzzes and refuses any other.
 int is_file_letter(uint8_t* ch, uint16_t* key);

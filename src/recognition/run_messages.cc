@@ -1,20 +1,23 @@
 #include "recognition/run_messages.h"
 
+#include "recognition/recogntc.h"
+#include "recognition/somepcx.h"
+
 const char* start_result_message(int16_t result) {
   switch (result) {
-    case 1:
+    case RUN_NO_MEMORY:
       return " Insufficient memory ";
-    case 2:
+    case RUN_READ_ERROR:
       return " Data reading error  ";
-    case 3:
+    case RUN_NO_TREE:
       return " File .TRR cant be open ";
-    case 4:
+    case RUN_NO_OUTPUT:
       return " ASCII file can't be open. ";
-    case 5:
+    case RUN_NOT_ONE_PLANE:
       return " Not comatible format ";
-    case 90:
+    case RUN_DONE:
       return " Successful recognition ";
-    case 91:
+    case RUN_STALLED:
       return " Recognition is completed ";
     default:
       return nullptr;
@@ -23,13 +26,13 @@ const char* start_result_message(int16_t result) {
 
 const char* load_result_message(int16_t result) {
   switch (result) {
-    case -1:
+    case PCX_CANT_OPEN:
       return " File can't be open ";
-    case -2:
+    case PCX_NO_MEMORY:
       return " Insufficient memory ";
-    case -3:
+    case PCX_BAD_FORMAT:
       return " Invalid PCX format ";
-    case -4:
+    case PCX_READ_ERROR:
       return " Data reading error  ";
     default:
       return nullptr;

@@ -72,9 +72,9 @@ Button check_cnbut = make_button(390, 163, AREA_CHECK_CANCEL, 13, " Cancel ");
 Button req_rebut = make_button(214, 163, AREA_RETRY, 11, "  Retry  ");
 Button req_abbut = make_button(374, 163, AREA_ABORT, 11, "  Abort  ");
 
-ScrollBar vsbar = make_bar(1, 3, 28);
-ScrollBar hsbar = make_bar(0, 3, 33);
-ScrollBar dirbar = make_bar(1, 10, 50);
+ScrollBar vsbar = make_bar(1, 3, AREA_VBAR_UP);
+ScrollBar hsbar = make_bar(0, 3, AREA_HBAR_LEFT);
+ScrollBar dirbar = make_bar(1, 10, AREA_DIRBAR_FIRST);
 
 char dir_lines[7][14] = {"             ", "             ", "             ", "             ",
                          "             ", "             ", "             "};

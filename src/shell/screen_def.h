@@ -27,6 +27,13 @@ inline constexpr int16_t AREA_DIR_OK = 40, AREA_DIR_CANCEL = 41;
 inline constexpr int16_t AREA_DIR_LINE_FIRST = 43, AREA_DIR_LINE_LAST = 49;
 inline constexpr int16_t AREA_CHECK_NEW = 9, AREA_CHECK_ADD = 10, AREA_CHECK_CANCEL = 11;
 inline constexpr int16_t AREA_RETRY = 56, AREA_ABORT = 57;
+// The five areas of each scroll bar, numbered on from its first (see make_bar): the arrow
+// back, the arrow on, the track before the thumb, the track after it, the thumb.
+inline constexpr int16_t AREA_VBAR_UP = 28, AREA_VBAR_DOWN = 29;
+inline constexpr int16_t AREA_VBAR_PAGE_UP = 30, AREA_VBAR_PAGE_DOWN = 31, AREA_VBAR_THUMB = 32;
+inline constexpr int16_t AREA_HBAR_LEFT = 33, AREA_HBAR_RIGHT = 34;
+inline constexpr int16_t AREA_HBAR_PAGE_LEFT = 35, AREA_HBAR_PAGE_RIGHT = 36, AREA_HBAR_THUMB = 37;
+inline constexpr int16_t AREA_DIRBAR_FIRST = 50;  // the file list's bar, areas 50 to 54
 
 // Menu styles.
 extern const MenuStyle dir_menu;

@@ -321,16 +321,16 @@ void view_start_exe() {
 void process_hbar_click() {
   if (!image_open() || Head.bytes_per_line <= static_cast<uint16_t>(my.graph_width_bytes)) return;
   switch (cur_area != nullptr ? cur_area->id : 0) {
-    case 33:
+    case AREA_HBAR_LEFT:
       MoveScrollBar(-(my.graph_width_bytes / 2), &hsbar);
       break;
-    case 34:
+    case AREA_HBAR_RIGHT:
       MoveScrollBar(my.graph_width_bytes / 2, &hsbar);
       break;
-    case 35:
+    case AREA_HBAR_PAGE_LEFT:
       MoveScrollBar(GetScrollBarMinus(&hsbar), &hsbar);
       break;
-    case 36:
+    case AREA_HBAR_PAGE_RIGHT:
       MoveScrollBar(GetScrollBarPlus(&hsbar), &hsbar);
       break;
     default:
@@ -342,16 +342,16 @@ void process_hbar_click() {
 void process_vbar_click() {
   if (!image_open() || Head.y_max < static_cast<uint16_t>(my.graph_height)) return;
   switch (cur_area != nullptr ? cur_area->id : 0) {
-    case 28:
+    case AREA_VBAR_UP:
       MoveScrollBar(-(my.graph_height / 2), &vsbar);
       break;
-    case 29:
+    case AREA_VBAR_DOWN:
       MoveScrollBar(my.graph_height / 2, &vsbar);
       break;
-    case 30:
+    case AREA_VBAR_PAGE_UP:
       MoveScrollBar(GetScrollBarMinus(&vsbar), &vsbar);
       break;
-    case 31: {
+    case AREA_VBAR_PAGE_DOWN: {
       // Only rows whose file offsets are known can be drawn: a jump further down the track
       // becomes a move of three quarters of the pane, which always lands on a known row.
       const int32_t first = vsbar.view_first, last = vsbar.view_last;
@@ -453,19 +453,19 @@ void make_view_exe() {
         } else if (my.mode != LAYOUT_ASCII) {
           switch (key_message) {
             case kCodeUp:
-              set_cur_area(28);
+              set_cur_area(AREA_VBAR_UP);
               process_vbar_click();
               break;
             case kCodeDown:
-              set_cur_area(29);
+              set_cur_area(AREA_VBAR_DOWN);
               process_vbar_click();
               break;
             case kCodeLeft:
-              set_cur_area(33);
+              set_cur_area(AREA_HBAR_LEFT);
               process_hbar_click();
               break;
             case kCodeRight:
-              set_cur_area(34);
+              set_cur_area(AREA_HBAR_RIGHT);
               process_hbar_click();
               break;
             default:
@@ -476,8 +476,8 @@ void make_view_exe() {
       case kMenuCancel: {
         const int16_t area = GetCurArea(3);
         if (!mouse.left_button) break;
-        if (area >= 28 && area <= 31) process_vbar_click();
-        if (area >= 33 && area <= 36) process_hbar_click();
+        if (area >= AREA_VBAR_UP && area <= AREA_VBAR_PAGE_DOWN) process_vbar_click();
+        if (area >= AREA_HBAR_LEFT && area <= AREA_HBAR_PAGE_RIGHT) process_hbar_click();
         break;
       }
       default:
@@ -506,9 +506,9 @@ const char* adress_result_message(int16_t result) {
 
 const char* viewer_result_message(int16_t result) {
   switch (result) {
-    case 7:
+    case VIEWER_NO_MEMORY:
       return " Insufficient memory ";
-    case 8:
+    case VIEWER_READ_ERROR:
       return " Data reading error  ";
     default:
       return nullptr;

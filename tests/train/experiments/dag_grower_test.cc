@@ -1,5 +1,5 @@
 // Growing decision graphs: nodes shared by several tests.
-#include "dag_grower.h"
+#include "experiments/dag_grower.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ train::Samples shared_split(const train::Catalogue& cat, size_t a, size_t b) {
     bool a_high, b_high;
     int count;
   };
-  const Group groups[] = {{0, false, false, 40}, {1, false, true, 10},
-                          {2, true, false, 40},  {1, true, true, 10}};
+  const Group groups[] = {
+      {0, false, false, 40}, {1, false, true, 10}, {2, true, false, 40}, {1, true, true, 10}};
   train::Samples s;
   for (const Group& g : groups) s.count += size_t(g.count);
   s.levels.assign(cat.candidates().size() * s.count, 50);

@@ -1,4 +1,4 @@
-#include "dag_grower.h"
+#include "experiments/dag_grower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,6 @@ class XLogX {
  private:
   std::vector<double> t_;
 };
-
 
 // The glyphs of a node times its entropy, in nats.
 double cost(const Hist& h, const XLogX& xl) {
@@ -64,8 +63,8 @@ struct Choice {
 // base_f, cost least together (bases null: empty). A node of many glyphs is measured on a
 // subsample, its bases scaled down with it.
 Choice best_split(const Samples& s, int classes, const std::vector<uint32_t>& idx,
-                  const Hist* base_t, const Hist* base_f, const GrowOptions& opt,
-                  const XLogX& xl, size_t candidates) {
+                  const Hist* base_t, const Hist* base_f, const GrowOptions& opt, const XLogX& xl,
+                  size_t candidates) {
   std::vector<uint32_t> sub = idx;
   if (sub.size() > opt.eval_samples) {
     std::mt19937 rng(uint32_t(sub.size()));
@@ -160,7 +159,9 @@ Hist histogram(const Samples& s, const std::vector<uint32_t>& idx, int classes) 
   return h;
 }
 
-int majority(const Hist& h) { return int(std::max_element(h.begin(), h.end()) - h.begin()); }
+int majority(const Hist& h) {
+  return int(std::max_element(h.begin(), h.end()) - h.begin());
+}
 
 struct Parent {
   size_t at = 0;  // index in the level
@@ -172,8 +173,7 @@ struct Parent {
   int ct = -1, cf = -1;  // the children it feeds
 };
 
-void split_members(const Samples& s, const std::vector<uint32_t>& members, Parent& p,
-                   int classes) {
+void split_members(const Samples& s, const std::vector<uint32_t>& members, Parent& p, int classes) {
   p.yes.clear();
   p.no.clear();
   for (uint32_t i : members)
@@ -362,8 +362,8 @@ GrownTree grow_graph(const Samples& samples, const Catalogue& cat, int class_cou
           cn[size_t(p.ct)] -= p.nt;
           cn[size_t(p.cf)] -= p.nf;
           const std::vector<uint32_t>& m = level[p.at].members;
-          const Choice c = best_split(samples, class_count, m, &ch[size_t(p.ct)],
-                                      &ch[size_t(p.cf)], opt, xl, candidates);
+          const Choice c = best_split(samples, class_count, m, &ch[size_t(p.ct)], &ch[size_t(p.cf)],
+                                      opt, xl, candidates);
           if (c.found && (c.candidate != p.candidate || c.threshold != p.threshold)) {
             Parent q = p;
             q.candidate = c.candidate;
@@ -444,7 +444,8 @@ GrownTree prune_graph(const GrownTree& graph, const Samples& train, const Sample
     std::fill(weight_of.begin(), weight_of.end(), 0);
     std::fill(right.begin(), right.end(), 0);
     std::fill(below_errors.begin(), below_errors.end(), 0);
-    for (const auto& [s, w] : {std::pair{&train, int64_t(1)}, std::pair{&held, int64_t(held_weight)}})
+    for (const auto& [s, w] :
+         {std::pair{&train, int64_t(1)}, std::pair{&held, int64_t(held_weight)}})
       for (size_t i = 0; i < s->count; ++i) {
         path.clear();
         int id = 0;

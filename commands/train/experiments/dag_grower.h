@@ -15,8 +15,8 @@
 namespace train {
 
 struct GraphOptions {
-  int width = 64;   // most nodes in a level
-  int passes = 2;   // passes that choose each level's tests and children again
+  int width = 64;  // most nodes in a level
+  int passes = 2;  // passes that choose each level's tests and children again
 };
 
 // Grows a graph with at most internal_budget tests over the samples. Its nodes come in

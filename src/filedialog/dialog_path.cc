@@ -1,0 +1,129 @@
+// The file dialog's paths where they meet DOS and the user.
+#include "filedialog/dialog_path.h"
+
+#include <cstring>
+
+#include "filedialog/dos_path.h"
+#include "filedialog/scandirs.h"
+#include "filedialog/scandirs_state.h"
+#include "platform/dos_dir.h"
+#include "shell/messages.h"
+
+namespace {
+
+// The current directory of the current drive from its root ("\" or "\SCANS"), into dir
+// (kDirChars + 1 bytes); false when DOS cannot tell it or it is too long.
+bool current_dir(char* dir) {
+  char reported[kPathBytes] = {};
+  if (dos_get_cur_dir(0, reported) != 0) return false;
+  char full[kDirChars + 1] = "\\";
+  if (!append_text(full, sizeof full, reported)) return false;
+  std::memcpy(dir, full, sizeof full);
+  return true;
+}
+
+}  // namespace
+
+bool complete_typed_path(const char* typed, const char* default_ext, char* out) {
+  char text[kPadLength + kExtChars + 3] = {};
+  if (!copy_text(text, sizeof text, typed)) {
+    show_message(kPathTooLong);
+    return false;
+  }
+  size_t n = std::strlen(text);
+  char last = text[n - 1];
+  if (last == ':' || last == '\\') {
+    append_text(text, sizeof text, "*");
+    append_text(text, sizeof text, default_ext);
+  } else if (last == '*' && (n == 1 || text[n - 2] == '\\' || text[n - 2] == ':')) {
+    append_text(text, sizeof text, default_ext);
+  }
+  DosPathParts parts;
+  if (!split_dos_path(text, &parts)) {
+    show_message(kPathTooLong);
+    return false;
+  }
+  // "." and ".." name directories: they are listed like a path that ends in '\'.
+  if (parts.name[0] == 0 && parts.ext[0] == 0) copy_text(parts.name, sizeof parts.name, "*");
+  if (parts.ext[0] == 0) copy_text(parts.ext, sizeof parts.ext, default_ext);
+  if (!merge_dos_path(out, parts)) {
+    show_message(kPathTooLong);
+    return false;
+  }
+  return true;
+}
+
+void climb_dir(char* dir) {
+  char cut[kDirChars + 1];
+  copy_text(cut, sizeof cut, dir);
+  size_t n = std::strlen(cut);
+  if (n > 0 && cut[n - 1] == '\\') cut[--n] = 0;
+  char* last = std::strrchr(cut, '\\');
+  if (last == nullptr) {
+    alarm(1);
+    return;
+  }
+  last[1] = 0;
+  copy_text(dir, kDirChars + 1, cut);
+}
+
+int16_t make_path(char* path, int16_t* saved_drive, char* saved_dir) {
+  DosPathParts parts;
+  if (!split_dos_path(path, &parts)) {
+    show_message(kPathTooLong);
+    return 0;
+  }
+  int16_t former_drive = static_cast<int16_t>(dos_get_drive());
+  if (parts.drive[0] == 0) {
+    parts.drive[0] = static_cast<char>('A' + former_drive);
+    parts.drive[1] = ':';
+    parts.drive[2] = 0;
+  }
+  parts.drive[0] = upper_letter(parts.drive[0]);
+  int16_t drive = static_cast<int16_t>(parts.drive[0] - 'A');
+
+  set_disk(drive);
+  if (dos_get_drive() != drive) {
+    show_message(kCantSetDisk);
+    set_disk(former_drive);
+    return 0;
+  }
+  char former_dir[kDirChars + 1];
+  if (!current_dir(former_dir)) {
+    show_message(kInvalidDir);
+    set_disk(former_drive);
+    return 0;
+  }
+  auto go_back = [&](const char* message) {
+    show_message(message);
+    ch_dir(former_dir);
+    set_disk(former_drive);
+    return static_cast<int16_t>(0);
+  };
+  if (parts.dir[0] != 0) {
+    char target[kDirChars + 1];
+    copy_text(target, sizeof target, parts.dir);
+    size_t n = std::strlen(target);
+    if (n > 1 && target[n - 1] == '\\') target[n - 1] = 0;
+    if (ch_dir(target) != 0) return go_back(kInvalidDir);
+  }
+  char full_dir[kDirChars + 1];
+  if (!current_dir(full_dir)) return go_back(kInvalidDir);
+  char merged[kPathBytes];
+  if (!merge_dos_path(merged, parts.drive, full_dir, parts.name, parts.ext)) {
+    return go_back(kPathTooLong);
+  }
+  std::memcpy(path, merged, std::strlen(merged) + 1);
+  if (saved_drive != nullptr) *saved_drive = former_drive;
+  if (saved_dir != nullptr) std::memcpy(saved_dir, former_dir, sizeof former_dir);
+  return 1;
+}
+
+int16_t make_full_path(char* path) {
+  int16_t saved_drive = 0;
+  char saved_dir[kDirChars + 1];
+  if (make_path(path, &saved_drive, saved_dir) == 0) return 0;
+  ch_dir(saved_dir);
+  set_disk(saved_drive);
+  return 1;
+}
