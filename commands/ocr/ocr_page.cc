@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "classify/tree.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "recognition/recogntc.h"
@@ -52,8 +53,8 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
     // The program's viewer holds no more rows; neither does the batch command.
     dos_close(Head.handle);
     Head.handle = -1;
-    outcome.code = 2;
-    outcome.message = adress_result_message(2);
+    outcome.code = ADRESS_TOO_MANY_ROWS;
+    outcome.message = adress_result_message(ADRESS_TOO_MANY_ROWS);
   } else {
     RunRequest request;
     request.language = language == 1 ? TextLanguage::English : TextLanguage::Russian;
@@ -62,7 +63,7 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
     dos_close(Head.handle);
     Head.handle = -1;
     outcome.code = run.code;
-    outcome.tree_failed = run.code != RUN_DONE && run.tree != 0;
+    outcome.tree_failed = run.code != RUN_DONE && run.tree != TREE_LOADED;
     if (run.code == RUN_DONE && run.write_failed) {
       outcome.message = OUTPUT_WRITE_MESSAGE;
     } else if (run.code == RUN_DONE) {

@@ -57,10 +57,10 @@ int16_t init_adress_array(int16_t rows) {
   // The row count is Ymax, an unsigned word: compare it unsigned so that a count above
   // 32767 is refused rather than taken as negative.
   const auto count = static_cast<uint16_t>(rows);
-  if (count > static_cast<uint16_t>(MAX_PAGE_ROWS)) return 2;
+  if (count > static_cast<uint16_t>(MAX_PAGE_ROWS)) return ADRESS_TOO_MANY_ROWS;
   delete_adress_array();
   cur_adress = new (std::nothrow) uint32_t[count + 1u];
-  if (cur_adress == nullptr) return 1;
+  if (cur_adress == nullptr) return ADRESS_NO_MEMORY;
   // The last entry too: last_know_adress(row count) looks at it before the last row is
   // decoded.
   std::fill(cur_adress, cur_adress + count + 1u, 0u);

@@ -33,6 +33,10 @@ extern uint32_t viewer_rows_decoded;
 // Largest row count a page may have.
 inline constexpr int16_t MAX_PAGE_ROWS = 8000;
 
+// Failures of init_adress_array.
+inline constexpr int16_t ADRESS_NO_MEMORY = 1;
+inline constexpr int16_t ADRESS_TOO_MANY_ROWS = 2;
+
 // Results of Viewer besides 0.
 inline constexpr int16_t VIEWER_NO_MEMORY = 7;
 inline constexpr int16_t VIEWER_READ_ERROR = 8;

@@ -495,9 +495,9 @@ void make_view_exe() {
 
 const char* adress_result_message(int16_t result) {
   switch (result) {
-    case 1:
+    case ADRESS_NO_MEMORY:
       return " Insufficient memory ";
-    case 2:
+    case ADRESS_TOO_MANY_ROWS:
       return " File is very large ";
     default:
       return nullptr;
