@@ -164,11 +164,6 @@ void headless_key(uint16_t word) {
   HeadlessHost::instance().input_arrived();
 }
 
-void headless_type(const char* text) {
-  for (const char* p = text; *p; ++p)
-    if (uint16_t word = key_word_for_char(static_cast<uint8_t>(*p))) headless_key(word);
-}
-
 void headless_move(int x, int y) {
   host_mouse_moved(x, y);
   HeadlessHost::instance().input_arrived();
@@ -177,12 +172,6 @@ void headless_move(int x, int y) {
 void headless_button(int button, bool down) {
   host_mouse_button(button, down);
   HeadlessHost::instance().input_arrived();
-}
-
-void headless_click(int x, int y, int button) {
-  headless_move(x, y);
-  headless_button(button, true);
-  headless_button(button, false);
 }
 
 bool headless_snapshot(const char* path) {
