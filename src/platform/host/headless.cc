@@ -12,6 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/host/png_io.h"
 #include "platform/keyboard.h"
+#include "platform/pc.h"
 
 namespace {
 
