@@ -5,6 +5,7 @@
 #include "platform/bios.h"
 #include "platform/cp866.h"
 #include "platform/host/headless.h"
+#include "platform/keys.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "platform/host/png_io.h"
 #include "platform/host/sdl_keys.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -222,8 +223,8 @@ void SdlHost::update_shift_flags() {
   if (mod & KMOD_LSHIFT) flags |= kShiftLeft;
   if (mod & KMOD_CTRL) flags |= kShiftCtrl;
   if (mod & KMOD_ALT) flags |= kShiftAlt;
-  if (mod & KMOD_NUM) flags |= 0x20;
-  if (mod & KMOD_CAPS) flags |= 0x40;
+  if (mod & KMOD_NUM) flags |= kShiftNumLock;
+  if (mod & KMOD_CAPS) flags |= kShiftCapsLock;
   kbd_set_shift_flags(flags);
 }
 
