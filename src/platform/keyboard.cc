@@ -1,4 +1,5 @@
-// The key queue and the BIOS keyboard and DOS console calls over it.
+// The key queue, the keys the host delivers into it, and the BIOS keyboard and DOS console
+// calls over it.
 #include "platform/keyboard.h"
 
 #include "platform/bios.h"
@@ -48,7 +49,11 @@ int kbd_pending() {
   return kbd.count;
 }
 
-void kbd_set_shift_flags(uint8_t flags) {
+void host_key_pressed(uint16_t word) {
+  kbd_push(word);
+}
+
+void host_shift_flags(uint8_t flags) {
   kbd.shift_flags = flags;
 }
 

@@ -1,5 +1,5 @@
-// The key queue behind the BIOS keyboard and the DOS console (bios.h); key words and their
-// names are in keys.h.
+// The key queue behind the BIOS keyboard and the DOS console (bios.h). The host fills it
+// through host_key_pressed (host/host.h); key words and their names are in keys.h.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +16,3 @@ bool kbd_push(uint16_t word);
 void kbd_reset();
 // Number of keys waiting.
 int kbd_pending();
-// The shift flags that bioskey(2) reports; the host keeps them current.
-void kbd_set_shift_flags(uint8_t flags);

@@ -11,7 +11,6 @@
 #include "platform/host/headless_host.h"
 #include "platform/host/host.h"
 #include "platform/host/png_io.h"
-#include "platform/keyboard.h"
 #include "platform/pc.h"
 
 namespace {
@@ -48,7 +47,7 @@ bool HeadlessHost::take_step() {
     const ScriptStep& step = steps_[next_++];
     switch (step.kind) {
       case ScriptStep::kKey:
-        kbd_push(static_cast<uint16_t>(step.a));
+        host_key_pressed(static_cast<uint16_t>(step.a));
         return true;
       case ScriptStep::kMove:
         host_mouse_moved(step.a, step.b);
@@ -161,7 +160,7 @@ void headless_stop() {
 }
 
 void headless_key(uint16_t word) {
-  kbd_push(word);
+  host_key_pressed(word);
   HeadlessHost::instance().input_arrived();
 }
 

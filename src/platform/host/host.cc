@@ -2,7 +2,6 @@
 #include "platform/host/host.h"
 
 #include "platform/host/headless_host.h"
-#include "platform/keyboard.h"
 
 namespace {
 
@@ -16,8 +15,4 @@ Host& pc_host() {
 
 void pc_set_host(Host* host) {
   installed_host = host;
-}
-
-void host_key_pressed(uint16_t word) {
-  kbd_push(word);
 }
