@@ -8,8 +8,8 @@
 
 // Key words: the BIOS scan code of the key in the high byte, the character it types in the
 // low byte. Extended keys (arrows, function keys, most keys under Ctrl or Alt) type no
-// character and carry 0. Letters, digits and signs take their words from key_word_for_char;
-// the keys named here are the others.
+// character and carry 0. The enum names the keys that type no printable character, and
+// Space; the others take their words from key_word_for_char.
 enum KeyWord : uint16_t {
   // Without a modifier (or with Shift where Shift changes nothing).
   kKeyEsc = 0x011B,
