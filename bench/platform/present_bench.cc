@@ -12,6 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/host/sdl_host.h"
 #include "platform/mouse_driver.h"
+#include "platform/pc.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "mouse/msmouse.h"
 #include "platform/bios.h"
 #include "platform/dos_dir.h"
+#include "platform/keys.h"
 #include "shell/messages.h"
 #include "shell/screen_def.h"
 #include "toolkit/mwindows.h"
@@ -27,13 +28,6 @@ constexpr int16_t kFieldCursorDy = 13;
 
 // What the keyboard works on: the list (and, through Tab, the path field) or a button.
 constexpr int16_t kFocusList = 0, kFocusOk = 1, kFocusCancel = 2;
-
-constexpr int kCodeTab = kKeyTab & 0xFF;
-constexpr int kCodeEnter = kKeyEnter & 0xFF;
-constexpr int16_t kScanUp = kKeyUp >> 8;
-constexpr int16_t kScanDown = kKeyDown >> 8;
-constexpr int16_t kScanPgUp = kKeyPgUp >> 8;
-constexpr int16_t kScanPgDn = kKeyPgDn >> 8;
 
 constexpr char kParentEntry[] = "..\\";
 
@@ -351,9 +345,9 @@ void process_sbar_click() {
 
 void process_sbar_kbd_press(int16_t key) {
   if (dir_next_entry <= kDirLines) return;
-  if (key == kScanUp) {
+  if (key == key_scan(kKeyUp)) {
     MoveScrollBar(-1, &dirbar);
-  } else if (key == kScanDown) {
+  } else if (key == key_scan(kKeyDown)) {
     MoveScrollBar(1, &dirbar);
   }
   take_over_view();
@@ -421,7 +415,7 @@ int16_t read_file_name(char* path, const char* default_ext) {
       int code = getch();
       bool extended = code == 0;
       if (extended) code = getch();
-      if (!extended && code == kCodeTab) {
+      if (!extended && code == key_char(kKeyTab)) {
         if (focus == kFocusList) {
           UnSelectButtom(&dir_cnbut);
           SelectButtom(&dir_okbut);
@@ -434,19 +428,19 @@ int16_t read_file_name(char* path, const char* default_ext) {
           focus = kFocusList;
           click(AREA_PATH_FIELD);
         }
-      } else if (!extended && code == kCodeEnter) {
+      } else if (!extended && code == key_char(kKeyEnter)) {
         click(focus == kFocusList ? line : focus == kFocusOk ? AREA_DIR_OK : AREA_DIR_CANCEL);
       } else if (extended && focus == kFocusList) {
-        if (code == kScanUp || code == kScanDown) {
-          int16_t next = static_cast<int16_t>(code == kScanUp ? line - 1 : line + 1);
+        if (code == key_scan(kKeyUp) || code == key_scan(kKeyDown)) {
+          int16_t next = static_cast<int16_t>(code == key_scan(kKeyUp) ? line - 1 : line + 1);
           if (is_list_line(next)) {
             click(next);
           } else {
             process_sbar_kbd_press(static_cast<int16_t>(code));
           }
-        } else if (code == kScanPgUp) {
+        } else if (code == key_scan(kKeyPgUp)) {
           click(dirbar.id_minus);
-        } else if (code == kScanPgDn) {
+        } else if (code == key_scan(kKeyPgDn)) {
           click(dirbar.id_plus);
         }
       }

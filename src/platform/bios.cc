@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/host/host.h"
+#include "platform/pc.h"
 
 namespace {
 

@@ -4,29 +4,11 @@
 
 #include <cstdint>
 
-// Key words: scan code << 8 | character. Extended keys carry character 0.
-inline constexpr uint16_t kKeyEsc = 0x011B;
-inline constexpr uint16_t kKeyEnter = 0x1C0D;
-inline constexpr uint16_t kKeyTab = 0x0F09;
-inline constexpr uint16_t kKeyShiftTab = 0x0F00;
-inline constexpr uint16_t kKeyBackspace = 0x0E08;
-inline constexpr uint16_t kKeySpace = 0x3920;
-inline constexpr uint16_t kKeyIns = 0x5200;
-inline constexpr uint16_t kKeyDel = 0x5300;
-inline constexpr uint16_t kKeyHome = 0x4700;
-inline constexpr uint16_t kKeyEnd = 0x4F00;
-inline constexpr uint16_t kKeyPgUp = 0x4900;
-inline constexpr uint16_t kKeyPgDn = 0x5100;
-inline constexpr uint16_t kKeyUp = 0x4800;
-inline constexpr uint16_t kKeyDown = 0x5000;
-inline constexpr uint16_t kKeyLeft = 0x4B00;
-inline constexpr uint16_t kKeyRight = 0x4D00;
-inline constexpr uint16_t kKeyF1 = 0x3B00;  // F1..F10 are 0x3B00..0x4400
-inline constexpr uint16_t kKeyF10 = 0x4400;
+#include "platform/keys.h"
 
-// BIOS keyboard (int 16h). cmd 1: the waiting key word (scan code << 8 | character) without
-// removing it, 0 when none; cmd 0: removes and returns the next key word, waiting for one;
-// cmd 2: shift flags. Esc is 0x011B, Enter 0x1C0D, Tab 0x0F09, Backspace 0x0E08.
+// BIOS keyboard (int 16h). cmd 1: the waiting key word (scan code << 8 | character, named in
+// keys.h) without removing it, 0 when none; cmd 0: removes and returns the next key word,
+// waiting for one; cmd 2: the shift flags (kShift* in keys.h).
 int bioskey(int cmd);
 
 // DOS console input from the same key queue: kbhit() is non-zero when a key waits; getch()

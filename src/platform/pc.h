@@ -1,7 +1,20 @@
-// Start and end of the emulated PC. The PC's main() takes the host options (--headless
+// The emulated PC as a whole: the reset of its devices, how the end of the program leaves the
+// PC, and the PC's start from its main(). The PC's main() takes the host options (--headless
 // SCRIPT, --snapshot FILE, --scale N, ...), starts the host and calls program_main(), which
 // each program built on the PC defines; the program itself keeps no command line.
 #pragma once
+
+// Resets every device to its state at power-on: adapter, key queue, mouse driver, equipment
+// word, drives.
+void pc_reset_devices();
+
+// How dos_exit leaves: false (a PC started from its main()) ends the process; true (a PC run
+// in-process by tests or tools) throws PcExit to the caller of the program.
+struct PcExit {
+  int status;
+};
+void pc_set_exit_throws(bool throws);
+bool pc_exit_throws();
 
 // Defined by the program running on the emulated PC; its result is the exit status.
 int program_main();

@@ -9,15 +9,10 @@
 #include "mouse/msmouse.h"
 #include "platform/bios.h"
 #include "platform/dos_file.h"
+#include "platform/keys.h"
 #include "shell/screen_def.h"
 
 namespace {
-
-// Console key codes the boxes act on; only the code is compared, so the letters K and M
-// move the choice as the arrows do.
-constexpr int kCodeEnter = 13;
-constexpr int kCodeLeft = 75;
-constexpr int kCodeRight = 77;
 
 constexpr int16_t kBoxTextY = 150;     // message box
 constexpr int16_t kButtonTextY = 139;  // boxes with buttons
@@ -37,7 +32,8 @@ void draw_box_text(const char* text, int16_t y) {
   ShowMouseCursor();
 }
 
-// One console key: a plain key's code, or an extended key's scan code.
+// One console key: a plain key's character, or an extended key's scan code (console_code).
+// Only the code is compared, so the letters K and M move the choice as the arrows do.
 int read_key() {
   int code = getch();
   if (code == 0) code = getch();
@@ -61,13 +57,13 @@ int choose_button(Button* const* row, int count, int8_t level, int start) {
     if (kbhit()) {
       const int code = read_key();
       const int k = index_of(choice);
-      if (code == kCodeEnter) {
+      if (code == console_code(kKeyEnter)) {
         enter = true;
-      } else if (code == kCodeLeft && k > 0) {
+      } else if (code == console_code(kKeyLeft) && k > 0) {
         UnSelectButtom(row[k]);
         SelectButtom(row[k - 1]);
         choice = row[k - 1]->area_id;
-      } else if (code == kCodeRight && k >= 0 && k < count - 1) {
+      } else if (code == console_code(kKeyRight) && k >= 0 && k < count - 1) {
         UnSelectButtom(row[k]);
         SelectButtom(row[k + 1]);
         choice = row[k + 1]->area_id;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/bios.h"
+#include "platform/keys.h"
 #include "toolkit/mwindows.h"
 #include "toolkit/toolkit_deps.h"
 
@@ -114,17 +115,6 @@ void PutTextCursor(int16_t x, int16_t y, int8_t erase, int8_t draw) {
 
 namespace {
 
-// Scan codes of the editing keys.
-constexpr uint8_t kScanEsc = kKeyEsc >> 8;
-constexpr uint8_t kScanEnter = kKeyEnter >> 8;
-constexpr uint8_t kScanLeft = kKeyLeft >> 8;
-constexpr uint8_t kScanRight = kKeyRight >> 8;
-constexpr uint8_t kScanHome = kKeyHome >> 8;
-constexpr uint8_t kScanEnd = kKeyEnd >> 8;
-constexpr uint8_t kScanIns = kKeyIns >> 8;
-constexpr uint8_t kScanDel = kKeyDel >> 8;
-constexpr uint8_t kScanBackspace = kKeyBackspace >> 8;
-
 // The text being edited: at most kPadLength characters and a NUL.
 struct EditText {
   char t[kPadLength + 1];
@@ -163,15 +153,15 @@ int16_t ReadText(char* buffer, int16_t max_length, int16_t position, int16_t cur
     PutTextCursor(static_cast<int16_t>(x + 8 * c), static_cast<int16_t>(y + cursor_dy), bg, fg);
     uint16_t k = KbdKeyRead();
     int n = text.length();
-    switch (k & 0xFF) {
-      case kScanEsc:
+    switch (k & 0xFF) {  // the scan code: KbdKeyRead swaps the bytes of the key word
+      case key_scan(kKeyEsc):
         result = 0;
         break;
-      case kScanEnter:
+      case key_scan(kKeyEnter):
         std::memcpy(buffer, text.t, static_cast<size_t>(n) + 1);
         result = 1;
         break;
-      case kScanLeft:
+      case key_scan(kKeyLeft):
         if (c > 0) {
           --c;
         } else if (v > 0) {
@@ -179,7 +169,7 @@ int16_t ReadText(char* buffer, int16_t max_length, int16_t position, int16_t cur
           redraw = true;
         }
         break;
-      case kScanRight:
+      case key_scan(kKeyRight):
         if (text.t[v + c] != 0) {
           if (c < w - 1) {
             ++c;
@@ -189,14 +179,14 @@ int16_t ReadText(char* buffer, int16_t max_length, int16_t position, int16_t cur
           }
         }
         break;
-      case kScanHome:
+      case key_scan(kKeyHome):
         c = 0;
         if (v > 0) {
           v = 0;
           redraw = true;
         }
         break;
-      case kScanEnd:
+      case key_scan(kKeyEnd):
         // A text as wide as the field but not full scrolls too, so that the cursor after
         // its last character stays inside the field.
         if (n > w || (n == w && n < max_length)) {
@@ -208,16 +198,16 @@ int16_t ReadText(char* buffer, int16_t max_length, int16_t position, int16_t cur
         }
         redraw = true;
         break;
-      case kScanIns:
+      case key_scan(kKeyIns):
         insert_mode = !insert_mode;
         break;
-      case kScanDel:
+      case key_scan(kKeyDel):
         if (text.t[v + c] != 0) {
           text.remove(v + c);
           redraw = true;
         }
         break;
-      case kScanBackspace:
+      case key_scan(kKeyBackspace):
         if ((v > 0 && c > 1) || (v == 0 && c > 0)) {
           --c;
           text.remove(v + c);

@@ -4,22 +4,14 @@
 #include <cstring>
 
 #include "platform/bios.h"
+#include "platform/keys.h"
 #include "toolkit/mwindows.h"
 #include "toolkit/toolkit_deps.h"
 
 namespace {
 
-// Console key codes the selection loops act on: a plain key's character, an extended key's
-// scan code.
-constexpr int kCodeTab = kKeyTab & 0xFF;
-constexpr int kCodeEnter = kKeyEnter & 0xFF;
-constexpr int kCodeEsc = kKeyEsc & 0xFF;
-constexpr int kCodeUp = kKeyUp >> 8;
-constexpr int kCodeDown = kKeyDown >> 8;
-constexpr int kCodeLeft = kKeyLeft >> 8;
-constexpr int kCodeRight = kKeyRight >> 8;
-
-// Reads one console key; an extended key arrives as 0 and then its scan code, which is kept.
+// Reads one console key (console_code); an extended key arrives as 0 and then its scan code,
+// which is kept.
 int16_t read_key_code() {
   int code = getch();
   if (code == 0) code = getch();
@@ -161,19 +153,19 @@ int16_t SelectMenu(int16_t id, AreaHighlight* highlight, int16_t mouse_only) {
     wait_bbutton_release();
     if (!mouse_only && kbhit()) {
       switch (read_key_code()) {
-        case kCodeTab:
+        case console_code(kKeyTab):
           result = kMenuTab;
           break;
-        case kCodeEnter:
+        case console_code(kKeyEnter):
           result = highlight->area->id;
           break;
-        case kCodeEsc:
+        case console_code(kKeyEsc):
           result = kMenuCancel;
           break;
-        case kCodeUp:
+        case console_code(kKeyUp):
           if (i > 0) highlight_item(w->item_id[--i], highlight);
           break;
-        case kCodeDown:
+        case console_code(kKeyDown):
           if (i < count - 1) highlight_item(w->item_id[++i], highlight);
           break;
         default:
@@ -260,19 +252,19 @@ int16_t SelectBarAll(MenuBar* bar, AreaHighlight* highlight, int16_t pass_keys) 
       int16_t code = read_key_code();
       if (pass_keys) return kBarKey;
       switch (code) {
-        case kCodeTab:
+        case console_code(kKeyTab):
           result = kBarTab;
           break;
-        case kCodeEnter:
+        case console_code(kKeyEnter):
           if (highlight->active) result = highlight->area->id;
           break;
-        case kCodeEsc:
+        case console_code(kKeyEsc):
           result = kMenuCancel;
           break;
-        case kCodeLeft:
+        case console_code(kKeyLeft):
           if (i > 0) highlight_item(bar->item_id[--i], highlight);
           break;
-        case kCodeRight:
+        case console_code(kKeyRight):
           if (i < count - 1) highlight_item(bar->item_id[++i], highlight);
           break;
         default:

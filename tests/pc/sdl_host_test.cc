@@ -15,6 +15,7 @@
 #include "platform/host/sdl_keys.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/pc.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/dos_dir.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
-#include "platform/host/host.h"
 #include "platform/host_fs.h"
+#include "platform/pc.h"
 
 namespace fs = std::filesystem;
 

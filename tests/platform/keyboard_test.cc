@@ -5,6 +5,8 @@
 #include "platform/bios.h"
 #include "platform/cp866.h"
 #include "platform/host/headless.h"
+#include "platform/host/host.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST(BiosKeyboard, PeekLeavesTheKeyReadTakesItInOrder) {
 
 TEST(BiosKeyboard, ShiftFlagsComeFromTheHost) {
   headless_start();
-  kbd_set_shift_flags(kShiftAlt | kShiftLeft);
+  host_shift_flags(kShiftAlt | kShiftLeft);
   EXPECT_EQ(bioskey(2), kShiftAlt | kShiftLeft);
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/ega.h"
 #include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "run_fixture.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST(RecognitionRun, EscBetweenBandsStopsAndOtherKeysAreSwallowed) {
   {
     RunFixture run;
     RunOptions options;
-    options.keys = {0x011B};
+    options.keys = {kKeyEsc};
     RunResult r = run.run(page, options);
     EXPECT_EQ(r.code, RUN_DONE);
     EXPECT_EQ(r.text, "") << "the rows of the first fill are not recognised";

@@ -5,6 +5,7 @@
 #include "platform/bios.h"
 #include "platform/ega.h"
 #include "platform/host/headless.h"
+#include "platform/keys.h"
 #include "toolkit/mwindows.h"
 #include "toolkit_test_support.h"
 
@@ -172,7 +173,7 @@ TEST_F(MenuTest, AMenuOrBarWithoutItemsEndsTheProgramInTextMode) {
 TEST_F(MenuTest, MouseOnlyMenuLeavesKeysWaiting) {
   define("key Esc\nclick 60 65\nclick 60 65");
   EXPECT_EQ(select_menu(1), 16);
-  EXPECT_EQ(bioskey(1), 0x011B);
+  EXPECT_EQ(bioskey(1), kKeyEsc);
 }
 
 TEST_F(MenuTest, BarChosenByKeyboard) {

@@ -8,7 +8,7 @@
 #include "platform/bios.h"
 #include "platform/ega.h"
 #include "platform/host/headless.h"
-#include "platform/host/host.h"
+#include "platform/pc.h"
 #include "toolkit/mwindows.h"
 #include "toolkit_test_support.h"
 

@@ -11,7 +11,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/host/host.h"
 #include "platform/host/png_io.h"
-#include "platform/keyboard.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ bool HeadlessHost::take_step() {
     const ScriptStep& step = steps_[next_++];
     switch (step.kind) {
       case ScriptStep::kKey:
-        kbd_push(static_cast<uint16_t>(step.a));
+        host_key_pressed(static_cast<uint16_t>(step.a));
         return true;
       case ScriptStep::kMove:
         host_mouse_moved(step.a, step.b);
@@ -160,13 +160,8 @@ void headless_stop() {
 }
 
 void headless_key(uint16_t word) {
-  kbd_push(word);
+  host_key_pressed(word);
   HeadlessHost::instance().input_arrived();
-}
-
-void headless_type(const char* text) {
-  for (const char* p = text; *p; ++p)
-    if (uint16_t word = key_word_for_char(static_cast<uint8_t>(*p))) headless_key(word);
 }
 
 void headless_move(int x, int y) {
@@ -177,12 +172,6 @@ void headless_move(int x, int y) {
 void headless_button(int button, bool down) {
   host_mouse_button(button, down);
   HeadlessHost::instance().input_arrived();
-}
-
-void headless_click(int x, int y, int button) {
-  headless_move(x, y);
-  headless_button(button, true);
-  headless_button(button, false);
 }
 
 bool headless_snapshot(const char* path) {

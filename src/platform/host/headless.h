@@ -40,10 +40,8 @@ void headless_keep_polling(bool on);
 
 // Direct input, delivered at once (before any remaining script step).
 void headless_key(uint16_t word);
-void headless_type(const char* cp866_text);  // one key per character
 void headless_move(int x, int y);
-void headless_button(int button, bool down);        // 0 left, 1 right
-void headless_click(int x, int y, int button = 0);  // move, press, release at once
+void headless_button(int button, bool down);  // 0 left, 1 right
 
 // Saves the composited screen (cursor included) as PNG; false with a message on stderr.
 bool headless_snapshot(const char* path);

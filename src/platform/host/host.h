@@ -1,7 +1,7 @@
 // The seam between the emulated PC's devices and the host that shows them. Devices call the
 // current Host when the program waits (idle, retrace), beeps or ends; hosts feed input into
 // the devices through the notifications below and read finished frames from frame.h.
-// Devices never see the host's libraries.
+// Devices never see the host's libraries; the device reset and the exit switch are in pc.h.
 #pragma once
 
 #include <cstdint>
@@ -35,20 +35,15 @@ Host& pc_host();
 // Installs a host (nullptr: back to the headless host).
 void pc_set_host(Host* host);
 
-// How dos_exit leaves: false (a PC started from its main()) ends the process; true (a PC run
-// in-process by tests or tools) throws PcExit to the caller of the program.
-struct PcExit {
-  int status;
-};
-void pc_set_exit_throws(bool throws);
-bool pc_exit_throws();
-
-// Resets every device to its state at power-on: adapter, key queue, mouse driver, speaker,
-// equipment word.
-void pc_reset_devices();
-
-// Input from the host. Positions are screen pixels (0..639, 0..349); the mouse driver clamps
-// them to its limits and counts the motion in mickeys. Buttons: 0 left, 1 right, 2 middle.
+// Input from the host: the one door through which host events reach the devices. A host
+// calls these, never the key queue or the mouse driver's state behind them; the keyboard
+// (keyboard.cc) and the mouse driver (mouse_driver.cc) answer them.
+//
+// A key press, as its key word (keys.h); dropped when the key queue is full.
 void host_key_pressed(uint16_t word);
+// The shift flags (kShift* in keys.h) that bioskey(2) reports from now on.
+void host_shift_flags(uint8_t flags);
+// Positions are screen pixels (0..639, 0..349); the mouse driver clamps them to its limits
+// and counts the motion in mickeys. Buttons: 0 left, 1 right, 2 middle.
 void host_mouse_moved(int x, int y);
 void host_mouse_button(int button, bool down);

@@ -5,7 +5,7 @@
 
 #include "platform/cp866.h"
 #include "platform/ega.h"
-#include "platform/keyboard.h"
+#include "platform/keys.h"
 
 namespace {
 

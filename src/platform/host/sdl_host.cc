@@ -18,7 +18,7 @@
 #include "platform/host/host.h"
 #include "platform/host/png_io.h"
 #include "platform/host/sdl_keys.h"
-#include "platform/keyboard.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -222,18 +222,19 @@ void SdlHost::update_shift_flags() {
   if (mod & KMOD_LSHIFT) flags |= kShiftLeft;
   if (mod & KMOD_CTRL) flags |= kShiftCtrl;
   if (mod & KMOD_ALT) flags |= kShiftAlt;
-  if (mod & KMOD_NUM) flags |= 0x20;
-  if (mod & KMOD_CAPS) flags |= 0x40;
-  kbd_set_shift_flags(flags);
+  if (mod & KMOD_NUM) flags |= kShiftNumLock;
+  if (mod & KMOD_CAPS) flags |= kShiftCapsLock;
+  host_shift_flags(flags);
 }
 
 void SdlHost::key_down(const SDL_KeyboardEvent& k) {
-  if (uint16_t word = sdl_key_word(k.keysym.sym, k.keysym.scancode, k.keysym.mod)) kbd_push(word);
+  if (uint16_t word = sdl_key_word(k.keysym.sym, k.keysym.scancode, k.keysym.mod))
+    host_key_pressed(word);
 }
 
 void SdlHost::text_input(const char* utf8) {
   if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return;  // handled as a key
-  for (uint16_t word : sdl_text_key_words(utf8)) kbd_push(word);
+  for (uint16_t word : sdl_text_key_words(utf8)) host_key_pressed(word);
 }
 
 bool SdlHost::handle(const SDL_Event& e) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "platform/keyboard.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -14,14 +14,21 @@ struct SpecialKey {
   uint16_t plain, shift, ctrl, alt;
 };
 constexpr SpecialKey kSpecialKeys[] = {
-    {SDLK_ESCAPE, 0x011B, 0x011B, 0x011B, 0x0100},    {SDLK_RETURN, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {SDLK_KP_ENTER, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},  {SDLK_TAB, 0x0F09, 0x0F00, 0x9400, 0xA500},
-    {SDLK_BACKSPACE, 0x0E08, 0x0E08, 0x0E7F, 0x0E00}, {SDLK_INSERT, 0x5200, 0x5200, 0x9200, 0xA200},
-    {SDLK_DELETE, 0x5300, 0x5300, 0x9300, 0xA300},    {SDLK_HOME, 0x4700, 0x4700, 0x7700, 0x9700},
-    {SDLK_END, 0x4F00, 0x4F00, 0x7500, 0x9F00},       {SDLK_PAGEUP, 0x4900, 0x4900, 0x8400, 0x9900},
-    {SDLK_PAGEDOWN, 0x5100, 0x5100, 0x7600, 0xA100},  {SDLK_UP, 0x4800, 0x4800, 0x8D00, 0x9800},
-    {SDLK_DOWN, 0x5000, 0x5000, 0x9100, 0xA000},      {SDLK_LEFT, 0x4B00, 0x4B00, 0x7300, 0x9B00},
-    {SDLK_RIGHT, 0x4D00, 0x4D00, 0x7400, 0x9D00},
+    {SDLK_ESCAPE, kKeyEsc, kKeyEsc, kKeyEsc, kKeyAltEsc},
+    {SDLK_RETURN, kKeyEnter, kKeyEnter, kKeyCtrlEnter, kKeyAltEnter},
+    {SDLK_KP_ENTER, kKeyEnter, kKeyEnter, kKeyCtrlEnter, kKeyAltEnter},
+    {SDLK_TAB, kKeyTab, kKeyShiftTab, kKeyCtrlTab, kKeyAltTab},
+    {SDLK_BACKSPACE, kKeyBackspace, kKeyBackspace, kKeyCtrlBackspace, kKeyAltBackspace},
+    {SDLK_INSERT, kKeyIns, kKeyIns, kKeyCtrlIns, kKeyAltIns},
+    {SDLK_DELETE, kKeyDel, kKeyDel, kKeyCtrlDel, kKeyAltDel},
+    {SDLK_HOME, kKeyHome, kKeyHome, kKeyCtrlHome, kKeyAltHome},
+    {SDLK_END, kKeyEnd, kKeyEnd, kKeyCtrlEnd, kKeyAltEnd},
+    {SDLK_PAGEUP, kKeyPgUp, kKeyPgUp, kKeyCtrlPgUp, kKeyAltPgUp},
+    {SDLK_PAGEDOWN, kKeyPgDn, kKeyPgDn, kKeyCtrlPgDn, kKeyAltPgDn},
+    {SDLK_UP, kKeyUp, kKeyUp, kKeyCtrlUp, kKeyAltUp},
+    {SDLK_DOWN, kKeyDown, kKeyDown, kKeyCtrlDown, kKeyAltDown},
+    {SDLK_LEFT, kKeyLeft, kKeyLeft, kKeyCtrlLeft, kKeyAltLeft},
+    {SDLK_RIGHT, kKeyRight, kKeyRight, kKeyCtrlRight, kKeyAltRight},
 };
 
 }  // namespace
