@@ -8,10 +8,9 @@
 #include "graphics/egalibtc.h"
 #include "mouse/msmouse.h"
 #include "platform/dos_file.h"
-#include "recognition/obrbuf.h"
+#include "platform/keys.h"
 #include "recognition/recogntc.h"
 #include "recognition/run.h"
-#include "recognition/text_output.h"
 #include "shell/messages.h"
 #include "shell/pcx_v.h"
 #include "shell/screen_def.h"
@@ -29,11 +28,13 @@ int16_t Language = 1;
 namespace {
 
 // Key codes the page view takes after Tab (extended keys by their scan codes).
-constexpr int16_t kCodeTab = 9;
-constexpr int16_t kCodeUp = 72;
-constexpr int16_t kCodeDown = 80;
-constexpr int16_t kCodeLeft = 75;
-constexpr int16_t kCodeRight = 77;
+// The menu bar hands a key over as the console reads it: the character, or an extended
+// key's scan code.
+constexpr int16_t kCodeTab = console_code(kKeyTab);
+constexpr int16_t kCodeUp = console_code(kKeyUp);
+constexpr int16_t kCodeDown = console_code(kKeyDown);
+constexpr int16_t kCodeLeft = console_code(kKeyLeft);
+constexpr int16_t kCodeRight = console_code(kKeyRight);
 
 constexpr uint8_t kCheckMark = 0xFB;
 constexpr size_t kTitlePathLength = 28;

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: %s [--headless SCRIPT] [--snapshot FILE] [--scale N] [--drives N]\n"
     "          [--drive X=DIR[:ro]]... [--append DIR]... [--no-mouse]\n"
-    "  --headless SCRIPT  run without a window, input from SCRIPT (see README)\n"
+    "  --headless SCRIPT  run without a window, input from SCRIPT (docs/headless-scripts.md)\n"
     "  --snapshot FILE    save the screen as PNG at the end\n"
     "  --scale N          window of N x 640 x 480 (default: the largest that fits)\n"
     "  --drives N         number of diskette drives, 1 to 4 (default 2)\n"

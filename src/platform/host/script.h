@@ -1,4 +1,4 @@
-// Scripts of the headless host: one command per line (see README, "Headless scripts"),
+// Scripts of the headless host: one command per line (docs/headless-scripts.md),
 // turned into single steps that the host takes one at a time while the program waits.
 #pragma once
 
