@@ -1,20 +1,66 @@
-# Shared set-up for run.sh and test.sh: install what a fresh Debian machine lacks, then build.
-KV_PACKAGES="build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core xvfb xdotool imagemagick netpbm
-  x11-utils libtiff-dev libtiff-tools dpkg-dev file"
+# Shared set-up for run.sh, test.sh and the scripts of CI: install what a fresh Debian machine
+# lacks, then build.
+#
+#   kv_setup                  installs the Debian packages of KV_PACKAGES (every group below)
+#                             that are missing, with apt-get, as root or through sudo; a
+#                             script names others for one call: KV_PACKAGES="..." kv_setup
+#   KV_NO_INSTALL=1 kv_setup  installs nothing: on a machine whose packages its owner manages,
+#                             lists what is missing and returns 1, which stops the scripts
+#   kv_build DIR [cmake options...]
+
+# The Debian packages, by who needs them.
+# Compiler and build.
+KV_PKGS_BUILD="build-essential cmake pkg-config"
+# The image libraries of the program and of kelvadra-ocr (PNG, TIFF; zlib under both).
+KV_PKGS_IMAGES="libpng-dev zlib1g-dev libtiff-dev"
+# The program's SDL2 window; xdpyinfo (x11-utils) tells run.sh whether a display is there.
+KV_PKGS_WINDOW="libsdl2-dev x11-utils"
+# The trainer: FreeType and the fonts it renders its training pages in (also read by the
+# trainer's tests and the benchmarks' page generator).
+KV_PKGS_TRAINER="libfreetype-dev fonts-dejavu-core"
+# The tests (GoogleTest), and python3 for the pages that the memory-limit test and the fuzz
+# seeds make.
+KV_PKGS_TESTS="libgtest-dev python3"
+# The benchmarks (google-benchmark).
+KV_PKGS_BENCHMARKS="libbenchmark-dev"
+# The window tests (tests/pc, tests/program): an X server of their own, pointer and keys.
+KV_PKGS_WINDOW_TESTS="xvfb xdotool"
+# Other programs' image writers and converters: the window tests' screenshots (ImageMagick's
+# import and convert), the PCX interop test (netpbm's ppmtopcx), the fuzz seeds, the
+# benchmarks' pages and the interop figures (ImageMagick, netpbm, libtiff's tools).
+KV_PKGS_INTEROP="imagemagick netpbm libtiff-tools"
+# The Debian package and its check (tools/package/check_deb.sh): dpkg-shlibdeps, and file,
+# with which CPack finds the programs among the installed files.
+KV_PKGS_PACKAGING="dpkg-dev file"
+# clang and its runtimes (libFuzzer, the sanitizers): the fuzzers and CI's clang build. Not
+# among the defaults; those scripts ask for it themselves.
+KV_PKGS_CLANG="clang libclang-rt-dev"
+
+KV_PACKAGES="$KV_PKGS_BUILD $KV_PKGS_IMAGES $KV_PKGS_WINDOW $KV_PKGS_TRAINER $KV_PKGS_TESTS
+  $KV_PKGS_BENCHMARKS $KV_PKGS_WINDOW_TESTS $KV_PKGS_INTEROP $KV_PKGS_PACKAGING"
 
 kv_setup() {
+  if ! command -v dpkg-query >/dev/null; then
+    echo "kv_setup: not a Debian machine (no dpkg-query); the packages are not checked" >&2
+    return 0
+  fi
   local missing=()
   for p in $KV_PACKAGES; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] ||
+      missing+=("$p")
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  [ ${#missing[@]} -gt 0 ] || return 0
+  if [ -n "${KV_NO_INSTALL:-}" ] && [ "$KV_NO_INSTALL" != 0 ]; then
+    echo "kv_setup: these Debian packages are missing: ${missing[*]}" >&2
+    echo "kv_setup: KV_NO_INSTALL is set, so nothing is installed; install them" \
+      "(apt-get install ${missing[*]}) or run without KV_NO_INSTALL" >&2
+    return 1
   fi
+  echo "installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
 kv_build() {  # kv_build DIR [cmake options...]

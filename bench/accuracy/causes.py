@@ -29,7 +29,8 @@ import os
 import re
 import subprocess
 import sys
-import unicodedata
+
+from score import normalise as norm
 
 FAMILIES = [
     "l1I!|i", "Oo0", ",.'-\"`", "Ss5$", "g9q", "B8", "Zz2", "e6", "CcGc(", "Vv", "Ww", "Xx",
@@ -37,13 +38,6 @@ FAMILIES = [
     # Cyrillic look-alikes of the class codes of the Russian forming rules
     "Зз3", "Оо0", "ьы", "бб6", "а8", "эЭ", "вВ",
 ]
-
-
-def norm(t):
-    t = unicodedata.normalize("NFC", t).replace("ё", "е").replace("Ё", "Е")
-    t = t.replace("\u2019", "'").replace("\u2018", "'").replace("\u201c", '"').replace("\u201d", '"')
-    t = t.replace("—", "-").replace("–", "-").replace("…", "...").replace("«", '"').replace("»", '"')
-    return re.sub(r"\s+", " ", t).strip()
 
 
 def align(a, b, band=400):

@@ -6,8 +6,8 @@ usage: make_validation.py OUTDIR
 
 Every page is OUTDIR/NAME.pcx (1 bit, 1 plane, what Kelvadra reads), NAME.png (the same
 pixels, for other engines) and NAME.gt.txt (UTF-8, one paragraph a line); OUTDIR/pages.tsv
-lists them with language, family, size, dpi and degradation, the columns that
-/work/shared/eval/score.py and causes.py read.
+lists them with language, family, size, dpi and degradation, the columns that score.py,
+score_set.py and causes.py read.
 
 Families (left out of training whole, every style of them; commands/train/training_page.cc keeps
 the same list out):

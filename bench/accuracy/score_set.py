@@ -8,7 +8,7 @@ ENGINE: tesseract | kelvadra:CMD   (CMD is run as `CMD -l eng|rus PAGE.pcx`; tes
 
 PAGES_DIR holds NAME.pcx, NAME.png, NAME.gt.txt and pages.tsv (name, lang, font, size, dpi,
 degrade), as make_validation.py and the evaluation corpus write them. The text is compared as
-/work/shared/eval/score.py compares it (whitespace collapsed, line breaks ignored, ё as е, dashes
+score.py beside this file compares it (whitespace collapsed, line breaks ignored, ё as е, dashes
 and quotes unified). Set JOBS=N for N pages at once (default 2), ONLY=REGEX to score some pages.
 Prints one row per page (CER of each engine), then Markdown tables: each engine's CER over
 all pages and per group, and the worst pages.
@@ -17,34 +17,9 @@ import os
 import re
 import subprocess
 import sys
-import unicodedata
 from concurrent.futures import ThreadPoolExecutor
 
-
-def norm(t):
-    t = unicodedata.normalize("NFC", t).replace("ё", "е").replace("Ё", "Е")
-    t = t.replace("\u2019", "'").replace("\u2018", "'").replace("\u201c", '"').replace("\u201d", '"')
-    t = t.replace("—", "-").replace("–", "-").replace("…", "...").replace("«", '"').replace("»", '"')
-    return re.sub(r"\s+", " ", t).strip()
-
-
-def lev(a, b):
-    if len(a) < len(b):
-        a, b = b, a
-    prev = list(range(len(b) + 1))
-    for i, ca in enumerate(a, 1):
-        cur = [i]
-        for j, cb in enumerate(b, 1):
-            cur.append(min(prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ca != cb)))
-        prev = cur
-    return prev[-1]
-
-
-def decode(raw):
-    try:
-        return raw.decode("utf-8")
-    except UnicodeDecodeError:
-        return raw.decode("cp866", errors="replace")
+from score import decode, distance, normalise
 
 
 def run(engine, base, lang):
@@ -74,8 +49,8 @@ def main():
     def score(page):
         name, lang = page[0], page[1]
         base = os.path.join(corpus, name)
-        gt = norm(open(base + ".gt.txt", encoding="utf-8").read())
-        return [(lev(gt, norm(run(e, base, lang))), len(gt)) for e in engines]
+        gt = normalise(open(base + ".gt.txt", encoding="utf-8").read())
+        return [(distance(gt, normalise(run(e, base, lang))), len(gt)) for e in engines]
 
     with ThreadPoolExecutor(jobs) as pool:
         results = list(pool.map(score, pages))

@@ -20,8 +20,8 @@ trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
 kv_xvfb_start "$dir" || die "$kv_xvfb_error"
 xvfb=$kv_xvfb_pid
 
-mkdir "$dir/work"
-(cd "$dir/work" && KV_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy exec "$program" --scale 1) \
+mkdir "$dir/cwd"
+(cd "$dir/cwd" && KV_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy exec "$program" --scale 1) \
   >"$dir/out.txt" 2>&1 &
 pid=$!
 i=0

@@ -3,7 +3,8 @@
 # 0.2 % of its pixels flipped (and the same page clean), 2400 x 3500 pixels of 5 % noise, and a
 # header of 32,760 x 300 pixels over random bytes. Prints the seconds per page (fastest of
 # REPEAT runs, default 3), the lines of text put out, and for the text pages the CER of
-# kelvadra-ocr and, when it is installed, tesseract on the PNG twins.
+# kelvadra-ocr and, when it is installed, tesseract on the PNG twins (scored by
+# bench/accuracy/score.py, or the scorer KV_SCORE=FILE names).
 #
 #   bench/recognition/hostile_bench.sh [BUILD_DIR]
 set -euo pipefail
@@ -13,7 +14,7 @@ root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 ocr=$build/commands/ocr/kelvadra-ocr
 make_page=$build/bench/recognition/kv-make-page
-score=$root/../shared/eval/score.py
+score=${KV_SCORE:-$root/bench/accuracy/score.py}
 [ -x "$ocr" ] || { echo "no $ocr: build the kelvadra-ocr target first" >&2; exit 1; }
 [ -x "$make_page" ] || { echo "no $make_page: build the kv-make-page target first" >&2; exit 1; }
 out=$build/hostile

@@ -9,8 +9,9 @@
 #   bench/recognition/skew.sh [BUILD_DIR] [OUT_DIR] [ANGLES...]
 #
 # The pages go to OUT_DIR (default: a temporary directory, removed afterwards) with their
-# PNG twins, ground truth and pages.tsv, and are scored by the corpus's score.py. The turned
-# pages are padded to a width of a multiple of 16 pixels.
+# PNG twins, ground truth and pages.tsv, and are scored by bench/accuracy/score.py (or the
+# scorer KV_SCORE=FILE names). The turned pages are padded to a width of a multiple of 16
+# pixels.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -19,7 +20,7 @@ out=${2:-}
 shift $(($# > 2 ? 2 : $#))
 angles=("$@")
 [ ${#angles[@]} -gt 0 ] || angles=(0 0.5 1 -1 2 3 -3)
-score=${KV_SCORE:-/work/shared/eval/score.py}
+score=${KV_SCORE:-$root/bench/accuracy/score.py}
 font=/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
 text=/usr/share/common-licenses/GPL-3
 make_page=$build/bench/recognition/kv-make-page

@@ -2,7 +2,7 @@
 # Pages per second of kelvadra-ocr over the evaluation pages, one process per page as a user
 # runs it, beside tesseract's single-thread figure on the PNG twins of the same pages.
 #
-#   bench/recognition/speed.sh [BUILD_DIR] [PAGES_DIR]
+#   bench/recognition/speed.sh [BUILD_DIR] [PAGES_DIR]     (PAGES_DIR, or CORPUS=DIR)
 #
 # Each engine goes over the pages REPEAT times (default 3) and its fastest pass counts, so
 # that other work on the machine disturbs the figures less. When kv-pages-bench is built, its
@@ -12,10 +12,11 @@ repeat=${REPEAT:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
-pages=${2:-$root/../shared/eval/pages}
+pages=${2:-${CORPUS:-}}
 ocr=$build/commands/ocr/kelvadra-ocr
 trees=$root/data
 [ -x "$ocr" ] || { echo "no $ocr: build the kelvadra-ocr target first" >&2; exit 1; }
+[ -n "$pages" ] || { echo "no pages: give PAGES_DIR or CORPUS=DIR" >&2; exit 1; }
 [ -d "$pages" ] || { echo "no page corpus at $pages" >&2; exit 1; }
 shopt -s nullglob
 files=("$pages"/*.pcx)

@@ -6,7 +6,7 @@ usage: make_set.py OUTDIR KV_MAKE_PAGE
 
 Every page is OUTDIR/NAME.pcx (what Kelvadra reads), NAME.png (the same picture for other
 engines), NAME.gt.txt (the text, UTF-8); OUTDIR/pages.tsv lists them in the columns that
-/work/shared/eval/score.py reads, the last column being the kind. NAME starts with the kind.
+bench/accuracy/score.py reads, the last column being the kind. NAME starts with the kind.
 OUTDIR/twins/ holds the same pages without their faults (the typeset page as it was before
 it was spoiled, written by our own writer), with a pages.tsv of their own, so that what a
 fault costs can be read apart from what the page's text and font cost.

@@ -6,15 +6,16 @@
 #   bench/validation/score.sh [BUILD_DIR] [ENGINE...]
 #
 # BUILD_DIR defaults to build; it must hold kv-make-page and kelvadra-ocr (both are built here
-# when missing). Other engines of /work/shared/eval/score.py (ocrad, gocr) may be added; the
-# set is rebuilt only when it is missing or older than its generator.
+# when missing). Other engines of the scorer (ocrad, gocr) may be added; the set is rebuilt
+# only when it is missing or older than its generator. The scorer is bench/accuracy/score.py,
+# or the one KV_SCORE=FILE names (with the same command line and TOTAL lines).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 [ $# -gt 0 ] && shift
 engines="tesseract $*"
-score=${KV_SCORE:-/work/shared/eval/score.py}
+score=${KV_SCORE:-$root/bench/accuracy/score.py}
 set_dir=$build/validation
 make_page=$build/bench/recognition/kv-make-page
 ocr=$build/commands/ocr/kelvadra-ocr

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "bilevel.h"
 #include "image.h"
@@ -42,8 +43,10 @@ bool read_all(int fd, std::string* bytes) {
   }
 }
 
-bool prepare_page(const std::string& path, const std::string* stdin_bytes, const std::string& shown,
-                  RunPage* page, std::string* error) {
+namespace {
+
+bool prepare(const std::string& path, const std::string* stdin_bytes, const std::string& shown,
+             RunPage* page, std::string* error) {
   std::string file;
   if (stdin_bytes != nullptr) {
     file = *stdin_bytes;
@@ -54,7 +57,14 @@ bool prepare_page(const std::string& path, const std::string* stdin_bytes, const
       close(fd);
       errno = EISDIR;
     }
-    if (fd < 0 || S_ISDIR(st.st_mode) || !read_all(fd, &file)) {
+    bool have_bytes = false;
+    try {
+      have_bytes = fd >= 0 && !S_ISDIR(st.st_mode) && read_all(fd, &file);
+    } catch (const std::bad_alloc&) {
+      close(fd);
+      throw;
+    }
+    if (!have_bytes) {
       const int err = errno;
       error->assign("cannot open ").append(shown).append(": ").append(std::strerror(err));
       if (fd >= 0 && !S_ISDIR(st.st_mode)) close(fd);
@@ -94,4 +104,19 @@ bool prepare_page(const std::string& path, const std::string* stdin_bytes, const
   page->in_memory = true;
   dos_memory_file(page->name, bilevel_pcx(image, otsu_threshold(image)));
   return true;
+}
+
+}  // namespace
+
+bool prepare_page(const std::string& path, const std::string* stdin_bytes, const std::string& shown,
+                  RunPage* page, std::string* error) {
+  // The whole file is read into memory, and a converted page is made there: under an
+  // address-space limit (ulimit -v) either may find no room, which is the run's own
+  // " Insufficient memory " for this page, not the end of the batch.
+  try {
+    return prepare(path, stdin_bytes, shown, page, error);
+  } catch (const std::bad_alloc&) {
+    *error = shown + ": Insufficient memory";
+    return false;
+  }
 }

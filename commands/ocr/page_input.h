@@ -14,7 +14,8 @@ struct RunPage {
 // Prepares the page at path (an absolute host path), or standard input's bytes when stdin
 // is not null, shown under the name shown in messages. False with the message in *error:
 // "cannot open a.png: No such file or directory", "not an image this program reads: ...",
-// "cannot read a.png: truncated data".
+// "cannot read a.png: truncated data", "a.png: Insufficient memory" (no room to read or
+// convert it).
 bool prepare_page(const std::string& path, const std::string* stdin_bytes, const std::string& shown,
                   RunPage* page, std::string* error);
 

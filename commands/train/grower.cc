@@ -27,7 +27,7 @@ class SplitFinder {
  public:
   SplitFinder(const Samples& s, const Catalogue& cat, int classes, const GrowOptions& opt,
               const std::vector<bool>& allowed)
-      : s_(s), cat_(cat), classes_(classes), opt_(opt) {
+      : s_(s), classes_(classes), opt_(opt) {
     for (size_t c = 0; c < cat.candidates().size(); ++c)
       if (allowed.empty() || allowed[c]) usable_.push_back(int(c));
     xlogx_.resize(s.count + 2);
@@ -187,7 +187,6 @@ class SplitFinder {
   }
 
   const Samples& s_;
-  const Catalogue& cat_;
   int classes_;
   const GrowOptions& opt_;
   std::vector<int> usable_;

@@ -1,6 +1,6 @@
 #include "trr_file.h"
 
-#include "support/trr_writer.h"
+#include "tree_writer.h"
 
 namespace train {
 

@@ -18,7 +18,7 @@ jobs=${JOBS:-1}
 
 # clang and its runtimes (libFuzzer, the sanitizers), installed when missing.
 . "$root/scripts_common.sh"
-KV_PACKAGES="clang libclang-rt-dev" kv_setup
+KV_PACKAGES=$KV_PKGS_CLANG kv_setup
 command -v clang++ >/dev/null || { echo "run_fuzzers: clang++ is not installed" >&2; exit 1; }
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKV_SANITIZE=ON -DKV_FUZZ=ON -DKV_WERROR=OFF >/dev/null

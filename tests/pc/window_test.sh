@@ -45,7 +45,9 @@ xdotool mousemove "$(rx 500)" "$(ry 300)"; sleep 0.3
 xdotool click 3; sleep 0.3
 xdotool type --delay 100 hi; sleep 0.2
 xdotool key Up; sleep 0.2
-xdotool type --delay 100 'д'; sleep 0.2
+# xdotool reads the text in the locale's encoding; this file is UTF-8 whatever the machine's
+# locale is (a fresh Debian machine has none set).
+LC_ALL=C.UTF-8 xdotool type --delay 100 'д'; sleep 0.2
 xdotool mousemove "$(rx 600)" "$(ry 330)"; sleep 0.5
 
 import -window root "$work/shot.png" || fail "no screenshot"

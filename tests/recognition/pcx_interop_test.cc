@@ -16,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Corpus directory: KV_EVAL_PAGES in the environment, else the one the build was told of.
+// Corpus directory: KV_EVAL_PAGES in the environment, else the one the build was told of
+// (empty when none was).
 fs::path corpus() {
   const char* env = std::getenv("KV_EVAL_PAGES");
   return env != nullptr ? fs::path(env) : fs::path(KV_EVAL_PAGES);
@@ -93,7 +94,8 @@ int compare_with_twins(const fs::path& dir) {
 
 TEST(PcxInterop, EveryCorpusPageDecodesToItsPngTwin) {
   fs::path dir = corpus();
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no page corpus at " << dir;
+  if (dir.empty() || !fs::is_directory(dir))
+    GTEST_SKIP() << "no page corpus at " << dir << " (set KV_EVAL_PAGES)";
   const int pages = compare_with_twins(dir);
   EXPECT_GT(pages, 0);
   std::printf("compared %d pages\n", pages);

@@ -1,11 +1,13 @@
-// Writes small recognition tree files (.trr) for tests and tools: node records described by
-// their procedure, parameters and successors, encoded in the tree file's byte layout.
+// Builds the node records of small recognition tree files (.trr) for tests: records described
+// by their procedure, parameters and successors, and files whose count or end is malformed.
+// Writing them is tree_writer.h's (Encode, Write, WriteBytes).
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <vector>
+
+#include "tree_writer.h"
 
 namespace trr {
 
@@ -20,23 +22,7 @@ struct Window {
   uint8_t y_to = 100;
 };
 
-// One 18-byte node record, field for field. The successor -1 ends the walk.
-struct Record {
-  int16_t number = 0;
-  int16_t if_true = -1;
-  int16_t if_false = -1;
-  uint8_t proc = 0;
-  uint8_t local = 0;
-  uint8_t profile = 0;
-  uint8_t p[5] = {0, 0, 0, 0, 0};  // p1..p5
-  uint8_t x_from = 0;
-  uint8_t x_to = 0;
-  uint8_t y_from = 0;
-  uint8_t y_to = 0;
-};
-
 inline constexpr uint8_t kEndProc = 16;
-inline constexpr int kRecordSize = 18;
 
 // A test node over a whole-glyph profile; params are p1, p2, ... (missing ones are 0).
 Record Test(int16_t number, uint8_t proc, Profile profile, std::initializer_list<uint8_t> params,
@@ -51,20 +37,8 @@ Record LocalTest(int16_t number, uint8_t proc, Profile profile,
 // (-1 ends the glyph).
 Record End(int16_t number, uint8_t code, uint8_t flags, int16_t next = -1);
 
-// The 18 bytes of one record, little-endian.
-std::vector<uint8_t> EncodeRecord(const Record& record);
-
-// A whole file: the count N = records.size(), the records and a terminating record of zeros.
-std::vector<uint8_t> Encode(const std::vector<Record>& records);
-
 // A file with a stated count that need not match the records, with or without the
 // terminating record: for malformed fixtures.
 std::vector<uint8_t> EncodeRaw(uint16_t count, const std::vector<Record>& records, bool terminate);
-
-// Writes bytes to path (created or emptied); true on success.
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-
-// Writes Encode(records) to path; true on success.
-bool Write(const std::string& path, const std::vector<Record>& records);
 
 }  // namespace trr

@@ -8,6 +8,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build-package}
 cd "$root"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+  -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCHMARKS=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kelvadra kelvadra-ocr kelvadra-train
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -17,12 +18,12 @@ dpkg-deb --field "$deb" Package Version Depends
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-dpkg -x "$deb" "$tmp/root"
-ocr=$tmp/root/usr/bin/kelvadra-ocr
+dpkg -x "$deb" "$tmp/unpacked"
+ocr=$tmp/unpacked/usr/bin/kelvadra-ocr
 for f in usr/bin/kelvadra usr/bin/kelvadra-train usr/share/kelvadra/eng.trr \
   usr/share/kelvadra/rus.trr usr/share/man/man1/kelvadra-ocr.1.gz \
   usr/share/doc/kelvadra/README.md; do
-  [ -e "$tmp/root/$f" ] || [ -e "$tmp/root/${f%.gz}" ] || { echo "missing from the package: $f" >&2; exit 1; }
+  [ -e "$tmp/unpacked/$f" ] || [ -e "$tmp/unpacked/${f%.gz}" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done
 "$ocr" --version
 mkdir "$tmp/elsewhere"
@@ -31,6 +32,6 @@ text=$(cd "$tmp/elsewhere" && env -u KELVADRA_TREES "$ocr" page.pcx)
 [ -n "$text" ] || { echo "the unpacked kelvadra-ocr recognised nothing" >&2; exit 1; }
 echo "the unpacked kelvadra-ocr read samples/sample.pcx: $(echo "$text" | wc -l) lines"
 # Moved once more: the trees are still found beside the program.
-mv "$tmp/root" "$tmp/moved"
+mv "$tmp/unpacked" "$tmp/moved"
 (cd "$tmp/elsewhere" && env -u KELVADRA_TREES "$tmp/moved/usr/bin/kelvadra-ocr" page.pcx >/dev/null)
 echo "package check passed"
