@@ -49,6 +49,17 @@ int16_t min16(int32_t a, int32_t b) {
 
 }  // namespace
 
+int16_t tree_failure_code(int16_t init_result) {
+  switch (init_result) {
+    case TREE_NOT_OPENED:
+      return RUN_NO_TREE;
+    case TREE_NO_MEMORY:
+      return RUN_NO_MEMORY;
+    default:
+      return RUN_READ_ERROR;
+  }
+}
+
 int16_t mem_alloc(int16_t count, uint16_t size) {
   rows = new (std::nothrow) uint8_t*[count];
   if (rows == nullptr) return 0;
@@ -73,16 +84,7 @@ int16_t recognition_exe() {
   LenStrGood = static_cast<int16_t>(Head.bytes_per_line);
 
   InitResult = InitAll(CurrentTree);
-  switch (InitResult) {
-    case TREE_LOADED:
-      break;
-    case TREE_NOT_OPENED:
-      return RUN_NO_TREE;
-    case TREE_NO_MEMORY:
-      return RUN_NO_MEMORY;
-    default:
-      return RUN_READ_ERROR;
-  }
+  if (InitResult != TREE_LOADED) return tree_failure_code(InitResult);
 
   int16_t file = CurrentView->open_output(CurrentOutput);
   if (file == -2) return RUN_CANCELLED;

@@ -46,6 +46,9 @@ extern const char* CurrentTree;
 // AsciiFile when it is not -1; run_page does both.
 int16_t recognition_exe();
 
+// The run's result when InitAll failed with init_result: no tree, no memory, or a read error.
+int16_t tree_failure_code(int16_t init_result);
+
 // Allocates the pointer array of count rows and count zero-filled buffers of size bytes, in
 // slot order, stopping at the first that fails. Returns 0 when the array cannot be had,
 // count - 1 when every buffer was allocated, else the number of buffers allocated.

@@ -28,16 +28,7 @@ int16_t run_rows(const RunRows& page, const RunRequest& request) {
   } else {
     InitResult = InitAll(request.tree_file);
   }
-  switch (InitResult) {
-    case TREE_LOADED:
-      break;
-    case TREE_NOT_OPENED:
-      return RUN_NO_TREE;
-    case TREE_NO_MEMORY:
-      return RUN_NO_MEMORY;
-    default:
-      return RUN_READ_ERROR;
-  }
+  if (InitResult != TREE_LOADED) return tree_failure_code(InitResult);
   if (request.output != nullptr) {
     const int16_t file = CurrentView->open_output(request.output);
     if (file == -2) return RUN_CANCELLED;
