@@ -1,5 +1,6 @@
 // kelvadra-ocr: recognises page images with the program's own recognition run and writes the
 // text to standard output or a file.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,6 +77,28 @@ PageResult recognise(const Batch& batch, size_t i) {
   return result;
 }
 
+// The page among paths (shown by its name in shown) that is the same file as out: the same
+// device and inode, whichever path or link leads to it; empty when none is.
+std::string page_that_is(const std::string& out, const std::vector<std::string>& paths,
+                         const std::vector<std::string>& shown) {
+  struct stat out_st {};
+  if (stat(out.c_str(), &out_st) != 0) return "";
+  for (size_t i = 0; i < paths.size(); ++i) {
+    struct stat st {};
+    if (paths[i] != "-" && stat(paths[i].c_str(), &st) == 0 && st.st_dev == out_st.st_dev &&
+        st.st_ino == out_st.st_ino)
+      return shown[i];
+  }
+  return "";
+}
+
+// Whether out could be opened for writing: the file when it exists, else its directory.
+bool output_writable(const std::string& out) {
+  if (access(out.c_str(), F_OK) == 0) return access(out.c_str(), W_OK) == 0;
+  const fs::path dir = fs::path(out).parent_path();
+  return access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
+}
+
 }  // namespace
 
 // Under an address-space limit (ulimit -v) a stack that must grow after the heap has taken
@@ -96,7 +119,8 @@ int main(int argc, char** argv) {
   if (parsed == kParsedDone) return 0;
   if (parsed != kParsedRun) return parsed;
 
-  const std::string tree_name = TreeFileName(o.language == 1 ? TextLanguage::English : TextLanguage::Russian);
+  const std::string tree_name =
+      TreeFileName(o.language == 1 ? TextLanguage::English : TextLanguage::Russian);
   const std::vector<std::string> dirs = tree_directories(o.trees);
   const std::string trees = find_tree(dirs, tree_name);
   if (trees.empty()) {
@@ -112,6 +136,23 @@ int main(int argc, char** argv) {
   for (const std::string& p : o.pages)
     batch.paths.push_back(p == "-" ? p : fs::absolute(p, ec).string());
   const bool to_stdout = o.out.empty() || o.out == "-";
+  // The output is opened only once a page has been read, so that a batch whose pages all
+  // fail leaves no file behind; what would make it fail is told before any run.
+  std::string out_path;
+  if (!to_stdout) {
+    out_path = fs::absolute(o.out, ec).string();
+    const std::string page = page_that_is(out_path, batch.paths, o.pages);
+    if (!page.empty()) {
+      std::fprintf(stderr, "kelvadra-ocr: -o %s is the page %s; nothing written\n", o.out.c_str(),
+                   page.c_str());
+      return 2;
+    }
+    if (!output_writable(out_path)) {
+      std::fprintf(stderr, "kelvadra-ocr: cannot open %s: %s\n", o.out.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
 
   install_run_file_cleanup();
   for (const std::string& p : o.pages) {
@@ -120,15 +161,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::FILE* out = stdout;
-  if (!to_stdout) {
-    out = std::fopen(fs::absolute(o.out, ec).c_str(), "wb");
-    if (out == nullptr) {
-      std::fprintf(stderr, "kelvadra-ocr: cannot open %s: %s\n", o.out.c_str(),
-                   std::strerror(errno));
-      return 1;
-    }
-  }
+  std::FILE* out = to_stdout ? stdout : nullptr;
   if (chdir(trees.c_str()) != 0) {
     std::fprintf(stderr, "kelvadra-ocr: cannot enter %s: %s\n", trees.c_str(),
                  std::strerror(errno));
@@ -148,8 +181,16 @@ int main(int argc, char** argv) {
       ++failures;
       std::fprintf(stderr, "kelvadra-ocr: %s\n", page.error.c_str());
     }
+    if (out == nullptr && !output_failed && (page.ok || !page.text.empty())) {
+      out = std::fopen(out_path.c_str(), "wb");
+      if (out == nullptr) {
+        output_failed = true;
+        std::fprintf(stderr, "kelvadra-ocr: cannot open %s: %s\n", o.out.c_str(),
+                     std::strerror(errno));
+      }
+    }
     std::string text = i > 0 ? "\f" + page.text : page.text;
-    if (!output_failed && !text.empty() &&
+    if (out != nullptr && !output_failed && !text.empty() &&
         (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)) {
       output_failed = true;
       std::fprintf(stderr, "kelvadra-ocr: cannot write to %s: %s\n", out_name.c_str(),
@@ -162,7 +203,7 @@ int main(int argc, char** argv) {
   run_pages(
       count, jobs, [&](size_t i) { return recognise(batch, i); }, deliver);
   if (progress) std::fputs("\r\x1b[K", stderr);
-  if (out != stdout && std::fclose(out) != 0 && !output_failed) {
+  if (out != nullptr && out != stdout && std::fclose(out) != 0 && !output_failed) {
     output_failed = true;
     std::fprintf(stderr, "kelvadra-ocr: cannot write to %s: %s\n", out_name.c_str(),
                  std::strerror(errno));

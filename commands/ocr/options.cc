@@ -21,7 +21,8 @@ const char kUsage[] =
     "  --version               the version\n"
     "Without --trees the trees come from $KELVADRA_TREES, then share/kelvadra beside the\n"
     "program's own installation, then the current directory.\n"
-    "Exit status: 0 every page recognised, 1 a page or the output failed, 2 a usage error.\n";
+    "Exit status: 0 every page recognised, 1 a page or the output failed, 2 a usage error\n"
+    "(also -o naming one of the pages).\n";
 
 int usage_error(const std::string& what) {
   std::fprintf(stderr, "kelvadra-ocr: %s\n%s", what.c_str(), kUsage);

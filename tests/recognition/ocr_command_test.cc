@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,6 +160,54 @@ TEST_F(OcrCommand, WritesIntoTheOutputFile) {
   EXPECT_EQ(r.out, "");
   std::vector<uint8_t> text = read_bytes(work_.file("text.txt"));
   EXPECT_NE(std::string(text.begin(), text.end()).find("\xD0\x9F\xD0\x9F"), std::string::npos);
+}
+
+TEST_F(OcrCommand, TheOutputIsNeverOneOfThePages) {
+  const std::vector<uint8_t> page = read_bytes(work_.file("page.pcx"));
+  std::filesystem::create_hard_link(work_.file("page.pcx"), work_.file("hard.txt"));
+  std::filesystem::create_symlink("page.pcx", work_.file("soft.txt"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"the page itself", {"-o", "page.pcx", "page.pcx"}},
+      {"another path to it", {"-o", "./page.pcx", "one.pcx", "page.pcx"}},
+      {"a hard link to it", {"-o", "hard.txt", "page.pcx"}},
+      {"a symbolic link to it", {"-o", "soft.txt", "page.pcx"}},
+      {"--output=", {"--output=" + work_.file("page.pcx"), "page.pcx"}},
+  };
+  for (const Case& c : cases) {
+    Ran r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find("is the page page.pcx; nothing written"), std::string::npos)
+        << c.what << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+    EXPECT_EQ(read_bytes(work_.file("page.pcx")), page) << c.what;
+  }
+}
+
+TEST_F(OcrCommand, TheOutputIsMadeOnlyWhenAPageWasRead) {
+  Ran r = run({"-o", "out.txt", "missing.pcx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot open missing.pcx"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work_.file("out.txt")));
+
+  r = run({"-o", "out.txt", "bad.pcx", "missing.pcx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(work_.file("out.txt")));
+
+  // An existing file is not emptied when no page could be read.
+  write_bytes(work_.file("old.txt"), {'o', 'l', 'd'});
+  r = run({"-o", "old.txt", "missing.pcx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(read_bytes(work_.file("old.txt")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+
+  // One page read is enough; the failed one before it keeps its place (the form feed).
+  r = run({"-o", "out.txt", "missing.pcx", "page.pcx"});
+  EXPECT_EQ(r.status, 1);
+  const std::vector<uint8_t> out = read_bytes(work_.file("out.txt"));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "\f" + kPage);
 }
 
 TEST_F(OcrCommand, AFailingPageIsReportedAndTheOthersAreRecognised) {
