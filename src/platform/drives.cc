@@ -228,7 +228,8 @@ void drives_standard(const std::string& host_start_dir) {
   drive_table.active = false;
   activate();
   std::string error;
-  drives_map({'C', "/", false}, &error);
+  // The whole host file system: a slip of a typed path must not write over the host's files.
+  drives_map({'C', "/", true}, &error);
   drive_table.current = 2;
   if (drives_map({'D', host_start_dir, false}, &error)) drive_table.current = 3;
 #if defined(KV_BUILD_DIR) && defined(KV_SOURCE_DATA_DIR)
@@ -322,4 +323,18 @@ bool drives_host_path(const char* dos_path, std::string* host_path) {
   HostKind kind;
   return dos_name_valid(walk.last) && dos_lookup(drive_medium(walk.drive).root, walk.dir, walk.last,
                                                  &entry, host_path, &kind) == DosStatus::kOk;
+}
+
+bool drives_same_file(const char* a, const char* b) {
+  std::string path_a, path_b;
+  if (!drives_host_path(a, &path_a) || !drives_host_path(b, &path_b)) return false;
+  HostStat st_a, st_b;
+  if (host_fs().stat(path_a, true, &st_a) != 0 || host_fs().stat(path_b, true, &st_b) != 0)
+    return false;
+  if (st_a.inode != 0 || st_b.inode != 0)
+    return st_a.device == st_b.device && st_a.inode == st_b.inode;
+  // A file system that does not tell inodes: by the canonical paths.
+  std::string real_a, real_b;
+  return host_fs().real_path(path_a, &real_a) == 0 && host_fs().real_path(path_b, &real_b) == 0 &&
+         real_a == real_b;
 }

@@ -3,7 +3,7 @@
 //
 //   A: B:   diskette drives (as many as the equipment word says); unmapped, a drive with its
 //           door open: every access raises the critical error "not ready"
-//   C:      the host's root directory
+//   C:      the host's root directory, read-only (--drive C=/ makes it writable)
 //   D:      the directory the program was started from; the program starts at its root
 //   --drive X=DIR[:ro] maps or remaps a letter, read-only with :ro
 //
@@ -29,7 +29,7 @@ void drives_reset();
 // Where the diskette drives are counted: the BIOS equipment word (bits 6-7: drives minus one),
 // installed by pc_reset_devices(). Without one the machine has two diskette drives.
 void drives_set_equipment_source(uint16_t (*equipment)());
-// The standard mapping: C: = "/", D: = host_start_dir, A: and B: diskette drives with no
+// The standard mapping: C: = "/" read-only, D: = host_start_dir, A: and B: diskette drives with no
 // medium, current drive D: at its root; the data search path as described above.
 void drives_standard(const std::string& host_start_dir);
 // Maps (or remaps) one letter (either case) and sets its current directory to the root; false
@@ -51,3 +51,7 @@ bool drives_active();
 // never outside the mapped directories); false when it names nothing reachable. For tests
 // and tools.
 bool drives_host_path(const char* dos_path, std::string* host_path);
+// Whether paths a and b (DOS paths, or host paths while no drive is mapped) name one host
+// file: the same device and inode, so a link, a hard link or another drive's way to the file
+// counts as the same; false when either names nothing.
+bool drives_same_file(const char* a, const char* b);

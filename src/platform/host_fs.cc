@@ -41,6 +41,8 @@ class SystemFs final : public HostFs {
                                     : HostKind::kOther;
     st->writable = (s.st_mode & S_IWUSR) != 0;
     st->size = s.st_size;
+    st->device = static_cast<uint64_t>(s.st_dev);
+    st->inode = static_cast<uint64_t>(s.st_ino);
     return 0;
   }
 

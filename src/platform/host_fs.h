@@ -15,6 +15,9 @@ struct HostStat {
   bool symlink = false;  // the path itself is a symbolic link (stat without following)
   bool writable = true;  // the owner may write it
   int64_t size = 0;
+  // Which file it is: two paths of one file (links, hard links) share both.
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 // Every call answers 0 or a positive errno value (ENOENT, EACCES, EIO, ...), except open, read

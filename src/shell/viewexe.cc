@@ -8,6 +8,7 @@
 #include "graphics/egalibtc.h"
 #include "mouse/msmouse.h"
 #include "platform/dos_file.h"
+#include "platform/drives.h"
 #include "platform/keys.h"
 #include "recognition/recogntc.h"
 #include "recognition/run.h"
@@ -37,6 +38,7 @@ constexpr int16_t kCodeLeft = console_code(kKeyLeft);
 constexpr int16_t kCodeRight = console_code(kKeyRight);
 
 constexpr uint8_t kCheckMark = 0xFB;
+constexpr const char* kOutputIsPageMessage = " ASCII file is the graphic file ";
 constexpr size_t kTitlePathLength = 28;
 
 const char* const txt_array[] = {"Brevatik", "(BRVK)", " ", "Kelvadra", "Version 1.0", nullptr};
@@ -109,18 +111,31 @@ void show_title() {
 }
 
 void load_pcx() {
-  if (read_file_name(pcx_file_name, ".PCX") != 1) return;
-  make_ascii_name();
-  show_title();
-  LeavePCXView(&PSW);
-  Head.file_name = pcx_file_name;
-  clear_graphics();
-  const int16_t info = InfoPcx(Head);
+  char chosen[FILE_NAME_SIZE];
+  std::memcpy(chosen, pcx_file_name, sizeof chosen);
+  if (read_file_name(chosen, ".PCX") != 1) return;
+  // The new file is opened and its header read before the open page is let go: a name that
+  // names no page this viewer shows (mistyped, missing, not a PCX, too many rows) leaves the
+  // page, its names and the title as they were.
+  PcxInfo page;
+  page.file_name = chosen;
+  const int16_t info = InfoPcx(page);
   if (info != PCX_OK) {
-    LeavePCXView(&PSW);
     show_message(load_result_message(info));
     return;
   }
+  if (page.y_max > static_cast<uint16_t>(MAX_PAGE_ROWS)) {
+    dos_close(page.handle);
+    show_message(adress_result_message(ADRESS_TOO_MANY_ROWS));
+    return;
+  }
+  std::memcpy(pcx_file_name, chosen, sizeof pcx_file_name);
+  make_ascii_name();
+  show_title();
+  LeavePCXView(&PSW);
+  Head = page;
+  Head.file_name = pcx_file_name;
+  clear_graphics();
   const int16_t array = init_adress_array(static_cast<int16_t>(Head.y_max));
   if (array != 0) {
     LeavePCXView(&PSW);
@@ -305,6 +320,11 @@ void view_edit_exe() {
 void view_start_exe() {
   if (!image_open()) {
     show_message(" Graphic file not load ");
+    return;
+  }
+  // The run empties or appends to its output file: never the page it reads.
+  if (drives_same_file(ascii_file_name, pcx_file_name)) {
+    show_message(kOutputIsPageMessage);
     return;
   }
   ScreenView screen;

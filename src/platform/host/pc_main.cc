@@ -23,8 +23,9 @@ constexpr const char* kUsage =
     "  --snapshot FILE    save the screen as PNG at the end\n"
     "  --scale N          window of N x 640 x 480 (default: the largest that fits)\n"
     "  --drives N         number of diskette drives, 1 to 4 (default 2)\n"
-    "  --drive X=DIR      drive X: is the directory DIR (:ro read-only); C: is /, D: the\n"
-    "                     directory the program starts from, A: and B: empty diskette drives\n"
+    "  --drive X=DIR      drive X: is the directory DIR (:ro read-only); C: is / read-only\n"
+    "                     (--drive C=/ makes it writable), D: the directory the program\n"
+    "                     starts from, A: and B: empty diskette drives\n"
     "  --append DIR       data files missing from the current directory are found in DIR\n"
     "  --no-mouse         the PC has no mouse driver\n";
 
