@@ -46,6 +46,9 @@ int16_t InitDerevo() {
 }
 
 int16_t LoadDerevo(const char* path) {
+  // Whatever this load comes to, no earlier tree stays in use: a failed load must not let a
+  // run classify with the tree of another language or file.
+  FreeDerevo();
   // Only reading takes place, so a write-protected tree file loads too.
   const int handle = dos_open(path, DOS_READ);
   if (handle < 0) return TREE_NOT_OPENED;
@@ -84,7 +87,6 @@ int16_t LoadDerevo(const char* path) {
     return TREE_RECORDS_UNREAD;
   }
 
-  FreeDerevo();
   Derevo = block;
   for (int32_t i = 0; i < records && block[i].number != 0; ++i) {
     PtrUsla[block[i].number] = &block[i];  // a later record of the same number wins

@@ -17,15 +17,14 @@ inline constexpr int16_t TREE_RECORDS_UNREAD = 4;  // " Data reading error  "
 const char* TreeFileName(TextLanguage language);
 
 // Loads the tree of RunLanguage from the current directory into Derevo and
-// PtrUsla; returns one of the codes above. A failure leaves no file open and no block
-// allocated, and Derevo and the node table as they were.
+// PtrUsla; returns one of the codes above. A tree loaded before is released first; a
+// failure leaves no file open, no block allocated, Derevo null and the node table empty.
 int16_t InitDerevo();
 
 // The same from the file at path. Besides failed reads, a file is refused with
 // TREE_COUNT_UNREAD when it holds no complete count, and with TREE_RECORDS_UNREAD when
 // it is shorter than the records its count announces, when a record number lies outside
-// 0..1099, or when none of its N + 1 records ends the table. A tree already loaded is
-// released first on success.
+// 0..1099, or when none of its N + 1 records ends the table.
 int16_t LoadDerevo(const char* path);
 
 // Releases the loaded tree and clears the node table; harmless when none is loaded.

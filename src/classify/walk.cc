@@ -42,12 +42,17 @@ int16_t PrepareGlyph(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     nSerVert = PROCESS(RowPtrs, y0, y1, x0, x1, BufVert, 0);
     return NODE_START;
   }
-  // The reject node's subtree sees the part of the box that lies in the band and image;
-  // the rows are left as they are.
+  // The reject node's subtree sees the box filled and profiled as far as that stays inside
+  // it, the image and the band: an edge row is filled only when it and its inner neighbour
+  // are both rows of the box held in the band.
   const auto cx0 = static_cast<int16_t>(x0 < 0 ? 0 : x0);
   const auto cy0 = static_cast<int16_t>(y0 < 0 ? 0 : y0);
   const auto cx1 = static_cast<int16_t>(x1 >= ImageWidth() ? ImageWidth() - 1 : x1);
   const auto cy1 = static_cast<int16_t>(y1 >= BandRows() ? BandRows() - 1 : y1);
+  if (cx0 <= cx1 && y0 < y1) {
+    if (y0 >= 0 && y0 + 1 < BandRows()) UBR_BACHROM(RowPtrs[y0], RowPtrs[y0 + 1], cx0, cx1);
+    if (y1 - 1 >= 0 && y1 < BandRows()) UBR_BACHROM(RowPtrs[y1], RowPtrs[y1 - 1], cx0, cx1);
+  }
   nSerHor = ProfileInBand(cx0, cy0, cx1, cy1, BufHor, 1);
   nSerVert = ProfileInBand(cx0, cy0, cx1, cy1, BufVert, 0);
   return NODE_REJECT;
@@ -138,17 +143,9 @@ int16_t GoNextUsel(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t node)
 }
 
 int16_t RasposSymbol(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-  const int16_t start = PrepareGlyph(x0, y0, x1, y1);
-  const int16_t entries_before = curOffset;
-  const uint8_t last_before = lastChar;
-  int16_t node = start;
-  for (int16_t steps = 0; node != NODE_STOP; ++steps) {
-    if (steps == WALK_STEP_LIMIT) {
-      // Only a cycle walks this far: the glyph takes back what it emitted.
-      curOffset = entries_before;
-      lastChar = last_before;
-      break;
-    }
+  int16_t node = PrepareGlyph(x0, y0, x1, y1);
+  // Only a walk in a cycle reaches the limit; the characters it emitted on the way stay.
+  for (int16_t steps = 0; node != NODE_STOP && steps < WALK_STEP_LIMIT; ++steps) {
     node = GoNextUsel(x0, y0, x1, y1, node);
   }
   return 0;

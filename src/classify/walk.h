@@ -8,7 +8,7 @@
 #include "classify/node_procs.h"
 
 // Steps a glyph's walk may take: more than there are nodes, so only a walk that runs in a
-// cycle reaches it. Such a glyph emits nothing.
+// cycle reaches it. Such a walk stops there and keeps the characters it emitted.
 inline constexpr int16_t WALK_STEP_LIMIT = NODE_COUNT;
 
 // Result of NodeTest when the node sends the glyph to the reject node.
@@ -28,8 +28,9 @@ bool BoxUsable(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
 // Prepares a glyph for its walk and returns the start node (NODE_START or NODE_REJECT).
 // A usable box gets its fringe rows filled (this changes the band's rows) and its whole
-// profiles in BufHor / BufVert; another box is not filled, and is profiled as far as it
-// lies inside the band and the image.
+// profiles in BufHor / BufVert; another box is filled and profiled as far as it lies inside
+// the band and the image: an edge row is filled only when it and its inner neighbour are
+// both rows of the box in the band, over the box's columns inside the image.
 int16_t PrepareGlyph(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
 // The pixel rectangle of a node's local window in a box (inclusive).

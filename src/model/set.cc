@@ -151,7 +151,12 @@ void Set::ex_cp() {
 }
 
 void Set::sort(int16_t key) {
-  if (key != SORT_X && key != SORT_Y) return;
+  if (key != SORT_X && key != SORT_Y) {
+    // A key that names no coordinate orders nothing: its one pass swaps nothing and ends,
+    // like every pass over the whole set, with the cursor before the first item.
+    cur = nullptr;
+    return;
+  }
   int32_t n = 0;
   for (SetItem* i = head; i; i = i->next) ++n;
   if (n > BUBBLE_MAX && sort_long(key, n)) return;

@@ -90,8 +90,9 @@ class Set {
   void ex_cp();
   // Stable sort by ascending x0 (SORT_X) or y0 (SORT_Y), by moving contents with ex_cp: a
   // model pointer taken before the sort keeps its position and may show another rectangle
-  // afterwards. Another key changes nothing. Short sets never allocate; a long one borrows a
-  // scratch array when it can, to avoid the quadratic bubble sort.
+  // afterwards. Another key moves nothing and leaves the cursor null (before the first item).
+  // Short sets never allocate; a long one borrows a scratch array when it can, to avoid the
+  // quadratic bubble sort.
   void sort(int16_t key);
 
  private:

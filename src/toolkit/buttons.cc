@@ -1,5 +1,6 @@
 // Push buttons with rounded frames, the padded text field, the underline text cursor, the
 // one-line editor and the BIOS keyboard calls.
+#include <bit>
 #include <cstring>
 
 #include "platform/bios.h"
@@ -126,6 +127,11 @@ struct EditText {
   }
 };
 
+// The character byte (the high byte) of a key word, in the word's own storage.
+uint8_t* key_char_byte(uint16_t* key) {
+  return reinterpret_cast<uint8_t*>(key) + (std::endian::native == std::endian::little ? 1 : 0);
+}
+
 }  // namespace
 
 int16_t ReadText(char* buffer, int16_t max_length, int16_t position, int16_t cursor_dy, int16_t x,
@@ -218,8 +224,11 @@ int16_t ReadText(char* buffer, int16_t max_length, int16_t position, int16_t cur
         redraw = true;
         break;
       default: {
-        uint8_t ch = static_cast<uint8_t>(k >> 8);
-        if ((filter != nullptr && filter(&ch, &k) == 0) || ch == 0) break;
+        // The filter gets the key word's own character byte, so that a change made through
+        // either of its two references is the one typed.
+        uint8_t* typed = key_char_byte(&k);
+        if ((filter != nullptr && filter(typed, &k) == 0) || *typed == 0) break;
+        const uint8_t ch = *typed;
         int at = v + c;
         if (text.t[at] == 0) {
           if (n >= max_length) break;

@@ -240,7 +240,8 @@ void draw_scroll_arrow(int16_t x, int16_t y, int16_t sx, int16_t sy, const Arrow
 // ---------------------------------------------------------------------------------------------
 
 // Decides on a typed character for ReadText: may change *ch (e.g. to upper case); returns
-// non-zero to accept it. `key` is the whole key word (scan code low byte).
+// non-zero to accept it. `key` is the whole key word (scan code low byte), and `ch` points
+// at its character byte: a change through either is the character typed.
 using TextFilter = int (*)(uint8_t* ch, uint16_t* key);
 
 inline constexpr int kPadLength = 81;  // widest text field, in characters

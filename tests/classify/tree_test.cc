@@ -170,16 +170,27 @@ TEST_F(TreeFile, MalformedFilesAreRefused) {
   EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
-TEST_F(TreeFile, AFailedLoadKeepsTheTreeBefore) {
-  ASSERT_EQ(LoadDerevo(Write("good.trr", trr::Encode({trr::End(1, 'a', 4)})).c_str()), TREE_LOADED);
-  TreeNode* before = Derevo;
-  EXPECT_EQ(LoadDerevo(Write("bad.trr", trr::EncodeRaw(9, {}, true)).c_str()), TREE_RECORDS_UNREAD);
-  EXPECT_EQ(Derevo, before);
-  EXPECT_EQ(PtrUsla[1], &before[0]);
-  FreeDerevo();
-  EXPECT_EQ(Derevo, nullptr);
-  EXPECT_EQ(PtrUsla[1], nullptr);
+TEST_F(TreeFile, AFailedLoadLeavesNoTreeInUse) {
+  const std::string good = Write("good.trr", trr::Encode({trr::End(1, 'a', 4)}));
+  struct Case {
+    const char* what;
+    std::string path;
+    int16_t result;
+  };
+  const Case cases[] = {
+      {"records cut short", Write("bad.trr", trr::EncodeRaw(9, {}, true)), TREE_RECORDS_UNREAD},
+      {"no count", Write("empty.trr", {}), TREE_COUNT_UNREAD},
+      {"missing file", Path("missing.trr"), TREE_NOT_OPENED},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(LoadDerevo(good.c_str()), TREE_LOADED);
+    ASSERT_NE(PtrUsla[1], nullptr);
+    EXPECT_EQ(LoadDerevo(c.path.c_str()), c.result) << c.what;
+    EXPECT_EQ(Derevo, nullptr) << c.what;
+    for (TreeNode* node : PtrUsla) EXPECT_EQ(node, nullptr) << c.what;
+  }
   FreeDerevo();  // harmless when nothing is loaded
+  EXPECT_EQ(Derevo, nullptr);
 }
 
 TEST_F(TreeFile, ReadOnlyFileLoads) {

@@ -295,6 +295,45 @@ TEST_F(Walk, FringeRowsAreFilledInsideTheBoxOnly) {
   EXPECT_EQ(Emitted(), "x");
 }
 
+TEST_F(Walk, UnusableBoxesAreFilledAsFarAsTheBoxAllows) {
+  // Rows 0 and 5 gain ink in every column that their fringe filling covers.
+  const int width = 272;  // wider than a profile
+  std::string odd, even;
+  for (int x = 0; x < width; ++x) {
+    odd += x % 2 ? '#' : '.';
+    even += x % 2 ? '.' : '#';
+  }
+  const std::string blank(width, '.');
+  struct Case {
+    const char* what;
+    int16_t x0, y0, x1, y1;
+    int top_from, top_to;        // columns of row 0 filled, none when from > to
+    int bottom_from, bottom_to;  // columns of row 5 filled
+  };
+  const Case cases[] = {
+      {"one pixel wide", 3, 0, 3, 5, 3, 3, 3, 3},
+      {"past the last column", 264, 0, 272, 5, 264, 271, 264, 271},
+      {"wider than a profile", 0, 0, 259, 5, 0, 259, 0, 259},
+      {"below the band: no bottom row", 0, 0, 6, 7, 0, 6, 1, 0},
+      {"above the band: no top row", 0, -2, 6, 5, 1, 0, 0, 6},
+      {"one row high", 0, 0, 6, 0, 1, 0, 1, 0},
+      {"reversed", 6, 0, 2, 5, 1, 0, 1, 0},
+  };
+  Load({trr::End(1099, '~', 4)});
+  for (const Case& c : cases) {
+    Band band({even, odd, blank, blank, odd, even});
+    RasposSymbol(c.x0, c.y0, c.x1, c.y1);
+    std::string top = even, bottom = even;
+    for (int x = c.top_from; x <= c.top_to; ++x) top[x] = '#';
+    for (int x = c.bottom_from; x <= c.bottom_to; ++x) bottom[x] = '#';
+    EXPECT_EQ(band.picture(0), top) << c.what;
+    EXPECT_EQ(band.picture(5), bottom) << c.what;
+    EXPECT_EQ(band.picture(1), odd) << c.what;  // the inner rows are only read
+    EXPECT_EQ(band.picture(4), odd) << c.what;
+  }
+  EXPECT_EQ(Emitted(), std::string(7, '~'));
+}
+
 TEST_F(Walk, EndNodesChainAndTestsGoOn) {
   Band band(kGlyphs);
   Load({
@@ -339,26 +378,37 @@ TEST_F(Walk, MissingNodesEndTheGlyph) {
   }
 }
 
-TEST_F(Walk, CyclesEndAndTakeBackTheirCharacters) {
+TEST_F(Walk, CyclesEndKeepingWhatTheyEmitted) {
   Band band(kGlyphs);
-  ProcEnd(CH_LINE_BREAK, 3, 0, 0, 0, 0);
   struct Case {
     const char* what;
     std::vector<trr::Record> tree;
+    std::string emitted;  // after the line break already in the buffer
   };
   const Case cases[] = {
       {"two tests",
-       {trr::Test(1, 0, trr::kRows, {0, 0}, 2, 2), trr::Test(2, 0, trr::kRows, {0, 0}, 1, 1)}},
-      {"an end node that leads to itself", {trr::End(1, 'a', 4, 1)}},
+       {trr::Test(1, 0, trr::kRows, {0, 0}, 2, 2), trr::Test(2, 0, trr::kRows, {0, 0}, 1, 1)},
+       ""},
+      {"a character, then two tests",
+       {trr::End(1, 'a', 4, 2), trr::Test(2, 0, trr::kRows, {0, 0}, 3, 3),
+        trr::Test(3, 0, trr::kRows, {0, 0}, 2, 2)},
+       "a"},
+      // Until the output buffer is full.
+      {"an end node that leads to itself",
+       {trr::End(1, 'a', 4, 1)},
+       std::string(OUTBUF_SIZE - 1, 'a')},
       {"through the reject node",
        {trr::Test(1, 4, trr::kRows, {}, 2, 2),  // no procedure 4
-        trr::End(1099, 'r', 4, 1)}},
+        trr::End(1099, 'r', 4, 1)},
+       std::string(OUTBUF_SIZE - 1, 'r')},
   };
   for (const Case& c : cases) {
     Load(c.tree);
+    ResetLineOutput();
+    ProcEnd(CH_LINE_BREAK, 3, 0, 0, 0, 0);
     RasposSymbol(1, 1, 2, 6);
-    EXPECT_EQ(curOffset, 1) << c.what;
-    EXPECT_EQ(lastChar, CH_LINE_BREAK) << c.what;
+    EXPECT_EQ(Emitted(), static_cast<char>(CH_LINE_BREAK) + c.emitted) << c.what;
+    EXPECT_EQ(lastChar, c.emitted.empty() ? CH_LINE_BREAK : c.emitted.back()) << c.what;
   }
 }
 

@@ -213,6 +213,26 @@ TEST_F(SetTest, SortTable) {
   }
 }
 
+TEST_F(SetTest, AnUnknownKeyMakesOnePassThatSwapsNothing) {
+  // The pass leaves the cursor where any finished pass over the whole set does: before the
+  // first item, so the next next() starts again at the first.
+  for (int n : {1, 3, 60}) {
+    Set s;
+    std::vector<int16_t> xs;
+    for (int i = 0; i < n; ++i) xs.push_back(static_cast<int16_t>(n - i));
+    fill(s, xs);
+    s.last();
+    s.sort(7);
+    EXPECT_EQ(s.at_cur(), nullptr) << n << " items";
+    Model* after = s.next();
+    EXPECT_EQ(after, s.first()) << n << " items";
+    EXPECT_EQ(xs_of(s), xs) << n << " items";
+  }
+  Set empty;
+  empty.sort(-1);
+  EXPECT_EQ(empty.next(), nullptr);
+}
+
 TEST_F(SetTest, LongSetsSortLikeTheBubbleSort) {
   // Long sets take a faster path when memory allows; both must give the same stable order
   // over the same positions.

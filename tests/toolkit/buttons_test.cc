@@ -189,6 +189,23 @@ TEST_F(ButtonTest, LineEditorKeys) {
   }
 }
 
+// The character the filter is handed is the key word's own byte: a change made through
+// either reference is the one the editor takes.
+int key_word_filter(uint8_t* ch, uint16_t* key) {
+  if ((*key & 0xFF) == 0x1E) *ch = '#';  // the A key: through the character
+  if ((*key & 0xFF) == 0x30) *key = static_cast<uint16_t>((*key & 0x00FF) | ('%' << 8));  // B
+  return (*key >> 8) == *ch;
+}
+
+TEST_F(ButtonTest, TheFilterChangesTheKeyWordsCharacter) {
+  start("type abc\nkey Enter");
+  char buffer[96] = {};
+  EXPECT_EQ(
+      run([&] { return ReadText(buffer, 79, 0, 13, 259, 116, 30, 15, 0, ' ', key_word_filter); }),
+      1);
+  EXPECT_EQ(std::string(buffer), "#%c");
+}
+
 TEST_F(ButtonTest, EscShowsTheCallersTextAgain) {
   start("type zzz\nkey Esc");
   char buffer[96] = "ABC";
