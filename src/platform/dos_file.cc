@@ -120,6 +120,27 @@ Attempt open_on_drive(const char* path, int access, bool* missing) {
   return done(fd);
 }
 
+// The host name a new file named dos_name takes in dir: the one the name was given to before,
+// if any; else the name in the case of an entry of the same base name ("PAGE.PCX" makes
+// "PAGE.TXT", "страница.pcx" makes "страница.txt"), lower case when there is none.
+std::string new_host_name(const std::string& dir, const std::string& dos_name) {
+  std::vector<DosEntry> entries;
+  dos_list_dir(dir, &entries);
+  const DosNameTable& table = dos_name_table(dir);
+  if (const auto bound = table.host_of.find(dos_name); bound != table.host_of.end())
+    return bound->second;
+  const std::string base = dos_name.substr(0, dos_name.find('.'));
+  for (const DosEntry& e : entries) {
+    if (e.dos_name.substr(0, e.dos_name.find('.')) != base) continue;
+    const std::string lower = dos_name_to_host(dos_lower(dos_name));
+    const std::string upper = dos_name_to_host(dos_name);
+    const std::string host_base = e.host_name.substr(0, e.host_name.find('.'));
+    if (host_base == upper.substr(0, upper.find('.'))) return upper;
+    return lower;
+  }
+  return dos_name_to_host(dos_lower(dos_name));
+}
+
 Attempt create_on_drive(const char* path) {
   DosWalk walk;
   const DosStatus status = dos_walk(path, &walk);
@@ -136,11 +157,15 @@ Attempt create_on_drive(const char* path) {
     if (kind != HostKind::kFile) return done(-1);
     fd = host_fs().open(real, O_RDWR | O_TRUNC | O_NOFOLLOW);
   } else if (found == DosStatus::kMissing) {
-    // A new file takes the lower-case form of its name. O_EXCL: whatever else holds that
-    // host name (a link leading out of the drive, say) is never followed or emptied.
-    fd = host_fs().open(host_join(walk.dir, {dos_lower(walk.last)}),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+    // O_EXCL: whatever else holds that host name is never followed or emptied.
+    const std::string host_name = new_host_name(walk.dir, walk.last);
+    fd = host_fs().open(host_join(walk.dir, {host_name}), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+    // Bound at once, so that the next listing shows the file by the name it was made by.
+    if (fd >= 0) dos_name_bind(dos_name_table(walk.dir), host_name, walk.last);
   } else {
+    // kLeadsOut: the name is a link out of the drive (or to nothing). Writing through it
+    // would reach outside the drive, and a file made beside it would be a second entry of
+    // the same name that the name could never open; the create fails.
     return walk_failure(walk, found);
   }
   if (fd < 0) return host_failure(walk.drive, -fd, true);
