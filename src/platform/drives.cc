@@ -231,6 +231,7 @@ void drives_reset() {
 }
 
 void drives_standard(const std::string& host_start_dir) {
+  drive_table.names.clear();  // a program starts: no DOS name handed out yet
   for (DosDrive& d : drive_table.drive) d = DosDrive{};
   for (DosSearch& s : drive_table.search) s = DosSearch{};
   drive_table.search_path.clear();
