@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/dos_names.h"
 #include "platform/drive_state.h"
 #include "platform/host_fs.h"
@@ -120,25 +121,41 @@ Attempt open_on_drive(const char* path, int access, bool* missing) {
   return done(fd);
 }
 
+// Whether UTF-8 text holds a lower-case letter, Latin or Cyrillic.
+bool has_lower(const std::string& text) {
+  for (char32_t cp : utf8_to_u32(text))
+    if ((cp >= 'a' && cp <= 'z') || (cp >= 0x430 && cp <= 0x44F) || cp == 0x451) return true;
+  return false;
+}
+
 // The host name a new file named dos_name takes in dir: the one the name was given to before,
-// if any; else the name in the case of an entry of the same base name ("PAGE.PCX" makes
-// "PAGE.TXT", "страница.pcx" makes "страница.txt"), lower case when there is none.
+// if any; else, beside an entry of the same DOS base name, that entry's host name with the new
+// extension in the entry's case ("страница.pcx" makes "страница.txt", "СТРАНИЦА.PCX"
+// "СТРАНИЦА.TXT", "scanner page.pcx", shown as SCANNE~1.PCX, "scanner page.txt" for
+// SCANNE~1.TXT); else the name in lower case.
 std::string new_host_name(const std::string& dir, const std::string& dos_name) {
   std::vector<DosEntry> entries;
   dos_list_dir(dir, &entries);
   const DosNameTable& table = dos_name_table(dir);
   if (const auto bound = table.host_of.find(dos_name); bound != table.host_of.end())
     return bound->second;
-  const std::string base = dos_name.substr(0, dos_name.find('.'));
+  const size_t dot = dos_name.find('.');
+  const std::string base = dos_name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? std::string() : dos_name.substr(dot);
+  const std::string lower = dos_name_to_host(dos_lower(dos_name));
   for (const DosEntry& e : entries) {
     if (e.dos_name.substr(0, e.dos_name.find('.')) != base) continue;
-    const std::string lower = dos_name_to_host(dos_lower(dos_name));
-    const std::string upper = dos_name_to_host(dos_name);
-    const std::string host_base = e.host_name.substr(0, e.host_name.find('.'));
-    if (host_base == upper.substr(0, upper.find('.'))) return upper;
-    return lower;
+    const size_t host_dot = e.host_name.rfind('.');
+    const bool host_ext = host_dot != std::string::npos && host_dot > 0;
+    const std::string host_base = host_ext ? e.host_name.substr(0, host_dot) : e.host_name;
+    const bool lower_case = has_lower(host_ext ? e.host_name.substr(host_dot) : host_base);
+    const std::string name = host_base + dos_name_to_host(lower_case ? dos_lower(ext) : ext);
+    const bool taken = table.dos_of.count(name) != 0 ||
+                       std::any_of(entries.begin(), entries.end(),
+                                   [&](const DosEntry& other) { return other.host_name == name; });
+    return taken ? lower : name;
   }
-  return dos_name_to_host(dos_lower(dos_name));
+  return lower;
 }
 
 Attempt create_on_drive(const char* path) {

@@ -359,11 +359,18 @@ TEST_F(Drives, AFileWrittenOpensAgainByItsName) {
   dos_close(h);
   EXPECT_EQ(t_.text("d/Readme.txt"), "again");
   EXPECT_EQ(read_dos("README.TXT"), "again");
-  // A new name takes the case of the file of the same base name.
+  // A new name takes the host name of the file of the same base name, in its case; when
+  // that name is taken, or there is no such file, the name in lower case.
   t_.file("d/СТРАНИЦА.PCX", "page");
-  for (const auto& [dos, host] :
-       {std::pair{"СТРАНИЦА.TXT", "СТРАНИЦА.TXT"}, std::pair{"скан.txt", "скан.txt"},
-        std::pair{"НОВЫЙ.TXT", "новый.txt"}}) {
+  t_.file("d/Page01.txt", "taken");  // PAGE01.TXT
+  for (const auto& [dos, host] : {
+           std::pair{"СТРАНИЦА.TXT", "СТРАНИЦА.TXT"},
+           std::pair{"скан.txt", "скан.txt"},
+           std::pair{"НОВЫЙ.TXT", "новый.txt"},
+           std::pair{"SCANNE~1.TXT", "scanner page 1.txt"},
+           std::pair{"SCANNE~2.TXT", "scanner page 2.txt"},
+           std::pair{"PAGE01~1.TXT", "page01~1.txt"},
+       }) {
     h = dos_create(cp866(dos).c_str());
     ASSERT_GE(h, 0) << dos;
     EXPECT_EQ(dos_write(h, "text", 4), 4);

@@ -344,6 +344,8 @@ TEST_F(ProgramTest, ACyrillicPageIsReadIntoATextFileOfItsOwnName) {
        "страница.txt"},
       {"ДОКУМЕНТ", "ДОКУМЕНТ.PCX", "Recognition from D:\\ДОКУМЕНТ.PCX to D:\\ДОКУМЕНТ.TXT",
        "ДОКУМЕНТ.TXT"},
+      {"страни~1", "страница вторая.pcx", "Recognition from D:\\СТРАНИ~1.PCX to D:\\СТРАНИ~1.TXT",
+       "страница вторая.txt"},
   };
   for (const auto& c : cases) {
     copy_sample(c.page);
