@@ -22,6 +22,37 @@ bool current_dir(char* dir) {
   return true;
 }
 
+// Cuts each name of path to 8 characters and each extension to 3, as DOS takes a name
+// typed longer: "SCANNEDPAGE.PCXX" is SCANNEDP.PCX.
+void cut_long_names(char* path) {
+  char* out = path;
+  const char* p = path;
+  while (*p != 0) {
+    if (*p == '\\' || *p == '/' || *p == ':') {
+      *out++ = *p++;
+      continue;
+    }
+    const char* end = p + std::strcspn(p, "\\/:");
+    if ((end - p == 1 && p[0] == '.') || (end - p == 2 && p[0] == '.' && p[1] == '.')) {
+      while (p < end) *out++ = *p++;
+      continue;
+    }
+    size_t kept = 0;
+    bool in_ext = false;
+    for (; p < end; ++p) {
+      if (*p == '.' && !in_ext) {
+        in_ext = true;
+        kept = 0;
+        *out++ = *p;
+        continue;
+      }
+      if (kept < (in_ext ? 3u : 8u)) *out++ = *p;
+      ++kept;
+    }
+  }
+  *out = 0;
+}
+
 }  // namespace
 
 bool complete_typed_path(const char* typed, const char* default_ext, char* out) {
@@ -30,6 +61,7 @@ bool complete_typed_path(const char* typed, const char* default_ext, char* out) 
     show_message(kPathTooLong);
     return false;
   }
+  cut_long_names(text);
   size_t n = std::strlen(text);
   char last = text[n - 1];
   if (last == ':' || last == '\\') {

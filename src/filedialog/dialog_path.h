@@ -9,8 +9,9 @@ inline constexpr char kPathTooLong[] = " Path is too long ";
 inline constexpr char kCantSetDisk[] = " This disk can't be setted ";
 inline constexpr char kInvalidDir[] = " Invalid drive or directory ";
 
-// The text typed into the field, completed: a drive or directory gets "*" and the default
-// extension, a bare "*" the extension, a name without extension the default one. Into out
+// The text typed into the field, completed: each name cut to 8 characters and each extension
+// to 3, as DOS does; a drive or directory gets "*" and the default extension, a bare "*" the
+// extension, a name without extension the default one. Into out
 // (kPathBytes); false after a message when it does not fit.
 bool complete_typed_path(const char* typed, const char* default_ext, char* out);
 // Cuts the last directory from dir (kDirChars + 1 bytes; "\SCANS\BOOK\" becomes

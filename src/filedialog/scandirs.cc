@@ -12,6 +12,7 @@
 #include "mouse/msmouse.h"
 #include "platform/bios.h"
 #include "platform/dos_dir.h"
+#include "platform/dos_names.h"
 #include "platform/keys.h"
 #include "shell/messages.h"
 #include "shell/screen_def.h"
@@ -150,7 +151,9 @@ int critical_error(uint16_t ax, uint16_t di) {
 
 int is_file_letter(uint8_t* ch, uint16_t* key) {
   static constexpr char kAllowed[] = "*?ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.:-_~!@#$%^&\\";
-  if (*ch >= 'a' && *ch <= 'z') *ch = static_cast<uint8_t>(*ch - 'a' + 'A');
+  *ch = static_cast<uint8_t>(dos_upper(std::string(1, static_cast<char>(*ch)))[0]);
+  // The Cyrillic letters of code page 866 are letters of DOS names too.
+  if (*ch >= 0x80 && dos_name_char(*ch)) return 1;
   if (*ch != 0 && std::strchr(kAllowed, *ch) != nullptr) return 1;
   buzz();
   return 0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/dos_names.h"
 #include "platform/drive_state.h"
 #include "platform/host_fs.h"
@@ -120,6 +121,43 @@ Attempt open_on_drive(const char* path, int access, bool* missing) {
   return done(fd);
 }
 
+// Whether UTF-8 text holds a lower-case letter, Latin or Cyrillic.
+bool has_lower(const std::string& text) {
+  for (char32_t cp : utf8_to_u32(text))
+    if ((cp >= 'a' && cp <= 'z') || (cp >= 0x430 && cp <= 0x44F) || cp == 0x451) return true;
+  return false;
+}
+
+// The host name a new file named dos_name takes in dir: the one the name was given to before,
+// if any; else, beside an entry of the same DOS base name, that entry's host name with the new
+// extension in the entry's case ("страница.pcx" makes "страница.txt", "СТРАНИЦА.PCX"
+// "СТРАНИЦА.TXT", "scanner page.pcx", shown as SCANNE~1.PCX, "scanner page.txt" for
+// SCANNE~1.TXT); else the name in lower case.
+std::string new_host_name(const std::string& dir, const std::string& dos_name) {
+  std::vector<DosEntry> entries;
+  dos_list_dir(dir, &entries);
+  const DosNameTable& table = dos_name_table(dir);
+  if (const auto bound = table.host_of.find(dos_name); bound != table.host_of.end())
+    return bound->second;
+  const size_t dot = dos_name.find('.');
+  const std::string base = dos_name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? std::string() : dos_name.substr(dot);
+  const std::string lower = dos_name_to_host(dos_lower(dos_name));
+  for (const DosEntry& e : entries) {
+    if (e.dos_name.substr(0, e.dos_name.find('.')) != base) continue;
+    const size_t host_dot = e.host_name.rfind('.');
+    const bool host_ext = host_dot != std::string::npos && host_dot > 0;
+    const std::string host_base = host_ext ? e.host_name.substr(0, host_dot) : e.host_name;
+    const bool lower_case = has_lower(host_ext ? e.host_name.substr(host_dot) : host_base);
+    const std::string name = host_base + dos_name_to_host(lower_case ? dos_lower(ext) : ext);
+    const bool taken = table.dos_of.count(name) != 0 ||
+                       std::any_of(entries.begin(), entries.end(),
+                                   [&](const DosEntry& other) { return other.host_name == name; });
+    return taken ? lower : name;
+  }
+  return lower;
+}
+
 Attempt create_on_drive(const char* path) {
   DosWalk walk;
   const DosStatus status = dos_walk(path, &walk);
@@ -136,11 +174,15 @@ Attempt create_on_drive(const char* path) {
     if (kind != HostKind::kFile) return done(-1);
     fd = host_fs().open(real, O_RDWR | O_TRUNC | O_NOFOLLOW);
   } else if (found == DosStatus::kMissing) {
-    // A new file takes the lower-case form of its name. O_EXCL: whatever else holds that
-    // host name (a link leading out of the drive, say) is never followed or emptied.
-    fd = host_fs().open(host_join(walk.dir, {dos_lower(walk.last)}),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+    // O_EXCL: whatever else holds that host name is never followed or emptied.
+    const std::string host_name = new_host_name(walk.dir, walk.last);
+    fd = host_fs().open(host_join(walk.dir, {host_name}), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+    // Bound at once, so that the next listing shows the file by the name it was made by.
+    if (fd >= 0) dos_name_bind(dos_name_table(walk.dir), host_name, walk.last);
   } else {
+    // kLeadsOut: the name is a link out of the drive (or to nothing). Writing through it
+    // would reach outside the drive, and a file made beside it would be a second entry of
+    // the same name that the name could never open; the create fails.
     return walk_failure(walk, found);
   }
   if (fd < 0) return host_failure(walk.drive, -fd, true);

@@ -2,26 +2,101 @@
 #include "platform/dos_names.h"
 
 #include <cstring>
-#include <unordered_set>
+
+#include "platform/cp866.h"
 
 namespace {
 
-bool name_char(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+// Code page 866 letters: 0x80..0x9F capitals A..Ya, 0xA0..0xAF small a..pe, 0xE0..0xEF
+// small er..ya, 0xF0 and 0xF1 capital and small Yo.
+bool cp866_letter(unsigned char c) {
+  return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
 }
 
-// One part of a host name made fit for an alias: blanks and dots dropped, characters DOS
-// refuses and whole UTF-8 sequences replaced by '_', at most max characters.
-std::string alias_part(const std::string& part, size_t max) {
+unsigned char upper_char(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0x50);
+  if (c == 0xF1) return 0xF0;
+  return c;
+}
+
+unsigned char lower_char(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  if (c >= 0x80 && c <= 0x8F) return static_cast<unsigned char>(c + 0x20);
+  if (c >= 0x90 && c <= 0x9F) return static_cast<unsigned char>(c + 0x50);
+  if (c == 0xF0) return 0xF1;
+  return c;
+}
+
+// The code page 866 bytes of a host name, one per code point; -1 stands for a code point
+// the code page lacks. False when name is not well-formed UTF-8.
+bool host_to_cp866(const std::string& name, std::vector<int>* bytes) {
+  bytes->clear();
+  std::string again;
+  for (char32_t cp : utf8_to_u32(name)) {
+    bytes->push_back(cp866_from_unicode(cp));
+    append_utf8(again, cp);
+  }
+  return again == name;
+}
+
+// The DOS form of a host name that DOS can show (in upper case), or empty.
+std::string plain_form(const std::string& host) {
+  std::vector<int> bytes;
+  if (!host_to_cp866(host, &bytes)) return {};
+  std::string form;
+  for (int b : bytes) {
+    if (b < 0) return {};
+    form += static_cast<char>(upper_char(static_cast<unsigned char>(b)));
+  }
+  return dos_name_valid(form) ? form : std::string();
+}
+
+// One part of a host name made fit for an alias: blanks and dots dropped, letters in upper
+// case, every other character DOS refuses replaced by '_', at most max characters.
+std::string alias_part(const std::vector<int>& bytes, size_t from, size_t to, size_t max) {
   std::string out;
-  for (size_t i = 0; i < part.size() && out.size() < max; ++i) {
-    const auto c = static_cast<unsigned char>(part[i]);
-    if (c == ' ' || c == '.') continue;
-    if (c >= 0x80 && c < 0xC0) continue;  // continuation byte of a sequence replaced already
-    out += name_char(c) ? static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c) : '_';
+  for (size_t i = from; i < to && out.size() < max; ++i) {
+    const int b = bytes[i];
+    if (b == ' ' || b == '.') continue;
+    const auto c = static_cast<unsigned char>(b < 0 ? '_' : b);
+    out += static_cast<char>(dos_name_char(c) ? upper_char(c) : '_');
   }
   return out;
+}
+
+// The alias of host with number n: BASE~N.EXT.
+std::string alias_of(const std::string& host, unsigned n) {
+  std::vector<int> bytes;
+  if (!host_to_cp866(host, &bytes)) {
+    // Not UTF-8: each byte stands for itself, those outside ASCII for '_'.
+    bytes.clear();
+    for (char ch : host) {
+      const auto c = static_cast<unsigned char>(ch);
+      bytes.push_back(c < 0x80 ? c : -1);
+    }
+  }
+  size_t dot = bytes.size();
+  for (size_t i = bytes.size(); i-- > 1;)
+    if (bytes[i] == '.') {
+      dot = i;
+      break;
+    }
+  std::string base = alias_part(bytes, 0, dot, 8);
+  if (base.empty()) base.push_back('_');
+  const std::string ext = dot < bytes.size() ? alias_part(bytes, dot + 1, bytes.size(), 3) : "";
+  // Built by appending: GCC 12 sees false overlaps in string literals assigned or added in
+  // Release.
+  std::string tail(1, '~');
+  tail += std::to_string(n);
+  std::string alias = base.substr(0, 8 - tail.size());
+  alias += tail;
+  if (!ext.empty()) {
+    alias += '.';
+    alias += ext;
+  }
+  return alias;
 }
 
 // Fills n positions of at from text: '*' makes the rest '?'; false when text is too long or
@@ -35,25 +110,29 @@ bool fill_positions(const std::string& text, char* at, size_t n) {
       return true;
     }
     const auto c = static_cast<unsigned char>(ch);
-    if (k == n || (ch != '?' && !name_char(c))) return false;
-    at[k++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (k == n || (ch != '?' && !dos_name_char(c))) return false;
+    at[k++] = static_cast<char>(upper_char(c));
   }
   return true;
 }
 
 }  // namespace
 
+bool dos_name_char(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  if (cp866_letter(c)) return true;
+  return c != 0 && c < 0x80 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
 std::string dos_upper(const std::string& text) {
   std::string out = text;
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (char& c : out) c = static_cast<char>(upper_char(static_cast<unsigned char>(c)));
   return out;
 }
 
 std::string dos_lower(const std::string& text) {
   std::string out = text;
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  for (char& c : out) c = static_cast<char>(lower_char(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -66,45 +145,52 @@ bool dos_name_valid(const std::string& name) {
     if (ext == 0 || ext > 3) return false;
   }
   for (size_t i = 0; i < name.size(); ++i)
-    if (i != dot && !name_char(static_cast<unsigned char>(name[i]))) return false;
+    if (i != dot && !dos_name_char(static_cast<unsigned char>(name[i]))) return false;
   return true;
 }
 
-std::vector<std::string> dos_names_for(const std::vector<std::string>& host_names) {
+std::string dos_name_to_host(const std::string& dos_name) {
+  std::string host;
+  for (char c : dos_name) append_utf8(host, cp866_to_unicode(static_cast<uint8_t>(c)));
+  return host;
+}
+
+bool dos_name_bind(DosNameTable& table, const std::string& host_name, const std::string& dos_name) {
+  const auto dos = table.dos_of.find(host_name);
+  const auto host = table.host_of.find(dos_name);
+  if (dos != table.dos_of.end() || host != table.host_of.end())
+    return dos != table.dos_of.end() && host != table.host_of.end() && dos->second == dos_name;
+  table.dos_of.emplace(host_name, dos_name);
+  table.host_of.emplace(dos_name, host_name);
+  return true;
+}
+
+std::vector<std::string> dos_names_assign(DosNameTable& table,
+                                          const std::vector<std::string>& host_names) {
   std::vector<std::string> names(host_names.size());
-  std::unordered_set<std::string> taken;
-  // Names DOS can show come first, so that no alias ever takes the form of a real name.
   for (size_t i = 0; i < host_names.size(); ++i) {
-    if (!dos_name_valid(host_names[i])) continue;
-    std::string upper = dos_upper(host_names[i]);
-    if (taken.insert(upper).second) names[i] = std::move(upper);
+    const auto known = table.dos_of.find(host_names[i]);
+    if (known != table.dos_of.end()) names[i] = known->second;
   }
+  // New names DOS can show come first, so that no alias ever takes the form of a real name
+  // listed with it.
   for (size_t i = 0; i < host_names.size(); ++i) {
     if (!names[i].empty()) continue;
-    const std::string& host = host_names[i];
-    const size_t dot = host.rfind('.');
-    const bool has_ext = dot != std::string::npos && dot > 0;
-    std::string base = alias_part(has_ext ? host.substr(0, dot) : host, 8);
-    if (base.empty()) base.push_back('_');
-    const std::string ext = has_ext ? alias_part(host.substr(dot + 1), 3) : std::string();
-    for (unsigned n = 1;; ++n) {
-      // Built by appending: GCC 12 sees false overlaps in string literals assigned or added in
-      // Release.
-      std::string tail(1, '~');
-      tail += std::to_string(n);
-      std::string alias = base.substr(0, 8 - tail.size());
-      alias += tail;
-      if (!ext.empty()) {
-        alias += '.';
-        alias += ext;
-      }
-      if (taken.insert(alias).second) {
-        names[i] = std::move(alias);
-        break;
-      }
+    std::string form = plain_form(host_names[i]);
+    if (!form.empty() && dos_name_bind(table, host_names[i], form)) names[i] = std::move(form);
+  }
+  for (size_t i = 0; i < host_names.size(); ++i) {
+    for (unsigned n = 1; names[i].empty(); ++n) {
+      std::string alias = alias_of(host_names[i], n);
+      if (dos_name_bind(table, host_names[i], alias)) names[i] = std::move(alias);
     }
   }
   return names;
+}
+
+std::vector<std::string> dos_names_for(const std::vector<std::string>& host_names) {
+  DosNameTable table;
+  return dos_names_assign(table, host_names);
 }
 
 bool dos_pattern_compile(const std::string& pattern, DosPattern* compiled) {

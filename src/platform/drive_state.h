@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/dos_dir.h"
+#include "platform/dos_names.h"
 #include "platform/host_fs.h"
 
 inline constexpr int kDriveLetters = 26;
@@ -45,6 +47,9 @@ struct DriveTable {
   std::vector<int8_t> handle_drive;   // the drive of each open handle, -1 for none
   DosSearch search[kSearchSlots];
   uint32_t search_generation = 0;
+  // The DOS names handed out in each host directory (by its canonical path), kept while the
+  // program runs so that a name never changes its meaning.
+  std::map<std::string, DosNameTable> names;
 };
 
 extern DriveTable drive_table;
@@ -65,6 +70,7 @@ enum class DosStatus : uint8_t {
   kNotReady,   // a diskette drive with no medium
   kNoDir,      // a directory of the path does not exist
   kMissing,    // the last part does not exist
+  kLeadsOut,   // the last part is a link that leaves the drive, or neither file nor directory
   kReadFault,  // the host could not read a directory
 };
 
@@ -83,9 +89,12 @@ DosStatus dos_walk(const char* path, DosWalk* walk);
 // The entries of host directory dir with their DOS names, hidden names left out, in bytewise
 // order of their host names. 0 or an errno value.
 int dos_list_dir(const std::string& dir, std::vector<DosEntry>* entries);
+// The names handed out in host directory dir.
+DosNameTable& dos_name_table(const std::string& dir);
 // Looks up name (a DOS name in upper case, or an alias) in dir, a canonical host directory
-// inside root: *entry and the canonical host path, which lies inside root too. kOk, kMissing (also
-// for an entry whose link leaves root or that is neither file nor directory) or kReadFault.
+// inside root: *entry and the canonical host path, which lies inside root too. kOk, kMissing,
+// kLeadsOut (an entry whose link leaves root or that is neither file nor directory; *entry is
+// set) or kReadFault.
 DosStatus dos_lookup(const std::string& root, const std::string& dir, const std::string& name,
                      DosEntry* entry, std::string* real, HostKind* kind);
 // Whether the canonical path real lies inside the canonical root.

@@ -87,11 +87,19 @@ int dos_list_dir(const std::string& dir, std::vector<DosEntry>* entries) {
                              [](const std::string& n) { return n.empty() || n[0] == '.'; }),
               names.end());
   std::sort(names.begin(), names.end());
-  std::vector<std::string> dos_names = dos_names_for(names);
+  std::vector<std::string> dos_names = dos_names_assign(dos_name_table(dir), names);
   entries->reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i)
     entries->push_back({std::move(names[i]), std::move(dos_names[i])});
   return 0;
+}
+
+DosNameTable& dos_name_table(const std::string& dir) {
+  // Keyed by the canonical path, so that a directory reached through a link shows the names
+  // it shows by its own path.
+  std::string real;
+  if (host_fs().real_path(dir, &real) != 0) real = dir;
+  return drive_table.names[real];
 }
 
 DosStatus dos_lookup(const std::string& root, const std::string& dir, const std::string& name,
@@ -104,16 +112,17 @@ DosStatus dos_lookup(const std::string& root, const std::string& dir, const std:
   if (hit == entries.end()) return DosStatus::kMissing;
   const std::string path = host_join(dir, {hit->host_name});
   HostStat st;
+  *entry = *hit;
+  // A link that leads nowhere is an entry all the same: its name is not free.
   if (const int err = host_fs().stat(path, true, &st))
-    return err == EIO ? DosStatus::kReadFault : DosStatus::kMissing;
-  if (st.kind == HostKind::kOther) return DosStatus::kMissing;
+    return err == EIO ? DosStatus::kReadFault : DosStatus::kLeadsOut;
+  if (st.kind == HostKind::kOther) return DosStatus::kLeadsOut;
   // dir is canonical and inside root, so only a link can lead elsewhere.
   if (!st.symlink) {
     *real = path;
   } else if (host_fs().real_path(path, real) != 0 || !path_inside(root, *real)) {
-    return DosStatus::kMissing;
+    return DosStatus::kLeadsOut;
   }
-  *entry = *hit;
   *kind = st.kind;
   return DosStatus::kOk;
 }
@@ -222,6 +231,7 @@ void drives_reset() {
 }
 
 void drives_standard(const std::string& host_start_dir) {
+  drive_table.names.clear();  // a program starts: no DOS name handed out yet
   for (DosDrive& d : drive_table.drive) d = DosDrive{};
   for (DosSearch& s : drive_table.search) s = DosSearch{};
   drive_table.search_path.clear();

@@ -8,6 +8,7 @@
 #include "dialog_fixture.h"
 #include "filedialog/scandirs.h"
 #include "filedialog/scandirs_state.h"
+#include "platform/cp866.h"
 #include "platform/dos_dir.h"
 #include "platform/ega.h"
 #include "platform/host/headless.h"
@@ -150,13 +151,52 @@ TEST_F(FileDialogTest, TypedPathIsUpperCasedCompletedAndMadeAbsolute) {
   EXPECT_EQ(cur_dir_of('D'), "");
 }
 
-TEST_F(FileDialogTest, CyrillicIsRefusedInTheField) {
-  std::string script =
-      "key Tab\nkey Tab\nkey Tab\nkey End\ntype Ж\nkey Enter\n" + click(kCancelX, kCancelY);
-  EXPECT_EQ(dialog(script), 0);
+// Code page 866 of UTF-8 text: a DOS name as the source spells it.
+std::string cp866(const std::string& utf8) {
+  std::string text;
+  for (char32_t cp : utf8_to_u32(utf8)) text.push_back(static_cast<char>(cp866_from_unicode(cp)));
+  return text;
+}
+
+TEST_F(FileDialogTest, CyrillicNamesAreListedInTheScreenFontAndTyped) {
+  make_file("d/страница.pcx");
+  make_file("d/страница вторая.pcx");
+  const std::string list = snapshot_path("list.png");
+  const std::string field = snapshot_path("field.png");
+  std::string script = snap(list) + click(kFieldX, kFieldY);
+  for (int i = 0; i < 9; ++i) script += "key Del\n";
+  // Typed in lower case from the Russian layout; the field shows it in upper case.
+  script += "type страница\nkey Enter\n" + snap(field) + "key Tab\nkey Enter\n";
+  EXPECT_EQ(dialog(script), 1);
+  EXPECT_EQ(std::string(path_), cp866("D:\\СТРАНИЦА.PCX"));
+  load_snapshot(list);
+  EXPECT_EQ(entries(), (Entries{"A_DIR\\", "SCANS\\", "B.PCX", "PAGE01.PCX", "PAGE02.PCX",
+                                cp866("СТРАНИ~1.PCX"), cp866("СТРАНИЦА.PCX")}));
+  EXPECT_TRUE(screen_shows_utf8("СТРАНИЦА.PCX"));
+  EXPECT_TRUE(screen_shows_utf8("СТРАНИ~1.PCX"));
+  load_snapshot(field);
+  EXPECT_EQ(screen_text_at_utf8(259, 116, 15), "D:\\СТРАНИЦА.PCX");
   int buzzes = 0;
   for (const HeadlessTone& t : headless_tones()) buzzes += t.frequency == 100;
-  EXPECT_EQ(buzzes, 1);
+  EXPECT_EQ(buzzes, 0);
+}
+
+TEST_F(FileDialogTest, ANameTypedLongerThanDosTakesIsCut) {
+  const struct {
+    const char* typed;
+    std::string path;
+  } cases[] = {
+      {"longnameplus.pcxx", "D:\\LONGNAME.PCX"},
+      {"scans\\s1andmore.pcx", "D:\\SCANS\\S1ANDMOR.PCX"},
+      {"страницадлинная", cp866("D:\\СТРАНИЦА.PCX")},
+  };
+  for (const auto& c : cases) {
+    std::string script = click(kFieldX, kFieldY);
+    for (int i = 0; i < 9; ++i) script += "key Del\n";
+    script += std::string("type ") + c.typed + "\nkey Enter\nkey Tab\nkey Enter\n";
+    EXPECT_EQ(dialog(script), 1) << c.typed;
+    EXPECT_EQ(std::string(path_), c.path) << c.typed;
+  }
 }
 
 TEST_F(FileDialogTest, DriveAloneCompletesAgainstThatDrivesCurrentDirectory) {
@@ -335,8 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"NOSUCH\\X", " Invalid drive or directory "},
                       RefusalCase{"\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF"
                                   "\\GGGGGGGG\\H\\X",
-                                  " Path is too long "},
-                      RefusalCase{"TOOLONGNAME.PCX", " Path is too long "}));
+                                  " Path is too long "}));
 
 TEST_F(FileDialogTest, DirectoryTooDeepToEnterIsRefused) {
   // Seven levels of eight letters make a 64-character directory; one more does not fit.

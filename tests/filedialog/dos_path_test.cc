@@ -118,10 +118,32 @@ TEST(DosPathTest, FileLetterFilterUpperCasesAndBuzzesAtTheRest) {
     int accepted;
     uint8_t result;
   } cases[] = {
-      {'a', 1, 'A'},   {'z', 1, 'Z'},   {'Q', 1, 'Q'},   {'7', 1, '7'}, {'\\', 1, '\\'},
-      {'*', 1, '*'},   {'?', 1, '?'},   {':', 1, ':'},   {'.', 1, '.'}, {'~', 1, '~'},
-      {'&', 1, '&'},   {'+', 0, '+'},   {' ', 0, ' '},   {'/', 0, '/'}, {'"', 0, '"'},
-      {0x80, 0, 0x80}, {0xA0, 0, 0xA0}, {0xE0, 0, 0xE0}, {0, 0, 0},
+      {'a', 1, 'A'},
+      {'z', 1, 'Z'},
+      {'Q', 1, 'Q'},
+      {'7', 1, '7'},
+      {'\\', 1, '\\'},
+      {'*', 1, '*'},
+      {'?', 1, '?'},
+      {':', 1, ':'},
+      {'.', 1, '.'},
+      {'~', 1, '~'},
+      {'&', 1, '&'},
+      {'+', 0, '+'},
+      {' ', 0, ' '},
+      {'/', 0, '/'},
+      {'"', 0, '"'},
+      // Cyrillic letters of code page 866 in upper case; box drawing and the rest refused.
+      {0x80, 1, 0x80},
+      {0xA0, 1, 0x80},
+      {0xAF, 1, 0x8F},
+      {0xE0, 1, 0x90},
+      {0xEF, 1, 0x9F},
+      {0xF1, 1, 0xF0},
+      {0xB0, 0, 0xB0},
+      {0xDB, 0, 0xDB},
+      {0xFF, 0, 0xFF},
+      {0, 0, 0},
   };
   for (const Case& c : cases) {
     size_t tones = headless_tones().size();

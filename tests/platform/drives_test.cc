@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/bios.h"
+#include "platform/cp866.h"
 #include "platform/dos_dir.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
@@ -79,6 +80,13 @@ std::string read_dos(const char* path) {
   return n < 0 ? "<failed>" : std::string(buffer, n);
 }
 
+// Code page 866 of UTF-8 text: a DOS name as the source spells it.
+std::string cp866(const std::string& utf8) {
+  std::string text;
+  for (char32_t cp : utf8_to_u32(utf8)) text.push_back(static_cast<char>(cp866_from_unicode(cp)));
+  return text;
+}
+
 std::string cur_dir(int drive) {
   char dir[65] = "?";
   return dos_get_cur_dir(drive, dir) == 0 ? dir : "<failed>";
@@ -135,13 +143,18 @@ class Drives : public ::testing::Test {
 };
 
 TEST(DosNames, ShortNamesAndAliases) {
-  // Bytewise order: upper case before lower case, UTF-8 last.
+  // Bytewise order: upper case before lower case, UTF-8 last. Cyrillic is code page 866.
   const std::vector<std::string> host = {
-      "PAGE01.PCX",         "Page01.pcx",         "Readme.txt", "a+b.txt",  "long.extension",
-      "scanner page 1.pcx", "scanner page 2.pcx", "x.y.z",      "скан.pcx", "файл"};
-  const std::vector<std::string> want = {"PAGE01.PCX", "PAGE01~1.PCX", "README.TXT",   "A_B~1.TXT",
-                                         "LONG~1.EXT", "SCANNE~1.PCX", "SCANNE~2.PCX", "XY~1.Z",
-                                         "____~1.PCX", "____~1"};
+      "PAGE01.PCX", "Page01.pcx",     "Readme.txt",           "a+b.txt",
+      "café.txt",   "long.extension", "scanner page 1.pcx",   "scanner page 2.pcx",
+      "x.y.z",      "скан.pcx",       "страница длинная.pcx", "\xD1\x81\xFF.txt",
+      "файл",       "ёлка.txt"};
+  const std::vector<std::string> want = {"PAGE01.PCX",      "PAGE01~1.PCX",        "README.TXT",
+                                         "A_B~1.TXT",       "CAF_~1.TXT",          "LONG~1.EXT",
+                                         "SCANNE~1.PCX",    "SCANNE~2.PCX",        "XY~1.Z",
+                                         cp866("СКАН.PCX"), cp866("СТРАНИ~1.PCX"),
+                                         "___~1.TXT",  // not UTF-8: no letters to take
+                                         cp866("ФАЙЛ"),     cp866("ЁЛКА.TXT")};
   EXPECT_EQ(dos_names_for(host), want);
   EXPECT_EQ(dos_names_for(host), want);  // the same names give the same aliases
 }
@@ -154,6 +167,38 @@ TEST(DosNames, AnAliasNeverTakesARealName) {
   const auto names = dos_names_for(many);
   EXPECT_EQ(names[9], "SCANN~10");
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+}
+
+TEST(DosNames, ANameKeepsItsMeaningWhileTheDirectoryChanges) {
+  DosNameTable table;
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(dos_names_assign(table, {"scanner page 1.pcx", "scanner page 2.pcx"}),
+            (Names{"SCANNE~1.PCX", "SCANNE~2.PCX"}));
+  // A new name sorted first takes a new number, not the first one.
+  EXPECT_EQ(
+      dos_names_assign(table, {"scanned_aaa.pcx", "scanner page 1.pcx", "scanner page 2.pcx"}),
+      (Names{"SCANNE~3.PCX", "SCANNE~1.PCX", "SCANNE~2.PCX"}));
+  // A removed file's number is not given to the next one; the file keeps it when it returns.
+  EXPECT_EQ(
+      dos_names_assign(table, {"scanned_aaa.pcx", "scanner page 0.pcx", "scanner page 2.pcx"}),
+      (Names{"SCANNE~3.PCX", "SCANNE~4.PCX", "SCANNE~2.PCX"}));
+  EXPECT_EQ(dos_names_assign(table, {"scanner page 1.pcx"}), (Names{"SCANNE~1.PCX"}));
+  // A real name given out stays its host name's: the look-alike that comes later gets an alias.
+  EXPECT_EQ(dos_names_assign(table, {"PAGE.PCX"}), (Names{"PAGE.PCX"}));
+  EXPECT_EQ(dos_names_assign(table, {"page.pcx"}), (Names{"PAGE~1.PCX"}));
+  EXPECT_FALSE(dos_name_bind(table, "other.pcx", "PAGE.PCX"));
+  EXPECT_TRUE(dos_name_bind(table, "PAGE.PCX", "PAGE.PCX"));
+}
+
+TEST(DosNames, CyrillicCaseAndHostNames) {
+  EXPECT_EQ(dos_upper(cp866("страница ёж.pcx")), cp866("СТРАНИЦА ЁЖ.PCX"));
+  EXPECT_EQ(dos_lower(cp866("СТРАНИЦА ЁЖ.PCX")), cp866("страница ёж.pcx"));
+  EXPECT_TRUE(dos_name_valid(cp866("СТРАНИЦА.PCX")));
+  EXPECT_FALSE(dos_name_valid(cp866("СТРАНИЦА╬.PCX")));  // box drawing is no letter
+  EXPECT_EQ(dos_name_to_host(cp866("СТРАНИЦА.TXT")), "СТРАНИЦА.TXT");
+  DosPattern p;
+  ASSERT_TRUE(dos_pattern_compile(cp866("стр*.*"), &p));
+  EXPECT_TRUE(dos_pattern_match(p, cp866("СТРАНИЦА.PCX")));
 }
 
 TEST(DosNames, PatternsMatchAsDosDoes) {
@@ -253,15 +298,15 @@ TEST_F(Drives, TheStandardMapping) {
 
 TEST_F(Drives, NamesAreListedOpenedAndCreatedByTheirDosNames) {
   // passwd leads out of the drive: neither listed nor opened.
-  const std::vector<std::string> want = {"A_B~1.TXT",    "PAGE01.PCX", "PAGE01~1.PCX",
-                                         "PAGE02.PCX",   "README.TXT", "SCANNE~1.PCX",
-                                         "SCANNE~2.PCX", "____~1.PCX"};
+  const std::vector<std::string> want = {"A_B~1.TXT",    "PAGE01.PCX",     "PAGE01~1.PCX",
+                                         "PAGE02.PCX",   "README.TXT",     "SCANNE~1.PCX",
+                                         "SCANNE~2.PCX", cp866("СКАН.PCX")};
   EXPECT_EQ(sorted(find_all("*.*")), want);
 
   EXPECT_EQ(read_dos("page01.pcx"), "page one");
   EXPECT_EQ(read_dos("D:\\PAGE01~1.PCX"), "the other page one");
   EXPECT_EQ(read_dos("scanne~2.pcx"), "scan 2");
-  EXPECT_EQ(read_dos("____~1.PCX"), "cyrillic");
+  EXPECT_EQ(read_dos(cp866("скан.pcx").c_str()), "cyrillic");
   EXPECT_EQ(read_dos("scanner page 1.pcx"), "<failed>");  // the host name is no DOS name
 
   // Created by alias: the file the alias stands for is emptied and rewritten.
@@ -283,6 +328,72 @@ TEST_F(Drives, NamesAreListedOpenedAndCreatedByTheirDosNames) {
   EXPECT_EQ(read_dos("PAGE01~1.PCX"), "the other page one");
 }
 
+TEST_F(Drives, AliasesKeepTheirFilesWhileFilesComeAndGo) {
+  EXPECT_EQ(read_dos("SCANNE~1.PCX"), "scan 1");
+  t_.file("d/scanned_aaa.pcx", "scanned later");
+  EXPECT_EQ(read_dos("SCANNE~1.PCX"), "scan 1");
+  EXPECT_EQ(read_dos("SCANNE~2.PCX"), "scan 2");
+  EXPECT_EQ(read_dos("SCANNE~3.PCX"), "scanned later");
+  fs::remove(t_.path("d/scanner page 1.pcx"));
+  t_.file("d/scanner page 0.pcx", "scan 0");
+  EXPECT_EQ(read_dos("SCANNE~1.PCX"), "<failed>");  // gone, and never another file
+  EXPECT_EQ(read_dos("SCANNE~4.PCX"), "scan 0");
+  EXPECT_EQ(sorted(find_all("SCANNE*.PCX")),
+            (std::vector<std::string>{"SCANNE~2.PCX", "SCANNE~3.PCX", "SCANNE~4.PCX"}));
+  // Created by its alias after the file went: the same host file comes back.
+  const int h = dos_create("SCANNE~1.PCX");
+  ASSERT_GE(h, 0);
+  dos_close(h);
+  EXPECT_TRUE(fs::exists(t_.path("d/scanner page 1.pcx")));
+}
+
+TEST_F(Drives, AFileWrittenOpensAgainByItsName) {
+  // A file removed on the host and written again by its name gets its own host name back,
+  // not a look-alike that the name would no longer reach.
+  EXPECT_EQ(read_dos("README.TXT"), "readme");
+  fs::remove(t_.path("d/Readme.txt"));
+  t_.file("d/README.TXT.bak", "");
+  int h = dos_create("README.TXT");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_write(h, "again", 5), 5);
+  dos_close(h);
+  EXPECT_EQ(t_.text("d/Readme.txt"), "again");
+  EXPECT_EQ(read_dos("README.TXT"), "again");
+  // A new name takes the host name of the file of the same base name, in its case; when
+  // that name is taken, or there is no such file, the name in lower case.
+  t_.file("d/СТРАНИЦА.PCX", "page");
+  t_.file("d/Page01.txt", "taken");  // PAGE01.TXT
+  for (const auto& [dos, host] : {
+           std::pair{"СТРАНИЦА.TXT", "СТРАНИЦА.TXT"},
+           std::pair{"скан.txt", "скан.txt"},
+           std::pair{"НОВЫЙ.TXT", "новый.txt"},
+           std::pair{"SCANNE~1.TXT", "scanner page 1.txt"},
+           std::pair{"SCANNE~2.TXT", "scanner page 2.txt"},
+           std::pair{"PAGE01~1.TXT", "page01~1.txt"},
+       }) {
+    h = dos_create(cp866(dos).c_str());
+    ASSERT_GE(h, 0) << dos;
+    EXPECT_EQ(dos_write(h, "text", 4), 4);
+    dos_close(h);
+    EXPECT_EQ(t_.text(std::string("d/") + host), "text") << dos;
+    EXPECT_EQ(read_dos(cp866(dos).c_str()), "text") << dos;
+  }
+}
+
+TEST_F(Drives, NoFileIsWrittenThroughALinkThatLeavesTheDrive) {
+  t_.link("../outside/secret.txt", "d/FLINK.TXT");
+  t_.link("../outside/none.txt", "d/DANGLING.TXT");
+  const auto before = sorted(find_all("*.*"));
+  for (const char* name : {"D:\\FLINK.TXT", "flink.txt", "DANGLING.TXT"}) {
+    EXPECT_EQ(dos_create(name), -1) << name;
+    EXPECT_EQ(dos_open(name, DOS_RDWR), -1) << name;
+  }
+  EXPECT_EQ(sorted(find_all("*.*")), before);  // no FLINK~1.TXT beside it
+  EXPECT_FALSE(fs::exists(t_.path("d/flink.txt")));
+  EXPECT_FALSE(fs::exists(t_.path("outside/none.txt")));
+  EXPECT_EQ(t_.text("outside/secret.txt"), "secret");
+}
+
 TEST_F(Drives, FindPatternsAndTheDirectoryAttribute) {
   const struct {
     const char* pattern;
@@ -291,7 +402,8 @@ TEST_F(Drives, FindPatternsAndTheDirectoryAttribute) {
   } cases[] = {
       {"*.PCX",
        0,
-       {"PAGE01.PCX", "PAGE01~1.PCX", "PAGE02.PCX", "SCANNE~1.PCX", "SCANNE~2.PCX", "____~1.PCX"}},
+       {"PAGE01.PCX", "PAGE01~1.PCX", "PAGE02.PCX", "SCANNE~1.PCX", "SCANNE~2.PCX",
+        cp866("СКАН.PCX")}},
       {"P?GE*.PCX", 0, {"PAGE01.PCX", "PAGE01~1.PCX", "PAGE02.PCX"}},
       {"*", DOS_ATTR_DIRECTORY, {"IN", "SCANS"}},  // out and "outside link" lead outside
       {"D:\\SCANS\\*.*", DOS_ATTR_DIRECTORY, {".", "..", "BOOK", "P1.PCX"}},

@@ -7,12 +7,15 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "ocr_page.h"
 #include "platform/bios.h"
 #include "platform/drives.h"
 #include "platform/ega.h"
 #include "platform/host/headless.h"
+#include "platform/host_fs.h"
 #include "program_fixture.h"
 #include "run_fixture.h"
 #include "support/screen_text.h"
@@ -36,6 +39,48 @@ int tones_of(unsigned frequency) {
   for (const HeadlessTone& t : headless_tones()) n += t.frequency == frequency ? 1 : 0;
   return n;
 }
+
+// The system's file system, where the directory changes under the running program: change
+// runs once, just after the first open of a path that ends in watched.
+class ChangingFs : public HostFs {
+ public:
+  ChangingFs(std::string watched, std::function<void()> change)
+      : watched_(std::move(watched)), change_(std::move(change)) {}
+  ~ChangingFs() override { host_fs_set(nullptr); }
+
+  int open(const std::string& path, int flags) override {
+    const int fd = sys().open(path, flags);
+    if (change_ && path.size() >= watched_.size() &&
+        path.compare(path.size() - watched_.size(), watched_.size(), watched_) == 0)
+      std::exchange(change_, nullptr)();
+    return fd;
+  }
+  int list_dir(const std::string& dir, std::vector<std::string>* names) override {
+    return sys().list_dir(dir, names);
+  }
+  int stat(const std::string& path, bool follow, HostStat* st) override {
+    return sys().stat(path, follow, st);
+  }
+  int real_path(const std::string& path, std::string* real) override {
+    return sys().real_path(path, real);
+  }
+  long read(int fd, void* buffer, size_t count) override { return sys().read(fd, buffer, count); }
+  long write(int fd, const void* buffer, size_t count) override {
+    return sys().write(fd, buffer, count);
+  }
+  int64_t seek(int fd, int64_t offset, int whence) override {
+    return sys().seek(fd, offset, whence);
+  }
+  int64_t length(int fd) override { return sys().length(fd); }
+  int close(int fd) override { return sys().close(fd); }
+  int get_cwd(std::string* dir) override { return sys().get_cwd(dir); }
+  int change_dir(const std::string& dir) override { return sys().change_dir(dir); }
+
+ private:
+  static HostFs& sys() { return host_fs_system(); }
+  std::string watched_;
+  std::function<void()> change_;
+};
 
 }  // namespace
 
@@ -259,6 +304,70 @@ TEST_F(ProgramTest, BadPagesGiveTheirMessageAndTheProgramGoesOn) {
   write("cut.pcx", truncated);
   run(close_about() + load_pcx("CUT.PCX") + bar_item(3) + during_run());
   EXPECT_TRUE(screen_shows(" Data reading error  "));
+}
+
+TEST_F(ProgramTest, AnAliasKeepsNamingItsPageWhileFilesComeAndGo) {
+  const Bitmap first = patterned_page(100, 400);
+  const Bitmap added = patterned_page(60, 300);
+  write("scanner page.pcx", pcx_file(first));
+  {
+    // A page sorted before it arrives once the first is open: SCANNE~1.PCX is still the first.
+    ChangingFs fs("/scanner page.pcx", [&] { write("scanned_aaa.pcx", pcx_file(added)); });
+    run(close_about() + load_pcx("SCANNE~1.PCX") + load_pcx("SCANNE~1.PCX"),
+        [&] { host_fs_set(&fs); });
+  }
+  EXPECT_TRUE(screen_shows("Recognition from D:\\SCANNE~1.PCX to D:\\SCANNE~1.TXT"));
+  EXPECT_TRUE(pane_shows(first, 148, 174, 0, 0));
+
+  // Another run: the first page goes and a third comes; the third takes a new number.
+  const Bitmap third = patterned_page(80, 350);
+  {
+    ChangingFs fs("/scanner page.pcx", [&] {
+      std::filesystem::remove(file("scanned_aaa.pcx"));
+      write("scanned_bbb.pcx", pcx_file(third));
+    });
+    run(close_about() + load_pcx("SCANNE~2.PCX") + load_pcx("SCANNE~3.PCX"),
+        [&] { host_fs_set(&fs); });
+  }
+  EXPECT_TRUE(screen_shows("Recognition from D:\\SCANNE~3.PCX to D:\\SCANNE~3.TXT"));
+  EXPECT_TRUE(pane_shows(third, 148, 174, 0, 0));
+}
+
+TEST_F(ProgramTest, ACyrillicPageIsReadIntoATextFileOfItsOwnName) {
+  const struct {
+    const char* typed;
+    const char* page;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"страница", "страница.pcx", "Recognition from D:\\СТРАНИЦА.PCX to D:\\СТРАНИЦА.TXT",
+       "страница.txt"},
+      {"ДОКУМЕНТ", "ДОКУМЕНТ.PCX", "Recognition from D:\\ДОКУМЕНТ.PCX to D:\\ДОКУМЕНТ.TXT",
+       "ДОКУМЕНТ.TXT"},
+      {"страни~1", "страница вторая.pcx", "Recognition from D:\\СТРАНИ~1.PCX to D:\\СТРАНИ~1.TXT",
+       "страница вторая.txt"},
+  };
+  for (const auto& c : cases) {
+    copy_sample(c.page);
+    run(close_about() + load_pcx(c.typed) + bar_item(3) + during_run());
+    EXPECT_TRUE(screen_shows_utf8(c.title)) << c.page;
+    EXPECT_TRUE(screen_shows(" Successful recognition ")) << c.page;
+    EXPECT_EQ(read(c.text), batch_text(KV_SAMPLE_PAGE)) << c.page;
+  }
+  EXPECT_FALSE(exists("СТРАНИЦА.TXT"));
+  EXPECT_FALSE(exists("документ.txt"));
+}
+
+TEST_F(ProgramTest, NoOutputIsWrittenThroughALinkThatLeavesTheDrive) {
+  TempDir outside;
+  write_bytes(outside.file("secret.txt"), {'s'});
+  std::filesystem::create_symlink(outside.file("secret.txt"), file("FLINK.TXT"));
+  copy_sample("sample.pcx");
+  run(close_about() + load_pcx("SAMPLE.PCX") + file_item(1) + type_path("FLINK.TXT") + ok() +
+      bar_item(3) + during_run());
+  EXPECT_TRUE(screen_shows(" ASCII file can't be open. "));
+  EXPECT_FALSE(exists("flink.txt"));
+  EXPECT_EQ(read_bytes(outside.file("secret.txt")), std::vector<uint8_t>{'s'});
 }
 
 TEST_F(ProgramTest, ADriveAboveTheRootIsTheRoot) {
