@@ -281,7 +281,7 @@ TEST_F(ProgramTest, OneDisketteDriveAsksForTheDisketteOfTheOtherLetter) {
   }
 }
 
-TEST_F(ProgramTest, AnEmptyDisketteDriveAsksRetryOrAbort) {
+TEST_F(ProgramTest, AnEmptyDisketteDriveAsksRetryOrAbortOncePerAction) {
   const std::string open_a = close_about() + file_item(0) + type_path("A:");
   run(open_a);
   EXPECT_TRUE(screen_shows("Drive A is not ready"));
@@ -293,13 +293,50 @@ TEST_F(ProgramTest, AnEmptyDisketteDriveAsksRetryOrAbort) {
   EXPECT_TRUE(screen_shows("Drive A is not ready"));
   EXPECT_GT(tones_of(500), asked_once);
 
-  // Abort fails only the call that asked: the change to the drive's directory, then the
-  // list's searches for directories and for files each ask once.
+  // Abort gives the drive up for what the user did: the list's search for files does not ask
+  // again after its search for directories was aborted. So with one diskette drive.
   const std::string abort = key("Right") + key("Enter");
-  run(open_a + abort + abort + abort + "wait 2\n");
-  EXPECT_FALSE(screen_shows("Drive A is not ready"));
+  for (int drives : {1, 2}) {
+    run(open_a + abort + "wait 2\n", [&] { set_diskette_drives(drives); });
+    EXPECT_FALSE(screen_shows("Drive A is not ready")) << drives;
+    EXPECT_EQ(tones_of(500), asked_once) << drives;
+    EXPECT_TRUE(screen_shows("A:\\*.PCX")) << drives;
+    EXPECT_TRUE(screen_shows("Ok")) << "back in the file dialog, " << drives;
+    TearDown();
+  }
+}
+
+TEST_F(ProgramTest, OneDisketteDriveAsksOncePerChangeOfLetter) {
+  TempDir diskette;
+  auto map = [&](int drives) {
+    return [&, drives] {
+      set_diskette_drives(drives);
+      ASSERT_TRUE(drives_map({'A', diskette.path(), false}, nullptr));
+      ASSERT_TRUE(drives_map({'B', diskette.path(), false}, nullptr));
+    };
+  };
+  // From A: to B: asks once, B: again asks nothing, back to A: asks once.
+  const std::string to_a = close_about() + file_item(0) + type_path("A:");
+  run(to_a + "wait 2\n", map(1));
+  const int before = tones_of(500);  // A: served as A: already
+  const std::string to_b = to_a + type_path("B:");
+  run(to_b + dismiss() + "wait 2\n", map(1));
+  EXPECT_EQ(tones_of(500), before + 1);
+  EXPECT_FALSE(screen_shows(" Insert diskette for drive "));
+  EXPECT_TRUE(screen_shows("B:\\*.PCX"));
+  TearDown();
+  run(to_b + dismiss() + type_path("B:") + "wait 2\n", map(1));
+  EXPECT_EQ(tones_of(500), before + 1);
+  EXPECT_FALSE(screen_shows(" Insert diskette for drive "));
+  TearDown();
+  run(to_b + dismiss() + type_path("A:"), map(1));
+  EXPECT_TRUE(screen_shows(" Insert diskette for drive A "));
+  EXPECT_EQ(tones_of(500), before + 2);
+  TearDown();
+  // Two diskette drives never ask.
+  run(to_b + type_path("A:") + "wait 2\n", map(2));
+  EXPECT_EQ(tones_of(500), before);
   EXPECT_TRUE(screen_shows("A:\\*.PCX"));
-  EXPECT_TRUE(screen_shows("Ok")) << "back in the file dialog";
 }
 
 TEST_F(ProgramTest, AReadOnlyDriveIsWriteProtected) {
@@ -313,6 +350,15 @@ TEST_F(ProgramTest, AReadOnlyDriveIsWriteProtected) {
   run(start + key("Right") + key("Enter") + "wait 2\n", map_e);
   EXPECT_TRUE(screen_shows(" ASCII file can't be open. "));
   EXPECT_FALSE(std::filesystem::exists(shelf.file("page.txt")));
+  TearDown();
+
+  // An output file that exists: the open for writing asks once, and its Abort is not asked
+  // again by a create.
+  write_bytes(shelf.file("page.txt"), {'o', 'l', 'd'});
+  run(start + key("Right") + key("Enter") + "wait 2\n", map_e);
+  EXPECT_FALSE(screen_shows("Drive E is write-protected"));
+  EXPECT_TRUE(screen_shows(" ASCII file can't be open. "));
+  EXPECT_EQ(std::filesystem::file_size(shelf.file("page.txt")), 3u);
 }
 
 TEST_F(ProgramTest, AFullDiskKeepsWhatWasWrittenAndSaysSo) {
