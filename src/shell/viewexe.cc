@@ -475,8 +475,11 @@ void make_view_exe() {
         }
         break;
       case kMenuCancel: {
+        // The bar gave up on a left press outside it; a quick click may be released by the
+        // time the area is looked up, and is still a click there.
+        const bool left_press = mouse.left_button != 0;
         const int16_t area = GetCurArea(3);
-        if (!mouse.left_button) break;
+        if (!left_press) break;
         if (area >= AREA_VBAR_UP && area <= AREA_VBAR_PAGE_DOWN) process_vbar_click();
         if (area >= AREA_HBAR_LEFT && area <= AREA_HBAR_PAGE_RIGHT) process_hbar_click();
         break;

@@ -92,6 +92,8 @@ TEST_F(ProgramTest, ThePageScrollsByBothBarsAndByTheArrowKeysAfterTab) {
       {"Right after Tab: half the pane's bytes", key("Tab") + key("Right"), 0, 36},
       {"Tab twice gives the keys back to the bar", key("Tab") + key("Tab") + key("Down"), 0, 0},
       {"down arrow of the bar", press(615, 310), 87, 0},
+      {"a quick click on the down arrow: press and release before the next poll",
+       click(615, 310), 87, 0},
       {"right arrow of the bar twice, then left",
        press(598, 327) + press(598, 327) + press(42, 327), 0, 36},
       {"track below the thumb, right after loading: three quarters", press(615, 290), 130, 0},
