@@ -9,6 +9,7 @@
 #include "mouse/msmouse.h"
 #include "platform/dos_file.h"
 #include "platform/keys.h"
+#include "platform/pc.h"
 #include "recognition/recogntc.h"
 #include "recognition/run.h"
 #include "shell/messages.h"
@@ -313,6 +314,7 @@ void view_start_exe() {
   request.output = ascii_file_name;
   request.view = &screen;
   const RunOutcome outcome = run_page(request);
+  if (outcome.code != RUN_DONE) pc_set_exit_status(kStartFailedStatus);
   // A run whose text did not all reach the file says so before its result.
   if (outcome.write_failed) show_message(OUTPUT_WRITE_MESSAGE);
   const char* message = start_result_message(outcome.code);

@@ -15,6 +15,7 @@
 #include "platform/host/headless.h"
 #include "program_fixture.h"
 #include "run_fixture.h"
+#include "shell/viewexe.h"
 #include "support/screen_text.h"
 
 using namespace steps;
@@ -92,8 +93,8 @@ TEST_F(ProgramTest, ThePageScrollsByBothBarsAndByTheArrowKeysAfterTab) {
       {"Right after Tab: half the pane's bytes", key("Tab") + key("Right"), 0, 36},
       {"Tab twice gives the keys back to the bar", key("Tab") + key("Tab") + key("Down"), 0, 0},
       {"down arrow of the bar", press(615, 310), 87, 0},
-      {"a quick click on the down arrow: press and release before the next poll",
-       click(615, 310), 87, 0},
+      {"a quick click on the down arrow: press and release before the next poll", click(615, 310),
+       87, 0},
       {"right arrow of the bar twice, then left",
        press(598, 327) + press(598, 327) + press(42, 327), 0, 36},
       {"track below the thumb, right after loading: three quarters", press(615, 290), 130, 0},
@@ -206,6 +207,45 @@ TEST_F(ProgramTest, TheRussianChoiceReadsTheRussianTree) {
   // The menu, opened again, carries the mark on the choice.
   EXPECT_TRUE(screen_shows("\xFB  Russian"));
   EXPECT_TRUE(screen_shows("   English"));
+}
+
+TEST_F(ProgramTest, TheExitStatusSaysWhetherEveryStartSucceeded) {
+  std::vector<uint8_t> cut = pcx_file(patterned_page(100, 400));
+  cut.resize(cut.size() / 3);
+  const std::string start_sample = load_pcx("SAMPLE.PCX") + bar_item(3) + during_run();
+  const std::string start_cut = load_pcx("CUT.PCX") + bar_item(3) + during_run();
+  const std::string exit = dismiss() + key("Left") + key("Left") + key("Left") + file_item(2);
+  struct Case {
+    const char* what;
+    std::string steps;
+    bool broken_tree;
+    const char* message;
+    int status;
+  };
+  const Case cases[] = {
+      {"no Start", "wait 2\n", false, nullptr, 0},
+      {"Start without a page", bar_item(3) + "wait 2\n", false, " Graphic file not load ", 0},
+      {"a successful Start", start_sample, false, " Successful recognition ", 0},
+      {"a page cut short", start_cut, false, " Data reading error  ", kStartFailedStatus},
+      {"no tree", start_sample, true, " File .TRR cant be open ", kStartFailedStatus},
+      {"Exit after a failed Start", start_cut + exit, false, nullptr, kStartFailedStatus},
+      {"Exit after a successful Start", start_sample + exit, false, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    copy_sample("sample.pcx");
+    write("cut.pcx", cut);
+    if (c.broken_tree) {  // a directory where the tree would be found first
+      std::filesystem::create_directory(file("rus.trr"));
+      std::filesystem::create_directory(file("eng.trr"));
+    }
+    EXPECT_EQ(run(close_about() + c.steps), c.status) << c.what;
+    if (c.message != nullptr) {
+      EXPECT_TRUE(screen_shows(c.message)) << c.what;
+    }
+    std::filesystem::remove(file("rus.trr"));
+    std::filesystem::remove(file("eng.trr"));
+    TearDown();
+  }
 }
 
 TEST_F(ProgramTest, StartWithoutAPageSaysSo) {

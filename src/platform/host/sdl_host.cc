@@ -19,6 +19,7 @@
 #include "platform/host/png_io.h"
 #include "platform/host/sdl_keys.h"
 #include "platform/keys.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ bool SdlHost::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       std::fputs("window closed\n", stderr);
-      dos_exit(0);
+      dos_exit(pc_exit_status());
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
