@@ -33,7 +33,7 @@ trap 'kill $pid $xvfb 2>/dev/null' EXIT
 
 start() {  # start [OPTIONS]: the program in its window, once it has drawn its screen
   (cd "$work/run" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    SDL_AUDIODRIVER=dummy KV_FIRST_FRAME=1 exec "$program" "$@") >"$work/out.txt" 2>&1 &
+    SDL_AUDIODRIVER=${audio:-dummy} KV_FIRST_FRAME=1 exec "$program" "$@") >"$work/out.txt" 2>&1 &
   pid=$!
   i=0
   until grep -q '^first drawn frame:' "$work/out.txt" 2>/dev/null; do
@@ -51,6 +51,16 @@ start --scale 3
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] || fail "--scale 3: window ${WIDTH}x$HEIGHT, not 1280x960"
 grep -q 'does not fit the desktop; using 2' "$work/out.txt" || fail "--scale 3 clamped silently"
 stop
+
+# With the machine's own sound (none, on a test machine without an audio device), two beeps
+# (" Graphic file not load " twice) say at most one line about it, and nothing else.
+audio=alsa start
+for k in Return Right Right Right Return; do xdotool key $k; sleep 0.3; done
+xdotool key Return; sleep 0.3; xdotool key Return; sleep 0.8
+stop
+grep -v '^window closed$\|^first frame:\|^first drawn frame:\|^no sound (no audio device): ' "$work/out.txt" |
+  grep . && fail "lines on stderr besides the one about the sound"
+[ "$(grep -c '^no sound' "$work/out.txt")" -le 1 ] || fail "more than one line about the sound"
 
 start
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] || fail "default: window ${WIDTH}x$HEIGHT, not 1280x960"

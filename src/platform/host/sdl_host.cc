@@ -2,6 +2,8 @@
 #include "platform/host/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,6 +47,29 @@ void report_present(const char* what) {
   std::fprintf(stderr, "%s: %lld.%09ld\n", what, static_cast<long long>(now.tv_sec), now.tv_nsec);
 }
 constexpr int16_t kAudioAmplitude = 3000;
+
+// Sends stderr to /dev/null for its lifetime.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 class SdlHost : public Host {
  public:
@@ -399,11 +424,16 @@ void SdlHost::tone(unsigned freq) {
   want.samples = 512;
   want.callback = &SdlHost::audio_callback;
   want.userdata = this;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  {
+    // The sound libraries under SDL print their own lines on stderr while they look for a
+    // device that is not there; the one line below says what the user needs to know.
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
   if (!audio_) {
     audio_failed_ = true;
-    std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+    std::fprintf(stderr, "no sound (no audio device): %s\n", SDL_GetError());
     return;
   }
   SDL_PauseAudioDevice(audio_, 0);
