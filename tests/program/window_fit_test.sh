@@ -87,6 +87,10 @@ click() {  # the pointer rests there, then press and release go together
   xdotool mousemove "$(rx "$1" "$2")" "$(ry "$1" "$2")"; sleep 0.3
   xdotool click 1; sleep 0.3
 }
+quick_click() {  # press and release in one request of xdotool, with no delay between
+  xdotool mousemove "$(rx "$1" "$2")" "$(ry "$1" "$2")"; sleep 0.3
+  xdotool mousedown 1 mouseup 1; sleep 0.3
+}
 # The image pane (screen rows 148 to 321) of the last screenshot, as a checksum.
 pane() {
   convert "$work/shot.png" -crop "1152x$((174 * 960 / 350))+$(rx 32 0)+$(ry 0 148)" \
@@ -109,7 +113,7 @@ await 390 250 "#FFFFFF" "image pane after the file dialog"
 sleep 0.5
 shot
 before=$(pane)
-click 615 310                                   # the down arrow of the page's bar
+quick_click 615 310                             # the down arrow of the page's bar
 sleep 0.5
 shot
 cp "$work/shot.png" "$work/after_click.png"
