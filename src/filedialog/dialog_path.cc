@@ -117,19 +117,18 @@ int16_t make_path(char* path, int16_t* saved_drive, char* saved_dir) {
   set_disk(drive);
   if (dos_get_drive() != drive) {
     show_message(kCantSetDisk);
-    set_disk(former_drive);
+    dos_set_drive(former_drive);
     return 0;
   }
   char former_dir[kDirChars + 1];
   if (!current_dir(former_dir)) {
     show_message(kInvalidDir);
-    set_disk(former_drive);
+    dos_set_drive(former_drive);
     return 0;
   }
   auto go_back = [&](const char* message) {
     show_message(message);
-    ch_dir(former_dir);
-    set_disk(former_drive);
+    restore_disk(former_dir, former_drive);
     return static_cast<int16_t>(0);
   };
   if (parts.dir[0] != 0) {
@@ -155,7 +154,6 @@ int16_t make_full_path(char* path) {
   int16_t saved_drive = 0;
   char saved_dir[kDirChars + 1];
   if (make_path(path, &saved_drive, saved_dir) == 0) return 0;
-  ch_dir(saved_dir);
-  set_disk(saved_drive);
+  restore_disk(saved_dir, saved_drive);
   return 1;
 }

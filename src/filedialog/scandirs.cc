@@ -127,6 +127,11 @@ int16_t ch_dir(const char* path) {
   return dos_chdir(path) == 0 ? 0 : -1;
 }
 
+void restore_disk(const char* dir, int16_t drive) {
+  dos_chdir(dir);
+  dos_set_drive(drive);
+}
+
 void critical_error_text(uint16_t ax, uint16_t di, char* text) {
   int code = di & 0xFF;
   if (code > kCriticalCodes - 1) code = kCriticalCodes - 1;
@@ -139,10 +144,14 @@ void critical_error_text(uint16_t ax, uint16_t di, char* text) {
   append_text(text, kCriticalTextBytes, critical_error_messages[code]);
 }
 
+int16_t critical_aborts = 0;
+
 int critical_error(uint16_t ax, uint16_t di) {
   char text[kCriticalTextBytes];
   critical_error_text(ax, di, text);
-  return show_request(text, &req_rebut, &req_abbut) == 1 ? DOS_CRIT_RETRY : DOS_CRIT_FAIL;
+  if (show_request(text, &req_rebut, &req_abbut) == 1) return DOS_CRIT_RETRY;
+  ++critical_aborts;
+  return DOS_CRIT_FAIL;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -176,12 +185,16 @@ void fill_file_list(const char* pattern, const char* default_ext) {
   }
 
   char search[kPathBytes];
+  const int16_t aborts = critical_aborts;
   if (merge_dos_path(search, parts.drive, parts.dir, "*", ".*")) {
     collect_entries(search, DOS_ATTR_DIRECTORY, true);
   }
   int16_t dirs = dir_next_entry;
   std::qsort(dir_list, static_cast<size_t>(dirs), kDirEntryBytes, compare_entries);
-  if (merge_dos_path(search, parts)) collect_entries(search, 0, false);
+  // A drive given up in the search for directories is not asked again for the files.
+  if (critical_aborts == aborts && merge_dos_path(search, parts)) {
+    collect_entries(search, 0, false);
+  }
   std::qsort(dir_list[dirs], static_cast<size_t>(dir_next_entry - dirs), kDirEntryBytes,
              compare_entries);
 }
@@ -260,8 +273,7 @@ void process_text_click(char* work_path, const char* default_ext) {
         }
         copy_text(work_path, kPathBytes, typed);
       }
-      ch_dir(saved_dir);
-      set_disk(saved_drive);
+      restore_disk(saved_dir, saved_drive);
     }
   }
   show_path(work_path);

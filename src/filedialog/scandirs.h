@@ -17,9 +17,15 @@ void check_phantom_diskette(char letter);
 int16_t set_disk(int16_t drive);
 // check_phantom_diskette for the current drive, then changes directory; 0 or -1.
 int16_t ch_dir(const char* path);
+// Goes back to a directory of the current drive and then to drive, as a step of the dialog
+// left them: no diskette is asked for, since the user did not ask for that drive.
+void restore_disk(const char* dir, int16_t drive);
 // The critical-error handler (installed by the program's start): asks "Drive X is not
 // ready" and the like with Retry and Abort; returns 1 (retry) or 3 (fail).
 int critical_error(uint16_t ax, uint16_t di);
+// How many critical errors the user has answered with Abort: a caller that finds it grown
+// over a DOS call knows the user gave the drive up, and asks it nothing more for that action.
+extern int16_t critical_aborts;
 // The message of a critical error as the handler shows it.
 void critical_error_text(uint16_t ax, uint16_t di, char* text /* 48 bytes */);
 

@@ -242,9 +242,12 @@ void drives_standard(const std::string& host_start_dir) {
   drives_map({'C', "/", true}, &error);
   drive_table.current = 2;
   if (drives_map({'D', host_start_dir, false}, &error)) drive_table.current = 3;
+  const std::string exe_dir = executable_dir();
 #if defined(KV_BUILD_DIR) && defined(KV_SOURCE_DATA_DIR)
-  if (path_inside(KV_BUILD_DIR, executable_dir())) add_search_dir(KV_SOURCE_DATA_DIR);
+  if (path_inside(KV_BUILD_DIR, exe_dir)) add_search_dir(KV_SOURCE_DATA_DIR);
 #endif
+  // An installation moved to another prefix keeps its trees beside its bin directory.
+  if (!exe_dir.empty()) add_search_dir(exe_dir + "/../share/kelvadra");
 #ifdef KV_DATA_DIR
   add_search_dir(KV_DATA_DIR);
 #endif

@@ -8,9 +8,9 @@
 //   --drive X=DIR[:ro] maps or remaps a letter, read-only with :ro
 //
 // Bare file names opened for reading that the current directory lacks are also looked up on
-// the data search path (the installed data folder, the checkout's data/ when run from the
-// build tree, --append DIR), so the recognition trees are found from any directory; a file
-// in the current directory wins.
+// the data search path (the checkout's data/ when run from the build tree, share/kelvadra
+// beside the binary's bin directory, the installed data folder, --append DIR), so the
+// recognition trees are found from any directory; a file in the current directory wins.
 #pragma once
 
 #include <cstdint>

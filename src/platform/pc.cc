@@ -10,6 +10,7 @@
 namespace {
 
 bool exit_throws = false;
+int exit_status = 0;
 
 }  // namespace
 
@@ -21,7 +22,16 @@ bool pc_exit_throws() {
   return exit_throws;
 }
 
+void pc_set_exit_status(int status) {
+  exit_status = status;
+}
+
+int pc_exit_status() {
+  return exit_status;
+}
+
 void pc_reset_devices() {
+  exit_status = 0;
   ega_reset();
   kbd_reset();
   mouse_driver_reset();

@@ -16,6 +16,11 @@ struct PcExit {
 void pc_set_exit_throws(bool throws);
 bool pc_exit_throws();
 
+// The status the process ends with when the host ends the program (a headless script used
+// up, the window closed): the program sets it as its work goes. 0 at power-on.
+void pc_set_exit_status(int status);
+int pc_exit_status();
+
 // Defined by the program running on the emulated PC; its result is the exit status.
 int program_main();
 

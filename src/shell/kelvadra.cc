@@ -31,5 +31,5 @@ int program_main() {
   mouse_save = nullptr;
   LeaveEGAgraphics();
   LeaveWindows();
-  return 0;
+  return pc_exit_status();
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "filedialog/scandirs.h"
 #include "graphics/egalib.h"
 #include "graphics/egalibtc.h"
 #include "mouse/msmouse.h"
@@ -147,8 +148,10 @@ int16_t show_request(const char* text, Button* first, Button* second) {
 }
 
 int16_t check_file(const char* path, const char* text) {
+  const int16_t aborts = critical_aborts;
   int handle = dos_open(path, DOS_WRITE);
-  if (handle == -1) return static_cast<int16_t>(dos_create(path));
+  // An open the user gave up in the critical-error request is not tried again as a create.
+  if (handle == -1) return critical_aborts == aborts ? static_cast<int16_t>(dos_create(path)) : -1;
 
   OpenWindow(WIN_CHECK);
   DrawButton(&check_newbut);

@@ -10,6 +10,7 @@
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/keys.h"
+#include "platform/pc.h"
 #include "recognition/recogntc.h"
 #include "recognition/run.h"
 #include "shell/messages.h"
@@ -333,6 +334,7 @@ void view_start_exe() {
   request.output = ascii_file_name;
   request.view = &screen;
   const RunOutcome outcome = run_page(request);
+  if (outcome.code != RUN_DONE) pc_set_exit_status(kStartFailedStatus);
   // A run whose text did not all reach the file says so before its result.
   if (outcome.write_failed) show_message(OUTPUT_WRITE_MESSAGE);
   const char* message = start_result_message(outcome.code);
@@ -495,8 +497,11 @@ void make_view_exe() {
         }
         break;
       case kMenuCancel: {
+        // The bar gave up on a left press outside it; a quick click may be released by the
+        // time the area is looked up, and is still a click there.
+        const bool left_press = mouse.left_button != 0;
         const int16_t area = GetCurArea(3);
-        if (!mouse.left_button) break;
+        if (!left_press) break;
         if (area >= AREA_VBAR_UP && area <= AREA_VBAR_PAGE_DOWN) process_vbar_click();
         if (area >= AREA_HBAR_LEFT && area <= AREA_HBAR_PAGE_RIGHT) process_hbar_click();
         break;

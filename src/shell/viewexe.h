@@ -60,6 +60,10 @@ void clear_graphics();
 // Fills the text pane of the current layout with white (nothing in Graphics).
 void clear_ascii();
 
+// The exit status of a run in which a Start did not end in " Successful recognition "; a run
+// whose Starts all succeeded, or that started none, ends with 0.
+inline constexpr int kStartFailedStatus = 1;
+
 // Handlers of the menu-bar items " File ", " Screen ", " Language ", " Start ".
 void view_file_exe();
 void view_func_exe();

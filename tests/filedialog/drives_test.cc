@@ -158,13 +158,13 @@ int counting_handler(uint16_t ax, uint16_t di) {
 
 TEST_F(DrivesTest, AbortOnAnEmptyDriveListsNothing) {
   std::string shot = snapshot_path("not_ready.png");
-  // Each search of the list (directories, then files) asks once; both are aborted.
-  start("snapshot " + shot + "\nkey Right\nkey Enter\nkey Right\nkey Enter\n");
+  // The search for directories asks and is aborted; the search for files then asks nothing.
+  start("snapshot " + shot + "\nkey Right\nkey Enter\n");
   handler_calls = 0;
   diskette_dir.clear();
   dos_set_critical_handler(counting_handler);
   ASSERT_TRUE(run([] { fill_file_list("A:\\*.PCX", ".PCX"); }));
-  EXPECT_EQ(handler_calls, 2);
+  EXPECT_EQ(handler_calls, 1);
   EXPECT_EQ(dir_next_entry, 0);
   EXPECT_TRUE(snapshot_shows(shot, "Drive A is not ready"));
 }
@@ -203,7 +203,7 @@ TEST_F(DrivesTest, AbortInsideTheDialogReturnsToItWithAnEmptyList) {
   char path[kPathBytes] = "D:\\SCANS\\S1.PCX";
   EXPECT_EQ(run_dialog(path, ".PCX"), 0);
   EXPECT_STREQ(path, "D:\\SCANS\\S1.PCX");
-  EXPECT_GE(handler_calls, 2);  // at least the two searches of the list
+  EXPECT_EQ(handler_calls, 1);  // typing a: is one action, asked once
   EXPECT_EQ(dir_next_entry, 0);
   EXPECT_EQ(dos_get_drive(), 3);
   EXPECT_TRUE(snapshot_shows(request, "Drive A is not ready"));

@@ -18,6 +18,7 @@
 #include "platform/host_fs.h"
 #include "program_fixture.h"
 #include "run_fixture.h"
+#include "shell/viewexe.h"
 #include "support/screen_text.h"
 
 using namespace steps;
@@ -137,6 +138,8 @@ TEST_F(ProgramTest, ThePageScrollsByBothBarsAndByTheArrowKeysAfterTab) {
       {"Right after Tab: half the pane's bytes", key("Tab") + key("Right"), 0, 36},
       {"Tab twice gives the keys back to the bar", key("Tab") + key("Tab") + key("Down"), 0, 0},
       {"down arrow of the bar", press(615, 310), 87, 0},
+      {"a quick click on the down arrow: press and release before the next poll", click(615, 310),
+       87, 0},
       {"right arrow of the bar twice, then left",
        press(598, 327) + press(598, 327) + press(42, 327), 0, 36},
       {"track below the thumb, right after loading: three quarters", press(615, 290), 130, 0},
@@ -249,6 +252,45 @@ TEST_F(ProgramTest, TheRussianChoiceReadsTheRussianTree) {
   // The menu, opened again, carries the mark on the choice.
   EXPECT_TRUE(screen_shows("\xFB  Russian"));
   EXPECT_TRUE(screen_shows("   English"));
+}
+
+TEST_F(ProgramTest, TheExitStatusSaysWhetherEveryStartSucceeded) {
+  std::vector<uint8_t> cut = pcx_file(patterned_page(100, 400));
+  cut.resize(cut.size() / 3);
+  const std::string start_sample = load_pcx("SAMPLE.PCX") + bar_item(3) + during_run();
+  const std::string start_cut = load_pcx("CUT.PCX") + bar_item(3) + during_run();
+  const std::string exit = dismiss() + key("Left") + key("Left") + key("Left") + file_item(2);
+  struct Case {
+    const char* what;
+    std::string steps;
+    bool broken_tree;
+    const char* message;
+    int status;
+  };
+  const Case cases[] = {
+      {"no Start", "wait 2\n", false, nullptr, 0},
+      {"Start without a page", bar_item(3) + "wait 2\n", false, " Graphic file not load ", 0},
+      {"a successful Start", start_sample, false, " Successful recognition ", 0},
+      {"a page cut short", start_cut, false, " Data reading error  ", kStartFailedStatus},
+      {"no tree", start_sample, true, " File .TRR cant be open ", kStartFailedStatus},
+      {"Exit after a failed Start", start_cut + exit, false, nullptr, kStartFailedStatus},
+      {"Exit after a successful Start", start_sample + exit, false, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    copy_sample("sample.pcx");
+    write("cut.pcx", cut);
+    if (c.broken_tree) {  // a directory where the tree would be found first
+      std::filesystem::create_directory(file("rus.trr"));
+      std::filesystem::create_directory(file("eng.trr"));
+    }
+    EXPECT_EQ(run(close_about() + c.steps), c.status) << c.what;
+    if (c.message != nullptr) {
+      EXPECT_TRUE(screen_shows(c.message)) << c.what;
+    }
+    std::filesystem::remove(file("rus.trr"));
+    std::filesystem::remove(file("eng.trr"));
+    TearDown();
+  }
 }
 
 TEST_F(ProgramTest, StartWithoutAPageSaysSo) {
@@ -390,7 +432,7 @@ TEST_F(ProgramTest, OneDisketteDriveAsksForTheDisketteOfTheOtherLetter) {
   }
 }
 
-TEST_F(ProgramTest, AnEmptyDisketteDriveAsksRetryOrAbort) {
+TEST_F(ProgramTest, AnEmptyDisketteDriveAsksRetryOrAbortOncePerAction) {
   const std::string open_a = close_about() + file_item(0) + type_path("A:");
   run(open_a);
   EXPECT_TRUE(screen_shows("Drive A is not ready"));
@@ -402,13 +444,50 @@ TEST_F(ProgramTest, AnEmptyDisketteDriveAsksRetryOrAbort) {
   EXPECT_TRUE(screen_shows("Drive A is not ready"));
   EXPECT_GT(tones_of(500), asked_once);
 
-  // Abort fails only the call that asked: the change to the drive's directory, then the
-  // list's searches for directories and for files each ask once.
+  // Abort gives the drive up for what the user did: the list's search for files does not ask
+  // again after its search for directories was aborted. So with one diskette drive.
   const std::string abort = key("Right") + key("Enter");
-  run(open_a + abort + abort + abort + "wait 2\n");
-  EXPECT_FALSE(screen_shows("Drive A is not ready"));
+  for (int drives : {1, 2}) {
+    run(open_a + abort + "wait 2\n", [&] { set_diskette_drives(drives); });
+    EXPECT_FALSE(screen_shows("Drive A is not ready")) << drives;
+    EXPECT_EQ(tones_of(500), asked_once) << drives;
+    EXPECT_TRUE(screen_shows("A:\\*.PCX")) << drives;
+    EXPECT_TRUE(screen_shows("Ok")) << "back in the file dialog, " << drives;
+    TearDown();
+  }
+}
+
+TEST_F(ProgramTest, OneDisketteDriveAsksOncePerChangeOfLetter) {
+  TempDir diskette;
+  auto map = [&](int drives) {
+    return [&, drives] {
+      set_diskette_drives(drives);
+      ASSERT_TRUE(drives_map({'A', diskette.path(), false}, nullptr));
+      ASSERT_TRUE(drives_map({'B', diskette.path(), false}, nullptr));
+    };
+  };
+  // From A: to B: asks once, B: again asks nothing, back to A: asks once.
+  const std::string to_a = close_about() + file_item(0) + type_path("A:");
+  run(to_a + "wait 2\n", map(1));
+  const int before = tones_of(500);  // A: served as A: already
+  const std::string to_b = to_a + type_path("B:");
+  run(to_b + dismiss() + "wait 2\n", map(1));
+  EXPECT_EQ(tones_of(500), before + 1);
+  EXPECT_FALSE(screen_shows(" Insert diskette for drive "));
+  EXPECT_TRUE(screen_shows("B:\\*.PCX"));
+  TearDown();
+  run(to_b + dismiss() + type_path("B:") + "wait 2\n", map(1));
+  EXPECT_EQ(tones_of(500), before + 1);
+  EXPECT_FALSE(screen_shows(" Insert diskette for drive "));
+  TearDown();
+  run(to_b + dismiss() + type_path("A:"), map(1));
+  EXPECT_TRUE(screen_shows(" Insert diskette for drive A "));
+  EXPECT_EQ(tones_of(500), before + 2);
+  TearDown();
+  // Two diskette drives never ask.
+  run(to_b + type_path("A:") + "wait 2\n", map(2));
+  EXPECT_EQ(tones_of(500), before);
   EXPECT_TRUE(screen_shows("A:\\*.PCX"));
-  EXPECT_TRUE(screen_shows("Ok")) << "back in the file dialog";
 }
 
 TEST_F(ProgramTest, AReadOnlyDriveIsWriteProtected) {
@@ -422,6 +501,15 @@ TEST_F(ProgramTest, AReadOnlyDriveIsWriteProtected) {
   run(start + key("Right") + key("Enter") + "wait 2\n", map_e);
   EXPECT_TRUE(screen_shows(" ASCII file can't be open. "));
   EXPECT_FALSE(std::filesystem::exists(shelf.file("page.txt")));
+  TearDown();
+
+  // An output file that exists: the open for writing asks once, and its Abort is not asked
+  // again by a create.
+  write_bytes(shelf.file("page.txt"), {'o', 'l', 'd'});
+  run(start + key("Right") + key("Enter") + "wait 2\n", map_e);
+  EXPECT_FALSE(screen_shows("Drive E is write-protected"));
+  EXPECT_TRUE(screen_shows(" ASCII file can't be open. "));
+  EXPECT_EQ(std::filesystem::file_size(shelf.file("page.txt")), 3u);
 }
 
 TEST_F(ProgramTest, AFullDiskKeepsWhatWasWrittenAndSaysSo) {

@@ -3,8 +3,8 @@
 # starts Xvfb on a free display (it writes the number to fd 3, kept in DIR/display), exports
 # DISPLAY and leaves the server's pid in kv_xvfb_pid; on failure the server is gone and
 # kv_xvfb_error says why.
-kv_xvfb_start() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+kv_xvfb_start() {  # kv_xvfb_start DIR [WIDTHxHEIGHT, default 1024x768]
+  Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x24" -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
   kv_xvfb_pid=$!
   kv_xvfb_wait=0
   while [ ! -s "$1/display" ]; do

@@ -77,7 +77,7 @@ void HeadlessHost::idle(bool blocking) {
   if (!blocking && (keep_polling_ || ++vain_polls_ < kVainPollLimit)) return;
   std::fputs("headless: the script is used up and the program waits for input; ending the run\n",
              stderr);
-  dos_exit(0);
+  dos_exit(pc_exit_status());
 }
 
 void HeadlessHost::tone(unsigned freq) {

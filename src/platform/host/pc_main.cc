@@ -21,7 +21,8 @@ constexpr const char* kUsage =
     "          [--drive X=DIR[:ro]]... [--append DIR]... [--no-mouse]\n"
     "  --headless SCRIPT  run without a window, input from SCRIPT (docs/headless-scripts.md)\n"
     "  --snapshot FILE    save the screen as PNG at the end\n"
-    "  --scale N          window of N x 640 x 480 (default: the largest that fits)\n"
+    "  --scale N          window of N x 640 x 480, at most the largest that fits the\n"
+    "                     desktop (default: that largest)\n"
     "  --drives N         number of diskette drives, 1 to 4 (default 2)\n"
     "  --drive X=DIR      drive X: is the directory DIR (:ro read-only); C: is / read-only\n"
     "                     (--drive C=/ makes it writable), D: the directory the program\n"
@@ -125,7 +126,7 @@ bool pc_start(int argc, char** argv) {
   }
   std::string error;
   if (!sdl_host_start(scale, snapshot, &error)) {
-    std::fprintf(stderr, "%s: %s (--headless SCRIPT runs without a window)\n", argv[0],
+    std::fprintf(stderr, "%s: %s; --headless SCRIPT runs without a window\n", argv[0],
                  error.c_str());
     return false;
   }

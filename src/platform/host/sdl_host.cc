@@ -2,6 +2,8 @@
 #include "platform/host/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +21,7 @@
 #include "platform/host/png_io.h"
 #include "platform/host/sdl_keys.h"
 #include "platform/keys.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -44,6 +47,29 @@ void report_present(const char* what) {
   std::fprintf(stderr, "%s: %lld.%09ld\n", what, static_cast<long long>(now.tv_sec), now.tv_nsec);
 }
 constexpr int16_t kAudioAmplitude = 3000;
+
+// Sends stderr to /dev/null for its lifetime.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 class SdlHost : public Host {
  public:
@@ -101,17 +127,73 @@ class SdlHost : public Host {
 
 SdlHost host;
 
+// SDL falls back to drivers that draw nowhere (offscreen, the console) when no window system
+// answers; the program would then run unseen and wait for input that never comes. Unless the
+// environment chooses a driver itself, only a window system is taken.
+bool choose_window_system(std::string* error) {
+#ifdef __linux__
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen != nullptr && *chosen != 0) return true;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool has_x11 = x11 != nullptr && *x11 != 0;
+  const bool has_wayland = wayland != nullptr && *wayland != 0;
+  if (!has_x11 && !has_wayland) {
+    *error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, has_x11 && has_wayland ? "wayland,x11"
+                                    : has_x11              ? "x11"
+                                                           : "wayland");
+#else
+  (void)error;
+#endif
+  return true;
+}
+
+// The largest whole scale whose window fits the usable part of the first display (the
+// desktop without its panels); 1 when the display cannot tell or is smaller still.
+int largest_fitting_scale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
+    usable.w = desktop.w;
+    usable.h = desktop.h;
+  }
+  return std::max(1, std::min(usable.w / kLogicalWidth, usable.h / kLogicalHeight));
+}
+
+// A window whose frame (title bar, borders) takes it past the usable bounds is made one
+// scale smaller, down to 1. The frame is known only once the window manager has framed it.
+int fit_frame(SDL_Window* window, int scale) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_Rect usable{};
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 ||
+      SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0)
+    return scale;
+  const int asked = scale;
+  while (scale > 1 && (kLogicalWidth * scale + left + right > usable.w ||
+                       kLogicalHeight * scale + top + bottom > usable.h))
+    --scale;
+  if (scale == asked) return scale;
+  SDL_SetWindowSize(window, kLogicalWidth * scale, kLogicalHeight * scale);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  return scale;
+}
+
 bool SdlHost::open(int scale, const char* snapshot_path, std::string* error) {
+  if (!choose_window_system(error)) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot open the display: ") + SDL_GetError();
     return false;
   }
+  const int fits = largest_fitting_scale();
   if (scale <= 0) {
-    SDL_DisplayMode desktop;
-    scale = 1;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
-      scale = std::max(
-          1, std::min(desktop.w * 9 / 10 / kLogicalWidth, desktop.h * 9 / 10 / kLogicalHeight));
+    scale = fits;
+  } else if (scale > fits) {
+    std::fprintf(stderr, "--scale %d does not fit the desktop; using %d\n", scale, fits);
+    scale = fits;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // A 640 x 350 frame stretched by whole pixels needs no GPU, and the software renderer
@@ -121,7 +203,10 @@ bool SdlHost::open(int scale, const char* snapshot_path, std::string* error) {
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   window_ = SDL_CreateWindow("Kelvadra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_) {
+    fit_frame(window_, scale);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  kEgaWidth, kEgaHeight);
@@ -241,7 +326,7 @@ bool SdlHost::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       std::fputs("window closed\n", stderr);
-      dos_exit(0);
+      dos_exit(pc_exit_status());
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -339,11 +424,16 @@ void SdlHost::tone(unsigned freq) {
   want.samples = 512;
   want.callback = &SdlHost::audio_callback;
   want.userdata = this;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  {
+    // The sound libraries under SDL print their own lines on stderr while they look for a
+    // device that is not there; the one line below says what the user needs to know.
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
   if (!audio_) {
     audio_failed_ = true;
-    std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+    std::fprintf(stderr, "no sound (no audio device): %s\n", SDL_GetError());
     return;
   }
   SDL_PauseAudioDevice(audio_, 0);
