@@ -7,8 +7,11 @@ work=$2
 fail() { echo "FAILED: $*"; echo "--- program output:"; cat "$work/out.txt"; exit 1; }
 rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
 
+# In a sanitizer build, the leak check leaves out what the system's libraries keep.
+suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp
 run() {  # run ENV...: the program under the given environment, at most 2 s
-  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" \
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+    LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$@" \
     timeout 2 "$program") >"$work/out.txt" 2>&1
 }
 
