@@ -31,13 +31,29 @@ xvfb=$kv_xvfb_pid
 pid=
 trap 'kill $pid $xvfb 2>/dev/null' EXIT
 
-start() {  # start [OPTIONS]: the program in its window, once it has drawn its screen
+launch() {  # launch [OPTIONS]: the program in the background, its output in out.txt
+  # The output of the run before goes first, so that its lines are never taken for this one's.
+  rm -f "$work/out.txt"
   (cd "$work/run" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     SDL_AUDIODRIVER=${audio:-dummy} KV_FIRST_FRAME=1 exec "$program" "$@") >"$work/out.txt" 2>&1 &
   pid=$!
+}
+start() {  # start [OPTIONS]: the program in its window, once it has drawn its screen
+  launch "$@"
   i=0
+  tries=1
   until grep -q '^first drawn frame:' "$work/out.txt" 2>/dev/null; do
-    kill -0 $pid 2>/dev/null || fail "the program ended early"
+    if ! kill -0 $pid 2>/dev/null; then
+      # A private X server that is busy (every window test runs at once) may turn one
+      # connection away; the program says so and ends. Twice more, then it counts.
+      if grep -q 'cannot open the display' "$work/out.txt" && [ $tries -lt 3 ]; then
+        tries=$((tries + 1))
+        sleep 0.5
+        launch "$@"
+        continue
+      fi
+      fail "the program ended early"
+    fi
     i=$((i + 1)); [ $i -gt 300 ] && fail "the program drew nothing within 30 s"
     sleep 0.1
   done
