@@ -53,14 +53,13 @@ PageResult recognise(const Batch& batch, size_t i) {
   if (!prepare_page(batch.paths[i], from_stdin ? &batch.stdin_bytes : nullptr,
                     from_stdin ? "standard input" : shown, &page, &result.error))
     return result;
-  const std::string run_file = make_run_file();
-  if (run_file.empty()) {
-    result.error = std::string("cannot create a temporary file: ") + std::strerror(errno);
+  const int run_file = make_run_file(&result.error);
+  if (run_file < 0) {
     if (page.in_memory) dos_memory_file_forget(page.name);
     return result;
   }
   PageOutcome outcome = recognise_page(page.name, o.language, run_file);
-  remove_run_file();
+  close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);
   // Whatever the run wrote stands, also when it stopped early.
   result.text = lay_out(outcome.text, o.layout, o.utf8);

@@ -3,13 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pcx_fixture.h"
@@ -26,6 +29,7 @@ struct Setting {
   std::string in = "/dev/null";  // standard input
   std::vector<std::string> env;  // NAME=VALUE added to the environment
   std::string command = KV_OCR_COMMAND;
+  rlim_t file_size_limit = RLIM_INFINITY;  // ulimit -f, in bytes
 };
 
 // Runs kelvadra-ocr with args in directory cwd, standard output and error captured.
@@ -38,6 +42,8 @@ Ran ocr(const std::vector<std::string>& args, const std::string& cwd, const Temp
         !std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
       _exit(126);
     unsetenv("KELVADRA_TREES");
+    const rlimit limit{setting.file_size_limit, setting.file_size_limit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     for (const std::string& e : setting.env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv{const_cast<char*>(setting.command.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -274,6 +280,34 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
   }
 }
 
+// Past the file-size limit (ulimit -f) the output keeps what was written before it, and the
+// command says why it stopped instead of dying of SIGXFSZ.
+TEST_F(OcrCommand, AFileSizeLimitIsReportedAndKeepsTheWrittenPrefix) {
+  // The limit holds each run's file and the message (stderr is a file too), not the output.
+  const std::vector<std::string> pages(16, "page.pcx");
+  const std::string whole = run(pages).out;
+  ASSERT_GT(whole.size(), 150u);
+  Setting limited;
+  limited.file_size_limit = 100;
+  struct Case {
+    std::vector<std::string> output;
+    const char* file;   // in the work directory
+    const char* shown;  // as the message names it
+  };
+  const Case cases[] = {{{"-o", "out.txt"}, "out.txt", "out.txt"},
+                        {{}, "stdout", "standard output"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.output;
+    args.insert(args.end(), pages.begin(), pages.end());
+    Ran r = run(args, limited);
+    EXPECT_EQ(r.status, 1) << c.shown << ": " << r.err;
+    EXPECT_EQ(r.err,
+              std::string("kelvadra-ocr: cannot write to ") + c.shown + ": File too large\n");
+    const std::vector<uint8_t> out = read_bytes(work_.file(c.file));
+    EXPECT_EQ(std::string(out.begin(), out.end()), whole.substr(0, 100)) << c.shown;
+  }
+}
+
 TEST_F(OcrCommand, APageOfOnlyARuleIsReadToTheEnd) {
   // A rule through more than a band is no text: the run finishes the page without it.
   Ran r = run({"ruled.pcx"});
@@ -338,56 +372,125 @@ std::vector<std::string> entries(const std::string& dir) {
   return names;
 }
 
-// However the command is ended, the files the runs write into are gone afterwards.
-TEST_F(OcrCommand, SignalsLeaveNoTemporaryFileBehind) {
-  // A long page, so that the runs are under way when the signal comes.
-  Bitmap tall(200, 7000);
-  for (int y = 10; y + 30 < 7000; y += 40) draw_glyphs(tall, 16, y, 60, 8, 20, 4);
-  write_bytes(work_.file("tall.pcx"), pcx_file(tall));
-  std::vector<std::string> args{"--trees", trees_.path(), "-j", "2"};
-  // Enough pages that the command is still reading when the signal comes (it is ended long
-  // before it reads them all).
-  for (int i = 0; i < 200; ++i) args.push_back("tall.pcx");
-  for (int sig : {SIGINT, SIGTERM, SIGPIPE}) {
-    TempDir tmp;
+// A command of many long pages under way in a process group of its own, with its TMPDIR in
+// tmp and its standard output a pipe; started() waits until it has delivered its first page,
+// so that later runs are under way.
+class LongBatch {
+ public:
+  LongBatch(const std::string& work, const std::string& trees, const std::string& tmp,
+            const char* jobs) {
+    Bitmap tall(200, 7000);
+    for (int y = 10; y + 30 < 7000; y += 40) draw_glyphs(tall, 16, y, 60, 8, 20, 4);
+    write_bytes(work + "/tall.pcx", pcx_file(tall));
+    // Enough pages that the command is still reading when it is ended.
+    std::vector<std::string> args{"--trees", trees, "-j", jobs};
+    for (int i = 0; i < 200; ++i) args.push_back("tall.pcx");
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      setenv("TMPDIR", tmp.path().c_str(), 1);
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      setenv("TMPDIR", tmp.c_str(), 1);
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
       int null = open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
-      if (chdir(work_.path().c_str()) != 0) _exit(126);
+      if (chdir(work.c_str()) != 0) _exit(126);
       std::vector<char*> argv{const_cast<char*>(KV_OCR_COMMAND)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(KV_OCR_COMMAND, argv.data());
       _exit(127);
     }
+    setpgid(pid_, pid_);
     close(out[1]);
-    // Waits until a run has made its file, then ends the command: SIGPIPE by closing the
-    // reading end of its output, the others by the signal itself.
-    bool under_way = false;
-    for (int i = 0; i < 20000 && !under_way; ++i) {
-      under_way = !entries(tmp.path()).empty();
-      if (!under_way) usleep(100);
-    }
-    EXPECT_TRUE(under_way) << "no run under way for signal " << sig;
-    if (sig == SIGPIPE) {
-      close(out[0]);
-    } else {
-      kill(pid, sig);
-    }
+    out_ = out[0];
+  }
+  ~LongBatch() {
+    if (drain_.joinable()) drain_.join();
+    if (out_ >= 0) close(out_);
+  }
+  bool started() {
+    pollfd p{out_, POLLIN, 0};
+    return poll(&p, 1, 60000) == 1;
+  }
+  // Reads the output away from now on, so that the command never waits for its reader and
+  // is always inside a run; then waits for a while of it.
+  void run_for(useconds_t time) {
+    drain_ = std::thread([fd = out_] {
+      char buffer[65536];
+      while (read(fd, buffer, sizeof buffer) > 0) {
+      }
+    });
+    usleep(time);
+  }
+  pid_t pid() const { return pid_; }
+  // Closes the reading end of the output.
+  void close_output() {
+    close(out_);
+    out_ = -1;
+  }
+  // The signal that ended the command, or 0.
+  int wait() {
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (sig != SIGPIPE) close(out[0]);
-    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, sig);
+    waitpid(pid_, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::thread drain_;
+};
+
+// However the command is ended, the files the runs write into are gone afterwards.
+TEST_F(OcrCommand, SignalsLeaveNoTemporaryFileBehind) {
+  for (int sig : {SIGINT, SIGTERM, SIGPIPE}) {
+    TempDir tmp;
+    LongBatch batch(work_.path(), trees_.path(), tmp.path(), "2");
+    ASSERT_TRUE(batch.started()) << "signal " << sig;
+    // SIGPIPE by closing the reading end of its output, the others by the signal itself.
+    if (sig == SIGPIPE) {
+      batch.close_output();
+    } else {
+      kill(batch.pid(), sig);
+    }
+    EXPECT_EQ(batch.wait(), sig);
     // The workers have been waited for before the command ended.
     EXPECT_TRUE(entries(tmp.path()).empty()) << "signal " << sig << ": " << entries(tmp.path())[0];
   }
+}
+
+// A run's file has no name, so that even SIGKILL, which no handler sees, leaves nothing.
+TEST_F(OcrCommand, SigkillLeavesNoTemporaryFileBehind) {
+  for (const char* jobs : {"1", "2"}) {
+    TempDir tmp;
+    LongBatch batch(work_.path(), trees_.path(), tmp.path(), jobs);
+    ASSERT_TRUE(batch.started()) << "-j " << jobs;
+    batch.run_for(50000);
+    // The command and its workers, at once.
+    kill(-batch.pid(), SIGKILL);
+    EXPECT_EQ(batch.wait(), SIGKILL);
+    EXPECT_TRUE(entries(tmp.path()).empty()) << "-j " << jobs << ": " << entries(tmp.path())[0];
+  }
+}
+
+TEST_F(OcrCommand, TheTemporaryDirectoryIsNamedWhenItCannotBeUsed) {
+  Setting missing;
+  missing.env = {"TMPDIR=" + work_.file("gone")};
+  Ran r = run({"page.pcx"}, missing);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot create a temporary file in $TMPDIR " + work_.file("gone") +
+                       ": No such file or directory"),
+            std::string::npos)
+      << r.err;
+  // Unset (or empty), it is /tmp.
+  Setting empty;
+  empty.env = {"TMPDIR="};
+  r = run({"page.pcx"}, empty);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kPage);
 }
 
 }  // namespace
