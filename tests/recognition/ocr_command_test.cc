@@ -6,11 +6,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,6 +217,120 @@ TEST_F(OcrCommand, TheOutputIsMadeOnlyWhenAPageWasRead) {
   EXPECT_EQ(r.status, 1);
   const std::vector<uint8_t> out = read_bytes(work_.file("out.txt"));
   EXPECT_EQ(std::string(out.begin(), out.end()), "\f" + kPage);
+}
+
+// kelvadra-ocr started with args in cwd, its standard input a pipe (*in, for the caller to
+// write and close) and its output and messages in out and err; its pid.
+pid_t start_ocr(const std::vector<std::string>& args, const std::string& cwd, int* in,
+                const std::string& out, const std::string& err) {
+  // Close-on-exec: no other command holds this one's input open.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[0], STDIN_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(cwd.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout) ||
+        !std::freopen(err.c_str(), "w", stderr))
+      _exit(126);
+    unsetenv("KELVADRA_TREES");
+    std::vector<char*> argv{const_cast<char*>(KV_OCR_COMMAND)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KV_OCR_COMMAND, argv.data());
+    _exit(127);
+  }
+  close(fds[0]);
+  *in = fds[1];
+  return pid;
+}
+
+// Whether process pid holds a whole-file lock on file, as /proc/locks lists them.
+bool holds_lock(pid_t pid, const std::string& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string n, kind, mode, access, owner, where;
+    fields >> n >> kind >> mode >> access >> owner >> where;
+    if (kind == "FLOCK" && owner == std::to_string(pid) &&
+        where.substr(where.rfind(':') + 1) == std::to_string(st.st_ino))
+      return true;
+  }
+  return false;
+}
+
+bool wait_for_lock(pid_t pid, const std::string& file) {
+  for (int i = 0; i < 50000; ++i) {
+    if (holds_lock(pid, file)) return true;
+    usleep(100);
+  }
+  return false;
+}
+
+int exit_status(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second command on the same output, while the first holds it, stops before it writes
+// anything: the file is the first one's text alone. An existing output is held from the
+// start; a new one from when its first page is written.
+TEST_F(OcrCommand, OneCommandWritesAnOutputAtATime) {
+  const std::vector<uint8_t> page = read_bytes(work_.file("page.pcx"));
+  const std::string trees = trees_.path();
+  const std::string in_use =
+      "kelvadra-ocr: out.txt is in use by another process; nothing written\n";
+  {
+    // The first holds the existing file while it waits for its page on standard input.
+    write_bytes(work_.file("out.txt"), {'o', 'l', 'd'});
+    int in = -1;
+    const pid_t first = start_ocr({"--trees", trees, "-o", "out.txt", "-"}, work_.path(), &in,
+                                  work_.file("first.out"), work_.file("first.err"));
+    ASSERT_TRUE(wait_for_lock(first, work_.file("out.txt")));
+    Ran second = run({"-o", "out.txt", "one.pcx"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, in_use);
+    EXPECT_EQ(read_bytes(work_.file("out.txt")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    ASSERT_EQ(write(in, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+    close(in);
+    EXPECT_EQ(exit_status(first), 0);
+    const std::vector<uint8_t> out = read_bytes(work_.file("out.txt"));
+    EXPECT_EQ(std::string(out.begin(), out.end()), kPage);
+  }
+  {
+    // The second waits for its first page before it looks at the output; the first makes the
+    // file and holds it while it reads its other pages. The second's workers are ended.
+    Bitmap long_page(200, 3000);
+    for (int y = 10; y + 30 < 3000; y += 40) draw_glyphs(long_page, 16, y, 60, 8, 20, 4);
+    write_bytes(work_.file("long.pcx"), pcx_file(long_page));
+    std::remove(work_.file("out.txt").c_str());
+    int in = -1;
+    const pid_t second =
+        start_ocr({"--trees", trees, "-j", "2", "-o", "out.txt", "-", "long.pcx", "long.pcx"},
+                  work_.path(), &in, work_.file("second.out"), work_.file("second.err"));
+    usleep(20000);
+    std::vector<std::string> pages{"--trees", trees, "-j", "1", "-o", "out.txt"};
+    for (int i = 0; i < 40; ++i) pages.push_back(i % 2 ? "one.pcx" : "long.pcx");
+    int first_in = -1;
+    const pid_t first =
+        start_ocr(pages, work_.path(), &first_in, work_.file("first.out"), work_.file("first.err"));
+    close(first_in);
+    ASSERT_TRUE(wait_for_lock(first, work_.file("out.txt")));
+    ASSERT_EQ(write(in, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+    close(in);
+    EXPECT_EQ(exit_status(second), 1);
+    const std::vector<uint8_t> err = read_bytes(work_.file("second.err"));
+    EXPECT_EQ(std::string(err.begin(), err.end()), in_use);
+    EXPECT_EQ(exit_status(first), 0);
+    pages.erase(pages.begin(), pages.begin() + 6);
+    const std::vector<uint8_t> out = read_bytes(work_.file("out.txt"));
+    EXPECT_EQ(std::string(out.begin(), out.end()), run(pages).out);
+  }
 }
 
 TEST_F(OcrCommand, AFailingPageIsReportedAndTheOthersAreRecognised) {
