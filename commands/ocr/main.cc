@@ -1,5 +1,7 @@
 // kelvadra-ocr: recognises page images with the program's own recognition run and writes the
 // text to standard output or a file.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,14 +55,13 @@ PageResult recognise(const Batch& batch, size_t i) {
   if (!prepare_page(batch.paths[i], from_stdin ? &batch.stdin_bytes : nullptr,
                     from_stdin ? "standard input" : shown, &page, &result.error))
     return result;
-  const std::string run_file = make_run_file();
-  if (run_file.empty()) {
-    result.error = std::string("cannot create a temporary file: ") + std::strerror(errno);
+  const int run_file = make_run_file(&result.error);
+  if (run_file < 0) {
     if (page.in_memory) dos_memory_file_forget(page.name);
     return result;
   }
   PageOutcome outcome = recognise_page(page.name, o.language, run_file);
-  remove_run_file();
+  close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);
   // Whatever the run wrote stands, also when it stopped early.
   result.text = lay_out(outcome.text, o.layout, o.utf8);
@@ -97,6 +98,32 @@ bool output_writable(const std::string& out) {
   if (access(out.c_str(), F_OK) == 0) return access(out.c_str(), W_OK) == 0;
   const fs::path dir = fs::path(out).parent_path();
   return access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// The output has one writer at a time: a regular file is held under an exclusive lock from
+// when it is opened until the command ends, so that a second command on the same file stops
+// before it writes anything. A device or a FIFO is written unlocked.
+enum class Hold { kHeld, kInUse, kFailed };
+
+// Opens out for writing without emptying it, creating it when create is set, and locks it;
+// the descriptor in *fd. Without create, a missing out is kHeld with *fd -1. A file system
+// that has no locks leaves the file open unlocked.
+Hold hold_output(const std::string& out, bool create, int* fd) {
+  *fd = open(out.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  if (*fd < 0) return !create && errno == ENOENT ? Hold::kHeld : Hold::kFailed;
+  struct stat st {};
+  if (fstat(*fd, &st) == 0 && S_ISREG(st.st_mode) && flock(*fd, LOCK_EX | LOCK_NB) != 0 &&
+      errno == EWOULDBLOCK) {
+    close(*fd);
+    *fd = -1;
+    return Hold::kInUse;
+  }
+  return Hold::kHeld;
+}
+
+void say_in_use(const std::string& out) {
+  std::fprintf(stderr, "kelvadra-ocr: %s is in use by another process; nothing written\n",
+               out.c_str());
 }
 
 }  // namespace
@@ -136,9 +163,11 @@ int main(int argc, char** argv) {
   for (const std::string& p : o.pages)
     batch.paths.push_back(p == "-" ? p : fs::absolute(p, ec).string());
   const bool to_stdout = o.out.empty() || o.out == "-";
-  // The output is opened only once a page has been read, so that a batch whose pages all
-  // fail leaves no file behind; what would make it fail is told before any run.
+  // The output is created, or emptied, only once a page has been read, so that a batch whose
+  // pages all fail leaves no file behind and an existing one as it was; what would make it
+  // fail is told before any run. An existing file is held from here on.
   std::string out_path;
+  int out_fd = -1;
   if (!to_stdout) {
     out_path = fs::absolute(o.out, ec).string();
     const std::string page = page_that_is(out_path, batch.paths, o.pages);
@@ -148,6 +177,19 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (!output_writable(out_path)) {
+      std::fprintf(stderr, "kelvadra-ocr: cannot open %s: %s\n", o.out.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+    struct stat st {};
+    const Hold hold = stat(out_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                          ? hold_output(out_path, false, &out_fd)
+                          : Hold::kHeld;
+    if (hold == Hold::kInUse) {
+      say_in_use(o.out);
+      return 1;
+    }
+    if (hold == Hold::kFailed) {
       std::fprintf(stderr, "kelvadra-ocr: cannot open %s: %s\n", o.out.c_str(),
                    std::strerror(errno));
       return 1;
@@ -175,6 +217,7 @@ int main(int argc, char** argv) {
   const std::string out_name = to_stdout ? "standard output" : o.out;
   int failures = 0;
   bool output_failed = false;
+  bool in_use = false;
   auto deliver = [&](size_t i, const PageResult& page) {
     if (progress) std::fputs("\r\x1b[K", stderr);
     if (!page.ok) {
@@ -182,7 +225,27 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kelvadra-ocr: %s\n", page.error.c_str());
     }
     if (out == nullptr && !output_failed && (page.ok || !page.text.empty())) {
-      out = std::fopen(out_path.c_str(), "wb");
+      const Hold hold = out_fd >= 0 ? Hold::kHeld : hold_output(out_path, true, &out_fd);
+      if (hold == Hold::kInUse) {
+        say_in_use(o.out);
+        in_use = true;
+        return false;
+      }
+      struct stat st {};
+      if (hold == Hold::kHeld && fstat(out_fd, &st) == 0 && S_ISREG(st.st_mode) &&
+          ftruncate(out_fd, 0) != 0) {
+        const int err = errno;
+        close(out_fd);
+        out_fd = -1;
+        errno = err;
+      }
+      out = out_fd >= 0 ? fdopen(out_fd, "wb") : nullptr;
+      if (out == nullptr && out_fd >= 0) {
+        const int err = errno;
+        close(out_fd);
+        out_fd = -1;
+        errno = err;
+      }
       if (out == nullptr) {
         output_failed = true;
         std::fprintf(stderr, "kelvadra-ocr: cannot open %s: %s\n", o.out.c_str(),
@@ -198,6 +261,7 @@ int main(int argc, char** argv) {
     }
     if (progress && i + 1 < count)
       std::fprintf(stderr, "[%zu/%zu pages] %s\x1b[K", i + 1, count, o.pages[i].c_str());
+    return true;
   };
   if (progress) std::fprintf(stderr, "[0/%zu pages]", count);
   run_pages(
@@ -208,5 +272,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelvadra-ocr: cannot write to %s: %s\n", out_name.c_str(),
                  std::strerror(errno));
   }
-  return failures > 0 || output_failed ? 1 : 0;
+  if (out == nullptr && out_fd >= 0) close(out_fd);
+  return failures > 0 || output_failed || in_use ? 1 : 0;
 }

@@ -1,11 +1,10 @@
 #include "ocr_page.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "classify/tree.h"
 #include "platform/dos_file.h"
@@ -18,29 +17,39 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// Hands the run the command's own file, emptied, where a view would create one by name: the
+// run's handle is a duplicate of it, which the run closes when it ends.
+class HeldOutput : public RunView {
+ public:
+  explicit HeldOutput(int fd) : fd_(fd) {}
+  int16_t open_output(const char*) override {
+    if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) return -1;
+    const int handle = dup(fd_);
+    if (handle > INT16_MAX) close(handle);
+    return handle < 0 || handle > INT16_MAX ? -1 : static_cast<int16_t>(handle);
+  }
+
+ private:
+  int fd_;
+};
+
+std::string read_file(int fd) {
+  std::string text;
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return text;
+    text.append(buffer, static_cast<size_t>(n));
+    at += n;
+  }
 }
 
 }  // namespace
 
-PageOutcome recognise_page(const std::string& page_path, int16_t language,
-                           const std::string& run_output) {
+PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file) {
   PageOutcome outcome;
-  if (run_output.size() >= sizeof ascii_file_name) {
-    outcome.message = " ASCII file can't be open. ";
-    outcome.code = RUN_NO_OUTPUT;
-    return outcome;
-  }
-  // The run asks before it writes into an existing output file; each page starts with none,
-  // so the run creates it.
-  if (unlink(run_output.c_str()) != 0 && errno != ENOENT) {
-    outcome.message = " ASCII file can't be open. ";
-    outcome.code = RUN_NO_OUTPUT;
-    return outcome;
-  }
-
+  HeldOutput held(run_file);
   // Paths are the host's own: no DOS drive stands between the command and its files.
   drives_reset();
   Head = PcxInfo{};
@@ -58,7 +67,8 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
   } else {
     RunRequest request;
     request.language = language == 1 ? TextLanguage::English : TextLanguage::Russian;
-    request.output = run_output.c_str();
+    request.output = "the run file";  // a name for the view; the file is held
+    request.view = &held;
     const RunOutcome run = run_page(request);
     dos_close(Head.handle);
     Head.handle = -1;
@@ -73,6 +83,20 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
       outcome.message = message != nullptr ? message : " Recognition was cancelled ";
     }
   }
-  outcome.text = read_file(run_output);
+  outcome.text = read_file(run_file);
+  return outcome;
+}
+
+PageOutcome recognise_page(const std::string& page_path, int16_t language,
+                           const std::string& run_output) {
+  const int fd = open(run_output.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    PageOutcome outcome;
+    outcome.message = " ASCII file can't be open. ";
+    outcome.code = RUN_NO_OUTPUT;
+    return outcome;
+  }
+  PageOutcome outcome = recognise_page(page_path, language, fd);
+  close(fd);
   return outcome;
 }

@@ -15,6 +15,9 @@ struct PageOutcome {
 
 // Recognises the page at page_path (absolute, or relative to the current directory) in
 // language (0 Russian, 1 English). The run reads its tree from the current directory and
-// writes into run_output, a file path of at most 81 characters that the run may replace.
+// writes into run_file, a descriptor open for reading and writing whose file it empties
+// first; the descriptor stays open.
+PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file);
+// The same, writing into the file at run_output, created or emptied (and left in place).
 PageOutcome recognise_page(const std::string& page_path, int16_t language,
                            const std::string& run_output);

@@ -1,5 +1,6 @@
 #include "run_files.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -7,11 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
 // Read by the signal handlers, so plain storage that needs no allocation.
-char run_file[128];
 constexpr int kMaxWorkers = 1024;
 volatile pid_t workers[kMaxWorkers];
 sigset_t blocked_for_fork;
@@ -19,7 +20,6 @@ sigset_t blocked_for_fork;
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGPIPE};
 
 void on_signal(int sig) {
-  if (run_file[0] != 0) unlink(run_file);
   const int passed = sig == SIGPIPE ? SIGTERM : sig;
   for (volatile pid_t& w : workers)
     if (w > 0) kill(w, passed);
@@ -46,34 +46,31 @@ void install_run_file_cleanup() {
     sigaddset(&blocked_for_fork, sig);
   }
   for (int sig : kSignals) sigaction(sig, &action, nullptr);
+  // A write past the file-size limit (ulimit -f) then fails with EFBIG and is reported as
+  // any other write that fails, instead of ending the process without a word.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string make_run_file() {
-  std::string dir = "/tmp";
+int make_run_file(std::string* error) {
   const char* tmp = std::getenv("TMPDIR");
-  if (tmp != nullptr && *tmp != 0 && std::strlen(tmp) < 50) dir = tmp;
-  std::string pattern = dir + "/kvocr-XXXXXX";
-  if (pattern.size() >= sizeof run_file) return "";
-  // The name is in place for the handlers before the file exists.
-  sigprocmask(SIG_BLOCK, &blocked_for_fork, nullptr);
-  std::strcpy(run_file, pattern.c_str());
-  const int fd = mkstemp(run_file);
-  const int err = errno;
-  if (fd < 0) run_file[0] = 0;
-  sigprocmask(SIG_UNBLOCK, &blocked_for_fork, nullptr);
-  if (fd < 0) {
+  const bool from_env = tmp != nullptr && *tmp != 0;
+  const std::string dir = from_env ? tmp : "/tmp";
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+    // mkostemp creates with O_EXCL (never through a link, never an existing file) and mode
+    // 0600; the signals that end the process wait until the name is gone again.
+    std::string name = dir + "/kvocr-XXXXXX";
+    sigprocmask(SIG_BLOCK, &blocked_for_fork, nullptr);
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    const int err = errno;
+    if (fd >= 0) unlink(name.c_str());
+    sigprocmask(SIG_UNBLOCK, &blocked_for_fork, nullptr);
     errno = err;
-    return "";
   }
-  close(fd);
-  return run_file;
-}
-
-void remove_run_file() {
-  sigprocmask(SIG_BLOCK, &blocked_for_fork, nullptr);
-  if (run_file[0] != 0) unlink(run_file);
-  run_file[0] = 0;
-  sigprocmask(SIG_UNBLOCK, &blocked_for_fork, nullptr);
+  if (fd < 0)
+    *error = "cannot create a temporary file in " + (from_env ? "$TMPDIR " + dir : dir) + ": " +
+             std::strerror(errno);
+  return fd;
 }
 
 void worker_forking() {
@@ -82,9 +79,8 @@ void worker_forking() {
 
 void worker_started(pid_t pid) {
   if (pid == 0) {
-    // A worker has no workers of its own and no run file yet.
+    // A worker has no workers of its own.
     for (volatile pid_t& w : workers) w = 0;
-    run_file[0] = 0;
   } else if (pid > 0) {
     for (volatile pid_t& w : workers)
       if (w == 0) {

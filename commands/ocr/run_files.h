@@ -1,6 +1,8 @@
-// The temporary file each recognition run writes its text into, and its removal however the
-// process ends: at exit, or when SIGINT, SIGTERM or SIGPIPE ends it. A process that started
-// workers passes those signals on to them, waits for them (each removes its own file), then
+// The temporary file each recognition run writes its text into, and the process's signals.
+// The file has no name: it is made unnamed in its directory (or, where the file system cannot
+// do that, made under a fresh name and unlinked at once), so that however the process ends,
+// also by SIGKILL, closing its descriptor is the file's end. When SIGINT, SIGTERM or SIGPIPE
+// ends a process that started workers, it passes the signal on to them, waits for them, then
 // ends by the same signal.
 #pragma once
 
@@ -8,13 +10,13 @@
 
 #include <string>
 
-// Installs the handlers of the three signals; once, before the first run file or worker.
+// Installs the handlers of the three signals and ignores SIGXFSZ; once, before the first run
+// file or worker.
 void install_run_file_cleanup();
-// Creates this process's run file (under $TMPDIR when its name is short enough for the
-// program's 82-character path, else /tmp); its path, or empty with errno set.
-std::string make_run_file();
-// Removes this process's run file, if any.
-void remove_run_file();
+// Creates a run file, readable and writable by this user only, in $TMPDIR (in /tmp when
+// $TMPDIR is unset or empty); its descriptor, which the caller closes, or -1 with the line for
+// stderr in *error, naming the directory.
+int make_run_file(std::string* error);
 
 // Workers the signal handlers pass signals on to. Call worker_forking() before fork(); in the
 // child, worker_started(0) right after it; in the parent, worker_started(pid). worker_ended

@@ -1,6 +1,7 @@
 #include "workers.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,9 +83,10 @@ PageResult finish(Worker& w) {
 }  // namespace
 
 void run_pages(size_t count, int jobs, const std::function<PageResult(size_t)>& recognise,
-               const std::function<void(size_t, const PageResult&)>& deliver) {
+               const std::function<bool(size_t, const PageResult&)>& deliver) {
   if (jobs <= 1 || count <= 1) {
-    for (size_t i = 0; i < count; ++i) deliver(i, recognise(i));
+    for (size_t i = 0; i < count; ++i)
+      if (!deliver(i, recognise(i))) return;
     return;
   }
   std::vector<Worker> running;
@@ -121,7 +123,13 @@ void run_pages(size_t count, int jobs, const std::function<PageResult(size_t)>& 
       running.push_back(std::move(w));
     }
     while (done.count(next_delivery) != 0) {
-      deliver(next_delivery, done[next_delivery]);
+      if (!deliver(next_delivery, done[next_delivery])) {
+        for (Worker& w : running) {
+          kill(w.pid, SIGTERM);
+          finish(w);
+        }
+        return;
+      }
       done.erase(next_delivery++);
     }
     if (running.empty()) continue;

@@ -15,6 +15,7 @@ struct PageResult {
 
 // Calls recognise(i) for every i below count, in at most jobs worker processes at a time (in
 // this process when jobs is 1 or there is one page), and deliver(i, result) here for each i
-// in order, as soon as the pages before it are delivered.
+// in order, as soon as the pages before it are delivered. When deliver returns false no
+// further page is delivered: the workers still running are ended (SIGTERM) and waited for.
 void run_pages(size_t count, int jobs, const std::function<PageResult(size_t)>& recognise,
-               const std::function<void(size_t, const PageResult&)>& deliver);
+               const std::function<bool(size_t, const PageResult&)>& deliver);

@@ -3,13 +3,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pcx_fixture.h"
@@ -26,6 +32,7 @@ struct Setting {
   std::string in = "/dev/null";  // standard input
   std::vector<std::string> env;  // NAME=VALUE added to the environment
   std::string command = KV_OCR_COMMAND;
+  rlim_t file_size_limit = RLIM_INFINITY;  // ulimit -f, in bytes
 };
 
 // Runs kelvadra-ocr with args in directory cwd, standard output and error captured.
@@ -38,6 +45,8 @@ Ran ocr(const std::vector<std::string>& args, const std::string& cwd, const Temp
         !std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
       _exit(126);
     unsetenv("KELVADRA_TREES");
+    const rlimit limit{setting.file_size_limit, setting.file_size_limit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     for (const std::string& e : setting.env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv{const_cast<char*>(setting.command.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -210,6 +219,120 @@ TEST_F(OcrCommand, TheOutputIsMadeOnlyWhenAPageWasRead) {
   EXPECT_EQ(std::string(out.begin(), out.end()), "\f" + kPage);
 }
 
+// kelvadra-ocr started with args in cwd, its standard input a pipe (*in, for the caller to
+// write and close) and its output and messages in out and err; its pid.
+pid_t start_ocr(const std::vector<std::string>& args, const std::string& cwd, int* in,
+                const std::string& out, const std::string& err) {
+  // Close-on-exec: no other command holds this one's input open.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[0], STDIN_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(cwd.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout) ||
+        !std::freopen(err.c_str(), "w", stderr))
+      _exit(126);
+    unsetenv("KELVADRA_TREES");
+    std::vector<char*> argv{const_cast<char*>(KV_OCR_COMMAND)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KV_OCR_COMMAND, argv.data());
+    _exit(127);
+  }
+  close(fds[0]);
+  *in = fds[1];
+  return pid;
+}
+
+// Whether process pid holds a whole-file lock on file, as /proc/locks lists them.
+bool holds_lock(pid_t pid, const std::string& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string n, kind, mode, access, owner, where;
+    fields >> n >> kind >> mode >> access >> owner >> where;
+    if (kind == "FLOCK" && owner == std::to_string(pid) &&
+        where.substr(where.rfind(':') + 1) == std::to_string(st.st_ino))
+      return true;
+  }
+  return false;
+}
+
+bool wait_for_lock(pid_t pid, const std::string& file) {
+  for (int i = 0; i < 50000; ++i) {
+    if (holds_lock(pid, file)) return true;
+    usleep(100);
+  }
+  return false;
+}
+
+int exit_status(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second command on the same output, while the first holds it, stops before it writes
+// anything: the file is the first one's text alone. An existing output is held from the
+// start; a new one from when its first page is written.
+TEST_F(OcrCommand, OneCommandWritesAnOutputAtATime) {
+  const std::vector<uint8_t> page = read_bytes(work_.file("page.pcx"));
+  const std::string trees = trees_.path();
+  const std::string in_use =
+      "kelvadra-ocr: out.txt is in use by another process; nothing written\n";
+  {
+    // The first holds the existing file while it waits for its page on standard input.
+    write_bytes(work_.file("out.txt"), {'o', 'l', 'd'});
+    int in = -1;
+    const pid_t first = start_ocr({"--trees", trees, "-o", "out.txt", "-"}, work_.path(), &in,
+                                  work_.file("first.out"), work_.file("first.err"));
+    ASSERT_TRUE(wait_for_lock(first, work_.file("out.txt")));
+    Ran second = run({"-o", "out.txt", "one.pcx"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, in_use);
+    EXPECT_EQ(read_bytes(work_.file("out.txt")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    ASSERT_EQ(write(in, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+    close(in);
+    EXPECT_EQ(exit_status(first), 0);
+    const std::vector<uint8_t> out = read_bytes(work_.file("out.txt"));
+    EXPECT_EQ(std::string(out.begin(), out.end()), kPage);
+  }
+  {
+    // The second waits for its first page before it looks at the output; the first makes the
+    // file and holds it while it reads its other pages. The second's workers are ended.
+    Bitmap long_page(200, 3000);
+    for (int y = 10; y + 30 < 3000; y += 40) draw_glyphs(long_page, 16, y, 60, 8, 20, 4);
+    write_bytes(work_.file("long.pcx"), pcx_file(long_page));
+    std::remove(work_.file("out.txt").c_str());
+    int in = -1;
+    const pid_t second =
+        start_ocr({"--trees", trees, "-j", "2", "-o", "out.txt", "-", "long.pcx", "long.pcx"},
+                  work_.path(), &in, work_.file("second.out"), work_.file("second.err"));
+    usleep(20000);
+    std::vector<std::string> pages{"--trees", trees, "-j", "1", "-o", "out.txt"};
+    for (int i = 0; i < 40; ++i) pages.push_back(i % 2 ? "one.pcx" : "long.pcx");
+    int first_in = -1;
+    const pid_t first =
+        start_ocr(pages, work_.path(), &first_in, work_.file("first.out"), work_.file("first.err"));
+    close(first_in);
+    ASSERT_TRUE(wait_for_lock(first, work_.file("out.txt")));
+    ASSERT_EQ(write(in, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+    close(in);
+    EXPECT_EQ(exit_status(second), 1);
+    const std::vector<uint8_t> err = read_bytes(work_.file("second.err"));
+    EXPECT_EQ(std::string(err.begin(), err.end()), in_use);
+    EXPECT_EQ(exit_status(first), 0);
+    pages.erase(pages.begin(), pages.begin() + 6);
+    const std::vector<uint8_t> out = read_bytes(work_.file("out.txt"));
+    EXPECT_EQ(std::string(out.begin(), out.end()), run(pages).out);
+  }
+}
+
 TEST_F(OcrCommand, AFailingPageIsReportedAndTheOthersAreRecognised) {
   Ran r = run({"bad.pcx", "page.pcx", "missing.pcx"});
   EXPECT_EQ(r.status, 1);
@@ -271,6 +394,34 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     if (c.tree != Case::kKeep) trr::Write(trees_.file("eng.trr"), every_glyph_tree(0x8F));
+  }
+}
+
+// Past the file-size limit (ulimit -f) the output keeps what was written before it, and the
+// command says why it stopped instead of dying of SIGXFSZ.
+TEST_F(OcrCommand, AFileSizeLimitIsReportedAndKeepsTheWrittenPrefix) {
+  // The limit holds each run's file and the message (stderr is a file too), not the output.
+  const std::vector<std::string> pages(16, "page.pcx");
+  const std::string whole = run(pages).out;
+  ASSERT_GT(whole.size(), 150u);
+  Setting limited;
+  limited.file_size_limit = 100;
+  struct Case {
+    std::vector<std::string> output;
+    const char* file;   // in the work directory
+    const char* shown;  // as the message names it
+  };
+  const Case cases[] = {{{"-o", "out.txt"}, "out.txt", "out.txt"},
+                        {{}, "stdout", "standard output"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.output;
+    args.insert(args.end(), pages.begin(), pages.end());
+    Ran r = run(args, limited);
+    EXPECT_EQ(r.status, 1) << c.shown << ": " << r.err;
+    EXPECT_EQ(r.err,
+              std::string("kelvadra-ocr: cannot write to ") + c.shown + ": File too large\n");
+    const std::vector<uint8_t> out = read_bytes(work_.file(c.file));
+    EXPECT_EQ(std::string(out.begin(), out.end()), whole.substr(0, 100)) << c.shown;
   }
 }
 
@@ -338,56 +489,125 @@ std::vector<std::string> entries(const std::string& dir) {
   return names;
 }
 
-// However the command is ended, the files the runs write into are gone afterwards.
-TEST_F(OcrCommand, SignalsLeaveNoTemporaryFileBehind) {
-  // A long page, so that the runs are under way when the signal comes.
-  Bitmap tall(200, 7000);
-  for (int y = 10; y + 30 < 7000; y += 40) draw_glyphs(tall, 16, y, 60, 8, 20, 4);
-  write_bytes(work_.file("tall.pcx"), pcx_file(tall));
-  std::vector<std::string> args{"--trees", trees_.path(), "-j", "2"};
-  // Enough pages that the command is still reading when the signal comes (it is ended long
-  // before it reads them all).
-  for (int i = 0; i < 200; ++i) args.push_back("tall.pcx");
-  for (int sig : {SIGINT, SIGTERM, SIGPIPE}) {
-    TempDir tmp;
+// A command of many long pages under way in a process group of its own, with its TMPDIR in
+// tmp and its standard output a pipe; started() waits until it has delivered its first page,
+// so that later runs are under way.
+class LongBatch {
+ public:
+  LongBatch(const std::string& work, const std::string& trees, const std::string& tmp,
+            const char* jobs) {
+    Bitmap tall(200, 7000);
+    for (int y = 10; y + 30 < 7000; y += 40) draw_glyphs(tall, 16, y, 60, 8, 20, 4);
+    write_bytes(work + "/tall.pcx", pcx_file(tall));
+    // Enough pages that the command is still reading when it is ended.
+    std::vector<std::string> args{"--trees", trees, "-j", jobs};
+    for (int i = 0; i < 200; ++i) args.push_back("tall.pcx");
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      setenv("TMPDIR", tmp.path().c_str(), 1);
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      setenv("TMPDIR", tmp.c_str(), 1);
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
       int null = open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
-      if (chdir(work_.path().c_str()) != 0) _exit(126);
+      if (chdir(work.c_str()) != 0) _exit(126);
       std::vector<char*> argv{const_cast<char*>(KV_OCR_COMMAND)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(KV_OCR_COMMAND, argv.data());
       _exit(127);
     }
+    setpgid(pid_, pid_);
     close(out[1]);
-    // Waits until a run has made its file, then ends the command: SIGPIPE by closing the
-    // reading end of its output, the others by the signal itself.
-    bool under_way = false;
-    for (int i = 0; i < 20000 && !under_way; ++i) {
-      under_way = !entries(tmp.path()).empty();
-      if (!under_way) usleep(100);
-    }
-    EXPECT_TRUE(under_way) << "no run under way for signal " << sig;
-    if (sig == SIGPIPE) {
-      close(out[0]);
-    } else {
-      kill(pid, sig);
-    }
+    out_ = out[0];
+  }
+  ~LongBatch() {
+    if (drain_.joinable()) drain_.join();
+    if (out_ >= 0) close(out_);
+  }
+  bool started() {
+    pollfd p{out_, POLLIN, 0};
+    return poll(&p, 1, 60000) == 1;
+  }
+  // Reads the output away from now on, so that the command never waits for its reader and
+  // is always inside a run; then waits for a while of it.
+  void run_for(useconds_t time) {
+    drain_ = std::thread([fd = out_] {
+      char buffer[65536];
+      while (read(fd, buffer, sizeof buffer) > 0) {
+      }
+    });
+    usleep(time);
+  }
+  pid_t pid() const { return pid_; }
+  // Closes the reading end of the output.
+  void close_output() {
+    close(out_);
+    out_ = -1;
+  }
+  // The signal that ended the command, or 0.
+  int wait() {
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (sig != SIGPIPE) close(out[0]);
-    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, sig);
+    waitpid(pid_, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::thread drain_;
+};
+
+// However the command is ended, the files the runs write into are gone afterwards.
+TEST_F(OcrCommand, SignalsLeaveNoTemporaryFileBehind) {
+  for (int sig : {SIGINT, SIGTERM, SIGPIPE}) {
+    TempDir tmp;
+    LongBatch batch(work_.path(), trees_.path(), tmp.path(), "2");
+    ASSERT_TRUE(batch.started()) << "signal " << sig;
+    // SIGPIPE by closing the reading end of its output, the others by the signal itself.
+    if (sig == SIGPIPE) {
+      batch.close_output();
+    } else {
+      kill(batch.pid(), sig);
+    }
+    EXPECT_EQ(batch.wait(), sig);
     // The workers have been waited for before the command ended.
     EXPECT_TRUE(entries(tmp.path()).empty()) << "signal " << sig << ": " << entries(tmp.path())[0];
   }
+}
+
+// A run's file has no name, so that even SIGKILL, which no handler sees, leaves nothing.
+TEST_F(OcrCommand, SigkillLeavesNoTemporaryFileBehind) {
+  for (const char* jobs : {"1", "2"}) {
+    TempDir tmp;
+    LongBatch batch(work_.path(), trees_.path(), tmp.path(), jobs);
+    ASSERT_TRUE(batch.started()) << "-j " << jobs;
+    batch.run_for(50000);
+    // The command and its workers, at once.
+    kill(-batch.pid(), SIGKILL);
+    EXPECT_EQ(batch.wait(), SIGKILL);
+    EXPECT_TRUE(entries(tmp.path()).empty()) << "-j " << jobs << ": " << entries(tmp.path())[0];
+  }
+}
+
+TEST_F(OcrCommand, TheTemporaryDirectoryIsNamedWhenItCannotBeUsed) {
+  Setting missing;
+  missing.env = {"TMPDIR=" + work_.file("gone")};
+  Ran r = run({"page.pcx"}, missing);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot create a temporary file in $TMPDIR " + work_.file("gone") +
+                       ": No such file or directory"),
+            std::string::npos)
+      << r.err;
+  // Unset (or empty), it is /tmp.
+  Setting empty;
+  empty.env = {"TMPDIR="};
+  r = run({"page.pcx"}, empty);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kPage);
 }
 
 }  // namespace
