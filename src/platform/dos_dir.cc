@@ -33,14 +33,14 @@ DosHit make_hit(const std::string& name, uint8_t attrib, int64_t size) {
 int collect_hits(const std::string& root, const std::string& dir, bool dots,
                  const DosPattern& pattern, uint8_t attrib, bool read_only,
                  std::vector<DosHit>* hits) {
-  std::vector<DosEntry> entries;
-  if (const int err = dos_list_dir(dir, &entries)) return err;
+  const DosDirNames* listing = nullptr;
+  if (const int err = dos_dir_listing(dir, &listing)) return err;
   const bool want_dirs = (attrib & DOS_ATTR_DIRECTORY) != 0;
   if (dots && want_dirs) {
     for (const char* dot : {".", ".."})
       if (dos_pattern_match(pattern, dot)) hits->push_back(make_hit(dot, DOS_ATTR_DIRECTORY, 0));
   }
-  for (const DosEntry& e : entries) {
+  for (const DosEntry& e : listing->entries) {
     if (!dos_pattern_match(pattern, e.dos_name)) continue;
     const std::string path = host_join(dir, {e.host_name});
     HostStat st;
