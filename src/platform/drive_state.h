@@ -22,6 +22,7 @@ struct DosDrive {
   std::string root;      // canonical host directory of the drive's root; empty: no medium
   bool read_only = false;
   std::vector<std::string> cur;  // host names of the current directory below the root
+  bool cur_lost = false;         // cur was found gone and moved up; not told yet (dos_cur_dir_lost)
 };
 
 // One entry found by a search.
@@ -108,6 +109,10 @@ enum class DosStatus : uint8_t {
 // The drive of letter d as the machine sees it: with one diskette drive, A: and B: are one
 // physical drive and show the same medium (A:'s when both letters were given one).
 const DosDrive& drive_medium(int d);
+// Moves the current directory of drive letter d up to the nearest directory of it that is
+// still there (the root at most) when it is gone, and notes the move. False when the drive's
+// root itself is gone.
+bool dos_settle_cur_dir(int d);
 // Walks path (the current drive's current directory for what it leaves out). ".." stops at
 // the root; every directory on the way is checked to lie inside the drive's root.
 DosStatus dos_walk(const char* path, DosWalk* walk);

@@ -162,6 +162,27 @@ DosStatus dos_lookup(const std::string& root, const std::string& dir, const std:
   return DosStatus::kOk;
 }
 
+bool dos_settle_cur_dir(int d) {
+  DosDrive& drive = drive_table.drive[d];
+  const std::string& root = drive_medium(d).root;
+  if (root.empty()) return true;
+  std::string real;
+  if (host_fs().real_path(root, &real) != 0 || !is_directory(real)) return false;
+  size_t kept = drive.cur.size();
+  for (; kept > 0; --kept) {
+    const std::vector<std::string> parts(drive.cur.begin(), drive.cur.begin() + kept);
+    const int err = host_fs().real_path(host_join(root, parts), &real);
+    // A directory the host cannot read now is not taken for gone.
+    if (err != 0 && err != ENOENT && err != ENOTDIR) return true;
+    if (err == 0 && path_inside(root, real) && is_directory(real)) break;
+  }
+  if (kept < drive.cur.size()) {
+    drive.cur.resize(kept);
+    drive.cur_lost = true;
+  }
+  return true;
+}
+
 DosStatus dos_walk(const char* path, DosWalk* walk) {
   if (path == nullptr) return DosStatus::kBadPath;
   const size_t length = std::strlen(path);
@@ -183,6 +204,7 @@ DosStatus dos_walk(const char* path, DosWalk* walk) {
   if (medium.root.empty()) return DosStatus::kNotReady;
 
   std::vector<std::string> parts;
+  if (!dos_settle_cur_dir(d)) return DosStatus::kNoDir;
   if (!is_separator(*p)) parts = drive_table.drive[d].cur;
   std::vector<std::string> names;
   for (const char* q = p;;) {
@@ -315,6 +337,7 @@ bool drives_map(const DriveMapping& mapping, std::string* error) {
   drive.root = root;
   drive.read_only = mapping.read_only;
   drive.cur.clear();
+  drive.cur_lost = false;
   // A new diskette in the one physical drive is new under both letters.
   if (d <= 1) drive_table.drive[1 - d].cur.clear();
   if (!drive_table.drive[drive_table.current].present) drive_table.current = d;

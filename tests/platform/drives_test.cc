@@ -432,6 +432,34 @@ TEST_F(Drives, AFolderIsListedAgainOnlyWhenItChanges) {
   host_fs_set(nullptr);
 }
 
+TEST_F(Drives, ACurrentDirectoryGoneMovesUpAndARootGoneFailsOnlyItsDrive) {
+  std::string error;
+  ASSERT_TRUE(drives_map({'E', t_.path("e"), false}, &error)) << error;
+  t_.file("e/sub/deeper/E.TXT", "e");
+  ASSERT_EQ(dos_chdir("D:\\SCANS\\BOOK"), 0);
+  ASSERT_EQ(dos_chdir("E:\\SUB\\DEEPER"), 0);
+  fs::remove_all(t_.path("d/SCANS/BOOK"));
+  char dir[80];
+  EXPECT_EQ(read_dos("P1.PCX"), "p1");  // relative to where D: moved
+  ASSERT_EQ(dos_get_cur_dir(4, dir), 0);
+  EXPECT_STREQ(dir, "SCANS");
+  EXPECT_TRUE(dos_cur_dir_lost(3));
+  EXPECT_FALSE(dos_cur_dir_lost(3));  // told once
+  // E:'s root goes: E: fails and keeps its place, D: is untouched.
+  fs::rename(t_.path("e"), t_.path("e-away"));
+  EXPECT_EQ(dos_get_cur_dir(5, dir), -1);
+  EXPECT_EQ(read_dos("E:\\SUB\\DEEPER\\E.TXT"), "<failed>");
+  EXPECT_FALSE(dos_cur_dir_lost(4));
+  ASSERT_EQ(dos_get_cur_dir(4, dir), 0);
+  EXPECT_STREQ(dir, "SCANS");
+  EXPECT_EQ(read_dos("D:\\README.TXT"), "readme");
+  // The root back (a medium put in again): E: is where it was.
+  fs::rename(t_.path("e-away"), t_.path("e"));
+  ASSERT_EQ(dos_get_cur_dir(5, dir), 0);
+  EXPECT_STREQ(dir, "SUB\\DEEPER");
+  EXPECT_EQ(read_dos("E:E.TXT"), "e");
+}
+
 TEST_F(Drives, AFileWrittenOpensAgainByItsName) {
   // A file removed on the host and written again by its name gets its own host name back,
   // not a look-alike that the name would no longer reach.
