@@ -55,6 +55,18 @@ void cut_long_names(char* path) {
 
 }  // namespace
 
+void show_dir_gone(const char* dir) {
+  constexpr size_t kMessageChars = 40;  // what the message box holds
+  char text[kMessageChars + 1];
+  copy_text(text, sizeof text, kDirGone);
+  if (!append_text(text, sizeof text, dir) || !append_text(text, sizeof text, " ")) {
+    const char drive[] = {dir[0], dir[1], ' ', 0};
+    copy_text(text, sizeof text, kDirGone);
+    append_text(text, sizeof text, drive);
+  }
+  show_message(text);
+}
+
 bool complete_typed_path(const char* typed, const char* default_ext, char* out) {
   char text[kPadLength + kExtChars + 3] = {};
   if (!copy_text(text, sizeof text, typed)) {
@@ -125,6 +137,12 @@ int16_t make_path(char* path, int16_t* saved_drive, char* saved_dir) {
     show_message(kInvalidDir);
     dos_set_drive(former_drive);
     return 0;
+  }
+  if (dos_cur_dir_lost(drive)) {
+    char gone[kDirChars + 3];
+    copy_text(gone, sizeof gone, parts.drive);
+    append_text(gone, sizeof gone, former_dir);
+    show_dir_gone(gone);
   }
   auto go_back = [&](const char* message) {
     show_message(message);

@@ -64,10 +64,11 @@ int compare_entries(const void* a, const void* b) {
 }
 
 // Runs a search of pattern and appends the hits that want_dir selects to dir_list (a
-// directory with '\' after its name) until the list is full.
-void collect_entries(const char* pattern, uint8_t attrib, bool want_dir) {
+// directory with '\' after its name) until the list is full. What dos_find_first answered.
+int collect_entries(const char* pattern, uint8_t attrib, bool want_dir) {
   DosFind find;
   int rc = dos_find_first(pattern, attrib, &find);
+  const int first = rc;
   while (rc == 0 && dir_next_entry < kDirEntries) {
     bool is_dir = (find.attrib & DOS_ATTR_DIRECTORY) != 0;
     if (is_dir == want_dir && std::strcmp(find.name, ".") != 0) {
@@ -82,7 +83,10 @@ void collect_entries(const char* pattern, uint8_t attrib, bool want_dir) {
     rc = dos_find_next(&find);
   }
   if (rc == 0) dos_find_close(&find);  // stopped by a full list, the search still open
+  return first;
 }
+
+constexpr int kDosPathNotFound = 3;  // what a search of a directory that is gone answers
 
 // A view position of the scroll bar that differs from the list's is taken over.
 void take_over_view() {
@@ -172,11 +176,11 @@ int is_file_letter(uint8_t* ch, uint16_t* key) {
 // The list
 // ---------------------------------------------------------------------------------------------
 
-void fill_file_list(const char* pattern, const char* default_ext) {
+bool fill_file_list(const char* pattern, const char* default_ext) {
   std::memset(dir_list, 0, sizeof dir_list);
   dir_next_entry = 0;
   DosPathParts parts;
-  if (!split_dos_path(pattern, &parts)) return;
+  if (!split_dos_path(pattern, &parts)) return true;
   check_phantom_diskette(parts.drive[0] != 0 ? parts.drive[0]
                                              : static_cast<char>('A' + dos_get_drive()));
   if (!is_wild_card(pattern)) {
@@ -186,8 +190,10 @@ void fill_file_list(const char* pattern, const char* default_ext) {
 
   char search[kPathBytes];
   const int16_t aborts = critical_aborts;
-  if (merge_dos_path(search, parts.drive, parts.dir, "*", ".*")) {
-    collect_entries(search, DOS_ATTR_DIRECTORY, true);
+  if (merge_dos_path(search, parts.drive, parts.dir, "*", ".*") &&
+      collect_entries(search, DOS_ATTR_DIRECTORY, true) == kDosPathNotFound &&
+      critical_aborts == aborts) {
+    return false;
   }
   int16_t dirs = dir_next_entry;
   std::qsort(dir_list, static_cast<size_t>(dirs), kDirEntryBytes, compare_entries);
@@ -197,6 +203,7 @@ void fill_file_list(const char* pattern, const char* default_ext) {
   }
   std::qsort(dir_list[dirs], static_cast<size_t>(dir_next_entry - dirs), kDirEntryBytes,
              compare_entries);
+  return true;
 }
 
 namespace {
@@ -243,16 +250,77 @@ void show_dir_list(int16_t first) {
   draw_dir_lines();
 }
 
-void load_dir_list(const char* pattern, const char* default_ext) {
-  fill_file_list(pattern, default_ext);
+bool load_dir_list(char* pattern, const char* default_ext) {
+  // A directory removed since it was listed or typed: up to the nearest one still there.
+  bool climbed = false;
+  bool listed = true;
+  DosPathParts parts;
+  while (!fill_file_list(pattern, default_ext)) {
+    // A path with no drive is the one left after make_full_path has said what failed.
+    const bool split = split_dos_path(pattern, &parts);
+    if (!split || parts.drive[0] == 0 || parts.dir[0] != '\\' || parts.dir[1] == 0) {
+      if (split && parts.drive[0] != 0) show_message(kInvalidDir);  // the drive's root is gone
+      climbed = listed = false;
+      break;
+    }
+    climb_dir(parts.dir);
+    if (!merge_dos_path(pattern, parts)) break;
+    climbed = true;
+  }
+  if (climbed) {
+    char dir[kDirChars + 3];
+    copy_text(dir, sizeof dir, parts.drive);
+    append_text(dir, sizeof dir, parts.dir);
+    const size_t n = std::strlen(dir);
+    if (n > 3) dir[n - 1] = 0;  // "D:\SCANS", "D:\"
+    // The drive's own current directory, moved up meanwhile, is told by this one message.
+    dos_cur_dir_lost(upper_letter(parts.drive[0]) - 'A');
+    show_dir_gone(dir);
+  }
   dir_cur_entry = 0;
   show_dir_list(0);
   ShowScrollBar(0, dir_next_entry > kDirLines ? dir_next_entry : kDirLines, 0, kDirLines, &dirbar);
+  return listed;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Handlers
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// What a search of the working path's directory finds: the directory, no such path, or a
+// drive that the user gave up at a request.
+enum class WorkingDir : uint8_t { kThere, kGone, kGivenUp };
+
+WorkingDir working_dir(const char* work_path) {
+  DosPathParts parts;
+  char search[kPathBytes];
+  // A root is not searched: make_path tells a root that is gone, and an empty diskette
+  // drive's root is there without its medium.
+  if (!split_dos_path(work_path, &parts) || parts.dir[0] == 0 ||
+      std::strcmp(parts.dir, "\\") == 0 ||
+      !merge_dos_path(search, parts.drive, parts.dir, "*", ".*"))
+    return WorkingDir::kThere;
+  DosFind find;
+  const int16_t aborts = critical_aborts;
+  const int rc = dos_find_first(search, DOS_ATTR_DIRECTORY, &find);
+  if (rc == 0) dos_find_close(&find);
+  if (critical_aborts != aborts) return WorkingDir::kGivenUp;
+  return rc == kDosPathNotFound ? WorkingDir::kGone : WorkingDir::kThere;
+}
+
+// Makes typed absolute and takes it as the working path, listing it when it names another
+// directory or a pattern.
+void take_typed_path(char* typed, char* work_path, const char* default_ext) {
+  if (make_full_path(typed) == 0) return;
+  if (test_dir_match(typed, work_path) == 0 || is_wild_card(typed) != 0) {
+    load_dir_list(typed, default_ext);
+  }
+  copy_text(work_path, kPathBytes, typed);
+}
+
+}  // namespace
 
 void process_text_click(char* work_path, const char* default_ext) {
   char edit[kPadLength + 1] = {};
@@ -264,16 +332,23 @@ void process_text_click(char* work_path, const char* default_ext) {
     char typed[kPathBytes];
     int16_t saved_drive = 0;
     char saved_dir[kDirChars + 1];
-    // A relative name is taken from the working path's directory, made current meanwhile.
-    if (complete_typed_path(edit, default_ext, typed) &&
-        make_path(work_path, &saved_drive, saved_dir) != 0) {
-      if (make_full_path(typed) != 0) {
-        if (test_dir_match(typed, work_path) == 0 || is_wild_card(typed) != 0) {
-          load_dir_list(typed, default_ext);
+    if (complete_typed_path(edit, default_ext, typed)) {
+      if (typed[1] == ':' && upper_letter(typed[0]) != upper_letter(work_path[0])) {
+        // Another drive: nothing of the working path is needed, which may name a directory
+        // or a drive that is gone.
+        take_typed_path(typed, work_path, default_ext);
+      } else {
+        // A relative name is taken from the working path's directory, made current meanwhile;
+        // a working directory gone is first moved up as a listing does.
+        const WorkingDir state = working_dir(work_path);
+        if (state == WorkingDir::kThere ||
+            (state == WorkingDir::kGone && load_dir_list(work_path, default_ext))) {
+          if (make_path(work_path, &saved_drive, saved_dir) != 0) {
+            take_typed_path(typed, work_path, default_ext);
+            restore_disk(saved_dir, saved_drive);
+          }
         }
-        copy_text(work_path, kPathBytes, typed);
       }
-      restore_disk(saved_dir, saved_drive);
     }
   }
   show_path(work_path);

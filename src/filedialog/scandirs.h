@@ -36,11 +36,15 @@ void critical_error_text(uint16_t ax, uint16_t di, char* text /* 48 bytes */);
 
 // Fills dir_list with the subdirectories and then the files matching pattern in its
 // directory; a pattern without wild card stands for its whole directory with "*" default_ext.
-void fill_file_list(const char* pattern, const char* default_ext);
+// False, with the list empty, when that directory is not there.
+bool fill_file_list(const char* pattern, const char* default_ext);
 // Shows entries first .. first + 6 on the seven list lines (blank past the end).
 void show_dir_list(int16_t first);
-// fill_file_list, then the list from its first entry and the scroll bar over it.
-void load_dir_list(const char* pattern, const char* default_ext);
+// fill_file_list, then the list from its first entry and the scroll bar over it. A pattern
+// whose directory is gone is moved up (in pattern, kPathBytes) to the nearest directory above
+// it that is there, with a message (show_dir_gone); a drive whose root is gone leaves the list
+// empty after " Invalid drive or directory " and answers false.
+bool load_dir_list(char* pattern, const char* default_ext);
 // The path field clicked: edits the path and takes it over when it names a place that exists.
 void process_text_click(char* work_path, const char* default_ext);
 // The highlighted line activated (cur_area): a file becomes the working path, a directory is

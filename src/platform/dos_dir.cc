@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos_names.h"
 #include "platform/drive_state.h"
@@ -33,14 +34,14 @@ DosHit make_hit(const std::string& name, uint8_t attrib, int64_t size) {
 int collect_hits(const std::string& root, const std::string& dir, bool dots,
                  const DosPattern& pattern, uint8_t attrib, bool read_only,
                  std::vector<DosHit>* hits) {
-  std::vector<DosEntry> entries;
-  if (const int err = dos_list_dir(dir, &entries)) return err;
+  const DosDirNames* listing = nullptr;
+  if (const int err = dos_dir_listing(dir, &listing)) return err;
   const bool want_dirs = (attrib & DOS_ATTR_DIRECTORY) != 0;
   if (dots && want_dirs) {
     for (const char* dot : {".", ".."})
       if (dos_pattern_match(pattern, dot)) hits->push_back(make_hit(dot, DOS_ATTR_DIRECTORY, 0));
   }
-  for (const DosEntry& e : entries) {
+  for (const DosEntry& e : listing->entries) {
     if (!dos_pattern_match(pattern, e.dos_name)) continue;
     const std::string path = host_join(dir, {e.host_name});
     HostStat st;
@@ -190,6 +191,11 @@ void dos_find_close(DosFind* find) {
   if (find != nullptr) release(find);
 }
 
+bool dos_cur_dir_lost(int drive) {
+  if (!drive_table.active || drive < 0 || drive >= kDriveLetters) return false;
+  return std::exchange(drive_table.drive[drive].cur_lost, false);
+}
+
 int dos_drive_count() {
   if (!drive_table.active) return kDriveC + 1;
   int count = 0;
@@ -218,7 +224,8 @@ int dos_get_cur_dir(int drive, char* dir) {
   } else {
     if (d < 0 || d >= kDriveLetters || !drive_table.drive[d].present) return -1;
     // A drive with no medium reports its root without touching the drive.
-    if (!drive_medium(d).root.empty() && !dos_cur_dir_text(d, drive_table.drive[d].cur, &text))
+    if (!drive_medium(d).root.empty() &&
+        (!dos_settle_cur_dir(d) || !dos_cur_dir_text(d, drive_table.drive[d].cur, &text)))
       return -1;
   }
   if (text.size() > kDosCurDirMax) return -1;

@@ -47,12 +47,18 @@ int dos_get_drive();
 int dos_set_drive(int drive);
 // The current directory of drive (0 = the current drive, 1 = A:, ...), without drive letter
 // and without the leading backslash ("" at the root, "SCANS\BOOK" below it), into dir (at
-// least 65 bytes). 0, or -1 when the drive does not exist or cannot be read.
+// least 65 bytes). 0, or -1 when the drive does not exist, its root is gone or it cannot be
+// read. A current directory found gone is moved up first (dos_cur_dir_lost).
 int dos_get_cur_dir(int drive, char* dir);
 // Changes the current directory of the path's drive (the current drive when it names none)
 // to path, absolute or relative. ".." never climbs above the drive's root. 0, or -1 when it
 // does not exist.
 int dos_chdir(const char* path);
+// Whether the current directory of drive (0 = A:) was found gone since the last call. It has
+// then been moved up to the nearest directory above it that is still there, the drive's root
+// at most; each move is told once. A drive whose root is gone keeps its current directory
+// and fails the calls that need it.
+bool dos_cur_dir_lost(int drive);
 // Number of drive letters the machine answers to (as dos_set_drive returns).
 int dos_drive_count();
 

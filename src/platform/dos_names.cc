@@ -66,8 +66,14 @@ std::string alias_part(const std::vector<int>& bytes, size_t from, size_t to, si
   return out;
 }
 
-// The alias of host with number n: BASE~N.EXT.
-std::string alias_of(const std::string& host, unsigned n) {
+// The parts of host that its aliases are made of: up to 8 characters of base (never empty)
+// and up to 3 of extension.
+struct AliasParts {
+  std::string base;
+  std::string ext;
+};
+
+AliasParts alias_parts(const std::string& host) {
   std::vector<int> bytes;
   if (!host_to_cp866(host, &bytes)) {
     // Not UTF-8: each byte stands for itself, those outside ASCII for '_'.
@@ -83,20 +89,48 @@ std::string alias_of(const std::string& host, unsigned n) {
       dot = i;
       break;
     }
-  std::string base = alias_part(bytes, 0, dot, 8);
-  if (base.empty()) base.push_back('_');
-  const std::string ext = dot < bytes.size() ? alias_part(bytes, dot + 1, bytes.size(), 3) : "";
+  AliasParts parts;
+  parts.base = alias_part(bytes, 0, dot, 8);
+  if (parts.base.empty()) parts.base.push_back('_');
+  if (dot < bytes.size()) parts.ext = alias_part(bytes, dot + 1, bytes.size(), 3);
+  return parts;
+}
+
+// The alias with number n: BASE~N.EXT, the base cut to leave room for ~N.
+std::string alias_of(const AliasParts& parts, unsigned n) {
   // Built by appending: GCC 12 sees false overlaps in string literals assigned or added in
   // Release.
   std::string tail(1, '~');
   tail += std::to_string(n);
-  std::string alias = base.substr(0, 8 - tail.size());
+  std::string alias = parts.base.substr(0, 8 - tail.size());
   alias += tail;
-  if (!ext.empty()) {
+  if (!parts.ext.empty()) {
     alias += '.';
-    alias += ext;
+    alias += parts.ext;
   }
   return alias;
+}
+
+// Binds host to the alias with the lowest number not bound in table. The aliases of numbers
+// with the same count of digits share one cut base, so all the names of one family try the
+// same aliases; the family's counter only moves forward because bindings are never undone.
+std::string bind_alias(DosNameTable& table, const std::string& host) {
+  const AliasParts parts = alias_parts(host);
+  unsigned low = 1;
+  for (unsigned digits = 1;; ++digits, low *= 10) {
+    const unsigned high = low * 10;  // the first number with more digits
+    std::string family = alias_of(parts, low);
+    family += static_cast<char>('0' + digits);
+    unsigned& next = table.next_alias[family];
+    if (next < low) next = low;
+    for (; next < high; ++next) {
+      std::string alias = alias_of(parts, next);
+      if (dos_name_bind(table, host, alias)) {
+        ++next;
+        return alias;
+      }
+    }
+  }
 }
 
 // Fills n positions of at from text: '*' makes the rest '?'; false when text is too long or
@@ -179,12 +213,8 @@ std::vector<std::string> dos_names_assign(DosNameTable& table,
     std::string form = plain_form(host_names[i]);
     if (!form.empty() && dos_name_bind(table, host_names[i], form)) names[i] = std::move(form);
   }
-  for (size_t i = 0; i < host_names.size(); ++i) {
-    for (unsigned n = 1; names[i].empty(); ++n) {
-      std::string alias = alias_of(host_names[i], n);
-      if (dos_name_bind(table, host_names[i], alias)) names[i] = std::move(alias);
-    }
-  }
+  for (size_t i = 0; i < host_names.size(); ++i)
+    if (names[i].empty()) names[i] = bind_alias(table, host_names[i]);
   return names;
 }
 

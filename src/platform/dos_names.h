@@ -30,6 +30,10 @@ std::string dos_name_to_host(const std::string& dos_name);
 struct DosNameTable {
   std::unordered_map<std::string, std::string> dos_of;   // host name -> DOS name
   std::unordered_map<std::string, std::string> host_of;  // DOS name -> host name
+  // Aliases of one base, extension and count of digits ("SCANNE~N.PCX" for N in 1..9) form
+  // a family; each family's lowest number not yet known to be bound, so that handing out
+  // the next alias of a family does not try again the numbers bound before.
+  std::unordered_map<std::string, unsigned> next_alias;
 };
 
 // Binds dos_name to host_name in table; false, with table unchanged, when either is bound
@@ -40,7 +44,8 @@ bool dos_name_bind(DosNameTable& table, const std::string& host_name, const std:
 // bytewise and hold no name starting with '.'; the answer is parallel to it. A name seen
 // before keeps its DOS name. A new name that converts to a DOS name (UTF-8 to code page 866)
 // is shown in upper case unless that form is bound already; every other new name gets an
-// alias BASE~N.EXT made of its first letters and the lowest N not bound in table.
+// alias BASE~N.EXT made of its first letters and the lowest N not bound in table. Linear in
+// the number of names: each alias is found without trying again the numbers bound before.
 std::vector<std::string> dos_names_assign(DosNameTable& table,
                                           const std::vector<std::string>& host_names);
 // dos_names_assign with a table of its own: the names a directory shows when first listed.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_dir.h"
@@ -21,6 +22,7 @@ struct DosDrive {
   std::string root;      // canonical host directory of the drive's root; empty: no medium
   bool read_only = false;
   std::vector<std::string> cur;  // host names of the current directory below the root
+  bool cur_lost = false;         // cur was found gone and moved up; not told yet (dos_cur_dir_lost)
 };
 
 // One entry found by a search.
@@ -37,6 +39,35 @@ struct DosSearch {
   size_t next = 0;
 };
 
+// One entry of a directory: its host name and the DOS name it is shown by.
+struct DosEntry {
+  std::string host_name;
+  std::string dos_name;
+};
+
+// What tells that a host directory changed: a new entry, one gone or renamed changes its
+// modification time.
+struct DosDirStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t mtime_ns = 0;
+  int64_t ctime_ns = 0;
+  bool operator==(const DosDirStamp&) const = default;
+};
+
+// One host directory as DOS sees it.
+struct DosDirNames {
+  DosNameTable table;  // the DOS names handed out there
+  // The last listing: the entries in bytewise order of their host names, and the entry of
+  // each DOS name. Trusted while the directory shows the same stamp, unless it changed too
+  // shortly before the listing for a later change to show a new time.
+  bool listed = false;
+  bool settled = false;
+  DosDirStamp stamp;
+  std::vector<DosEntry> entries;
+  std::unordered_map<std::string, size_t> entry_of;
+};
+
 struct DriveTable {
   bool active = false;  // false: paths are host paths
   DosDrive drive[kDriveLetters];
@@ -47,9 +78,10 @@ struct DriveTable {
   std::vector<int8_t> handle_drive;   // the drive of each open handle, -1 for none
   DosSearch search[kSearchSlots];
   uint32_t search_generation = 0;
-  // The DOS names handed out in each host directory (by its canonical path), kept while the
-  // program runs so that a name never changes its meaning.
-  std::map<std::string, DosNameTable> names;
+  // Each host directory (by its canonical path) as DOS sees it: the DOS names handed out
+  // there, kept while the program runs so that a name never changes its meaning, and its
+  // last listing, kept until the directory changes.
+  std::map<std::string, DosDirNames> names;
 };
 
 extern DriveTable drive_table;
@@ -74,21 +106,22 @@ enum class DosStatus : uint8_t {
   kReadFault,  // the host could not read a directory
 };
 
-// One directory entry: its host name and the DOS name it is shown by.
-struct DosEntry {
-  std::string host_name;
-  std::string dos_name;
-};
-
 // The drive of letter d as the machine sees it: with one diskette drive, A: and B: are one
 // physical drive and show the same medium (A:'s when both letters were given one).
 const DosDrive& drive_medium(int d);
+// Moves the current directory of drive letter d up to the nearest directory of it that is
+// still there (the root at most) when it is gone, and notes the move. False when the drive's
+// root itself is gone.
+bool dos_settle_cur_dir(int d);
 // Walks path (the current drive's current directory for what it leaves out). ".." stops at
 // the root; every directory on the way is checked to lie inside the drive's root.
 DosStatus dos_walk(const char* path, DosWalk* walk);
 // The entries of host directory dir with their DOS names, hidden names left out, in bytewise
 // order of their host names. 0 or an errno value.
 int dos_list_dir(const std::string& dir, std::vector<DosEntry>* entries);
+// The same without a copy: the directory's names and its listing, valid until the next call
+// that lists a directory. 0 or an errno value.
+int dos_dir_listing(const std::string& dir, const DosDirNames** listing);
 // The names handed out in host directory dir.
 DosNameTable& dos_name_table(const std::string& dir);
 // Looks up name (a DOS name in upper case, or an alias) in dir, a canonical host directory

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/dos_names.h"
@@ -79,37 +80,71 @@ std::string host_join(const std::string& root, const std::vector<std::string>& p
   return path;
 }
 
+int dos_dir_listing(const std::string& dir, const DosDirNames** listing) {
+  // Keyed by the canonical path, so that a directory reached through a link shows the names
+  // it shows by its own path.
+  std::string real;
+  HostStat st;
+  if (const int err = host_fs().real_path(dir, &real)) return err;
+  if (const int err = host_fs().stat(real, true, &st)) return err;
+  DosDirNames& names = drive_table.names[real];
+  *listing = &names;
+  const DosDirStamp stamp{st.device, st.inode, st.mtime_ns, st.ctime_ns};
+  if (names.listed && names.settled && names.stamp == stamp) return 0;
+
+  // The stamp is taken before the names are read: a change in between is seen next time.
+  std::vector<std::string> host_names;
+  names.listed = false;
+  if (const int err = host_fs().list_dir(real, &host_names)) return err;
+  host_names.erase(std::remove_if(host_names.begin(), host_names.end(),
+                                  [](const std::string& n) { return n.empty() || n[0] == '.'; }),
+                   host_names.end());
+  std::sort(host_names.begin(), host_names.end());
+  std::vector<std::string> dos_names = dos_names_assign(names.table, host_names);
+  names.entries.clear();
+  names.entries.reserve(host_names.size());
+  names.entry_of.clear();
+  names.entry_of.reserve(host_names.size());
+  for (size_t i = 0; i < host_names.size(); ++i) {
+    names.entry_of.emplace(dos_names[i], i);
+    names.entries.push_back({std::move(host_names[i]), std::move(dos_names[i])});
+  }
+  names.listed = true;
+  names.stamp = stamp;
+  // A change made within the same tick of the host's clock as the last one may leave the
+  // time as it was: a directory changed that recently is listed again at its next use. A
+  // time in whole seconds is taken for a file system that keeps no more.
+  const int64_t changed = st.mtime_ns;
+  const int64_t tick = changed % 1000000000 == 0 ? 2000000000 : 20000000;
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  names.settled = changed != 0 && changed + tick < now;
+  return 0;
+}
+
 int dos_list_dir(const std::string& dir, std::vector<DosEntry>* entries) {
-  std::vector<std::string> names;
   entries->clear();
-  if (const int err = host_fs().list_dir(dir, &names)) return err;
-  names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const std::string& n) { return n.empty() || n[0] == '.'; }),
-              names.end());
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> dos_names = dos_names_assign(dos_name_table(dir), names);
-  entries->reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i)
-    entries->push_back({std::move(names[i]), std::move(dos_names[i])});
+  const DosDirNames* listing = nullptr;
+  if (const int err = dos_dir_listing(dir, &listing)) return err;
+  *entries = listing->entries;
   return 0;
 }
 
 DosNameTable& dos_name_table(const std::string& dir) {
-  // Keyed by the canonical path, so that a directory reached through a link shows the names
-  // it shows by its own path.
   std::string real;
   if (host_fs().real_path(dir, &real) != 0) real = dir;
-  return drive_table.names[real];
+  return drive_table.names[real].table;
 }
 
 DosStatus dos_lookup(const std::string& root, const std::string& dir, const std::string& name,
                      DosEntry* entry, std::string* real, HostKind* kind) {
-  std::vector<DosEntry> entries;
-  if (const int err = dos_list_dir(dir, &entries))
+  const DosDirNames* listing = nullptr;
+  if (const int err = dos_dir_listing(dir, &listing))
     return err == EIO ? DosStatus::kReadFault : DosStatus::kNoDir;
-  const auto hit = std::find_if(entries.begin(), entries.end(),
-                                [&](const DosEntry& e) { return e.dos_name == name; });
-  if (hit == entries.end()) return DosStatus::kMissing;
+  const auto found = listing->entry_of.find(name);
+  if (found == listing->entry_of.end()) return DosStatus::kMissing;
+  const DosEntry* hit = &listing->entries[found->second];
   const std::string path = host_join(dir, {hit->host_name});
   HostStat st;
   *entry = *hit;
@@ -125,6 +160,27 @@ DosStatus dos_lookup(const std::string& root, const std::string& dir, const std:
   }
   *kind = st.kind;
   return DosStatus::kOk;
+}
+
+bool dos_settle_cur_dir(int d) {
+  DosDrive& drive = drive_table.drive[d];
+  const std::string& root = drive_medium(d).root;
+  if (root.empty()) return true;
+  std::string real;
+  if (host_fs().real_path(root, &real) != 0 || !is_directory(real)) return false;
+  size_t kept = drive.cur.size();
+  for (; kept > 0; --kept) {
+    const std::vector<std::string> parts(drive.cur.begin(), drive.cur.begin() + kept);
+    const int err = host_fs().real_path(host_join(root, parts), &real);
+    // A directory the host cannot read now is not taken for gone.
+    if (err != 0 && err != ENOENT && err != ENOTDIR) return true;
+    if (err == 0 && path_inside(root, real) && is_directory(real)) break;
+  }
+  if (kept < drive.cur.size()) {
+    drive.cur.resize(kept);
+    drive.cur_lost = true;
+  }
+  return true;
 }
 
 DosStatus dos_walk(const char* path, DosWalk* walk) {
@@ -148,6 +204,7 @@ DosStatus dos_walk(const char* path, DosWalk* walk) {
   if (medium.root.empty()) return DosStatus::kNotReady;
 
   std::vector<std::string> parts;
+  if (!dos_settle_cur_dir(d)) return DosStatus::kNoDir;
   if (!is_separator(*p)) parts = drive_table.drive[d].cur;
   std::vector<std::string> names;
   for (const char* q = p;;) {
@@ -207,12 +264,14 @@ bool dos_critical(int drive, uint8_t code, bool writing) {
 bool dos_cur_dir_text(int d, const std::vector<std::string>& parts, std::string* text) {
   std::string dir = drive_medium(d).root;
   text->clear();
-  std::vector<DosEntry> entries;
   for (const std::string& part : parts) {
-    if (dos_list_dir(dir, &entries) != 0) return false;
-    const auto hit = std::find_if(entries.begin(), entries.end(),
-                                  [&](const DosEntry& e) { return e.host_name == part; });
-    if (hit == entries.end()) return false;
+    const DosDirNames* listing = nullptr;
+    if (dos_dir_listing(dir, &listing) != 0) return false;
+    const auto& entries = listing->entries;
+    const auto hit = std::lower_bound(
+        entries.begin(), entries.end(), part,
+        [](const DosEntry& e, const std::string& host) { return e.host_name < host; });
+    if (hit == entries.end() || hit->host_name != part) return false;
     if (!text->empty()) *text += '\\';
     *text += hit->dos_name;
     dir = host_join(dir, {part});
@@ -278,6 +337,7 @@ bool drives_map(const DriveMapping& mapping, std::string* error) {
   drive.root = root;
   drive.read_only = mapping.read_only;
   drive.cur.clear();
+  drive.cur_lost = false;
   // A new diskette in the one physical drive is new under both letters.
   if (d <= 1) drive_table.drive[1 - d].cur.clear();
   if (!drive_table.drive[drive_table.current].present) drive_table.current = d;

@@ -43,6 +43,8 @@ class SystemFs final : public HostFs {
     st->size = s.st_size;
     st->device = static_cast<uint64_t>(s.st_dev);
     st->inode = static_cast<uint64_t>(s.st_ino);
+    st->mtime_ns = int64_t{s.st_mtim.tv_sec} * 1000000000 + s.st_mtim.tv_nsec;
+    st->ctime_ns = int64_t{s.st_ctim.tv_sec} * 1000000000 + s.st_ctim.tv_nsec;
     return 0;
   }
 

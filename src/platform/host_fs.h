@@ -18,6 +18,9 @@ struct HostStat {
   // Which file it is: two paths of one file (links, hard links) share both.
   uint64_t device = 0;
   uint64_t inode = 0;
+  // Last change of its contents and of its entry, in nanoseconds since 1970 (0: not known).
+  int64_t mtime_ns = 0;
+  int64_t ctime_ns = 0;
 };
 
 // Every call answers 0 or a positive errno value (ENOENT, EACCES, EIO, ...), except open, read

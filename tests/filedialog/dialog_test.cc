@@ -2,6 +2,7 @@
 // PC, over a temporary tree mapped as DOS drives; the screen read back from snapshots taken
 // while the dialog is open.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/dos_dir.h"
 #include "platform/ega.h"
 #include "platform/host/headless.h"
+#include "platform/host_fs.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -403,6 +405,106 @@ TEST_F(FileDialogTest, OverlongStartingPathIsRefusedAndTheDialogOpensOnTheCurren
   EXPECT_EQ(std::string(long_path), start_path);
   EXPECT_TRUE(snapshot_shows(shot, " Path is too long "));
   EXPECT_EQ(entries(), (Entries{"A_DIR\\", "SCANS\\", "B.PCX", "PAGE01.PCX", "PAGE02.PCX"}));
+}
+
+// The system's file system, except that the first listing of a directory whose host path ends
+// in `doomed` finds it removed just before: a directory that went between the listing that
+// showed it and the opening of it.
+class VanishingFs : public HostFs {
+ public:
+  explicit VanishingFs(std::string doomed) : doomed_(std::move(doomed)) {}
+  int list_dir(const std::string& dir, std::vector<std::string>* names) override {
+    if (!doomed_.empty() && dir.size() >= doomed_.size() &&
+        dir.compare(dir.size() - doomed_.size(), doomed_.size(), doomed_) == 0) {
+      std::filesystem::remove_all(dir);
+      doomed_.clear();
+    }
+    return sys().list_dir(dir, names);
+  }
+  int stat(const std::string& path, bool follow, HostStat* st) override {
+    return sys().stat(path, follow, st);
+  }
+  int real_path(const std::string& path, std::string* real) override {
+    return sys().real_path(path, real);
+  }
+  int open(const std::string& path, int flags) override { return sys().open(path, flags); }
+  long read(int fd, void* buffer, size_t count) override { return sys().read(fd, buffer, count); }
+  long write(int fd, const void* buffer, size_t count) override {
+    return sys().write(fd, buffer, count);
+  }
+  int64_t seek(int fd, int64_t offset, int whence) override {
+    return sys().seek(fd, offset, whence);
+  }
+  int64_t length(int fd) override { return sys().length(fd); }
+  int close(int fd) override { return sys().close(fd); }
+  int get_cwd(std::string* dir) override { return sys().get_cwd(dir); }
+  int change_dir(const std::string& dir) override { return sys().change_dir(dir); }
+
+ private:
+  static HostFs& sys() { return host_fs_system(); }
+  std::string doomed_;
+};
+
+// Steps that type text into the emptied path field and take it.
+std::string type_field(const std::string& text) {
+  std::string s = click(kFieldX, kFieldY);
+  for (int i = 0; i < 20; ++i) s += "key Del\n";
+  return s + "type " + text + "\nkey Enter\n";
+}
+
+TEST_F(FileDialogTest, ACurrentDirectoryGoneFallsBackToItsParentAndTheOtherDrivesWork) {
+  const std::string gone = snapshot_path("gone.png"), parent = snapshot_path("parent.png"),
+                    other = snapshot_path("other.png");
+  start(close_message(gone) + snap(parent) + type_field("c:") + snap(other) +
+        click(kCancelX, kCancelY));
+  bool ran = run([&] {
+    ASSERT_EQ(dos_chdir("D:\\SCANS\\BOOK"), 0);
+    std::filesystem::remove_all(host("d/SCANS/BOOK"));  // deleted while the program runs
+    EXPECT_EQ(read_file_name(path_, ".PCX"), 0);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(snapshot_shows(gone, " Directory not found: back to D:\\SCANS "));
+  load_snapshot(parent);
+  EXPECT_EQ(field_text(), "D:\\SCANS\\*.PCX");
+  EXPECT_EQ(list_line(1), "EMPTY\\       ");
+  load_snapshot(other);
+  EXPECT_EQ(field_text(), "C:\\*.PCX");
+  EXPECT_EQ(entries(), (Entries{"WORK\\", "X.PCX"}));
+  EXPECT_EQ(cur_dir_of('D'), "SCANS");
+  EXPECT_EQ(dos_get_drive(), 3);
+}
+
+TEST_F(FileDialogTest, ADirectoryGoneBetweenListingAndOpeningListsItsParent) {
+  VanishingFs vanishing("d/SCANS/BOOK");
+  host_fs_set(&vanishing);
+  const std::string gone = snapshot_path("gone.png"), field = snapshot_path("field.png");
+  // Down to BOOK\ and Enter: BOOK is removed as it is opened.
+  EXPECT_EQ(dialog("key Down\nkey Enter\n" + close_message(gone) + snap(field) +
+                       click(kCancelX, kCancelY),
+                   "D:\\SCANS\\*.PCX"),
+            0);
+  host_fs_set(nullptr);
+  EXPECT_TRUE(snapshot_shows(gone, " Directory not found: back to D:\\SCANS "));
+  load_snapshot(field);
+  EXPECT_EQ(field_text(), "D:\\SCANS\\*.PCX");
+  EXPECT_EQ(entries(), (Entries{"..\\", "EMPTY\\", "S1.PCX"}));
+}
+
+TEST_F(FileDialogTest, ADriveWhoseRootIsGoneIsRefusedAndTheOtherDrivesWork) {
+  const std::string refused = snapshot_path("refused.png"), again = snapshot_path("again.png"),
+                    other = snapshot_path("other.png");
+  start(close_message(refused) + type_field("d:\\") + close_message(again) + type_field("c:") +
+        snap(other) + type_field("WORK\\") + "key Tab\nkey Tab\nkey Enter\n");
+  bool ran = run([&] {
+    std::filesystem::remove_all(host("d"));
+    EXPECT_EQ(read_file_name(path_, ".PCX"), 0);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(snapshot_shows(refused, " Invalid drive or directory "));
+  EXPECT_TRUE(snapshot_shows(again, " Invalid drive or directory "));
+  load_snapshot(other);
+  EXPECT_EQ(field_text(), "C:\\*.PCX");
+  EXPECT_EQ(entries(), (Entries{"..\\", "W.PCX"}));  // C:\WORK, typed relative to C:
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +192,36 @@ TEST(DosNames, ANameKeepsItsMeaningWhileTheDirectoryChanges) {
   EXPECT_TRUE(dos_name_bind(table, "PAGE.PCX", "PAGE.PCX"));
 }
 
+TEST(DosNames, AFolderOfManyLongNamesIsNamedInOnePass) {
+  // One family of 20,000 aliases, its numbers across the cuts of the base (~9 to ~10, ~99 to
+  // ~100, ...), and a real name that takes one of the numbers.
+  DosNameTable table;
+  ASSERT_TRUE(dos_name_bind(table, "SCANN~12.PCX", "SCANN~12.PCX"));
+  std::vector<std::string> host;
+  char name[32];
+  for (int k = 0; k < 20000; ++k) {
+    std::snprintf(name, sizeof name, "scanner page %05d.pcx", k);
+    host.push_back(name);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<std::string> names = dos_names_assign(table, host);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const struct {
+    size_t at;
+    const char* name;
+  } cases[] = {{0, "SCANNE~1.PCX"},    {8, "SCANNE~9.PCX"},    {9, "SCANN~10.PCX"},
+               {10, "SCANN~11.PCX"},   {11, "SCANN~13.PCX"},   {97, "SCANN~99.PCX"},
+               {98, "SCAN~100.PCX"},   {997, "SCAN~999.PCX"},  {998, "SCA~1000.PCX"},
+               {9997, "SCA~9999.PCX"}, {9998, "SC~10000.PCX"}, {19999, "SC~20001.PCX"}};
+  for (const auto& c : cases) EXPECT_EQ(names[c.at], c.name) << c.at;
+  // Quadratic work took minutes here; one pass takes a few hundredths of a second.
+  EXPECT_LT(seconds, 2.0);
+  // The next new name of the family takes the lowest number never given.
+  EXPECT_EQ(dos_names_assign(table, {"scanner page x.pcx"}),
+            (std::vector<std::string>{"SC~20002.PCX"}));
+}
+
 TEST(DosNames, CyrillicCaseAndHostNames) {
   EXPECT_EQ(dos_upper(cp866("страница ёж.pcx")), cp866("СТРАНИЦА ЁЖ.PCX"));
   EXPECT_EQ(dos_lower(cp866("СТРАНИЦА ЁЖ.PCX")), cp866("страница ёж.pcx"));
@@ -345,6 +377,87 @@ TEST_F(Drives, AliasesKeepTheirFilesWhileFilesComeAndGo) {
   ASSERT_GE(h, 0);
   dos_close(h);
   EXPECT_TRUE(fs::exists(t_.path("d/scanner page 1.pcx")));
+}
+
+// The system's file system, counting the directory listings asked of it.
+class CountingFs : public HostFs {
+ public:
+  int listings = 0;
+  int list_dir(const std::string& dir, std::vector<std::string>* names) override {
+    ++listings;
+    return sys().list_dir(dir, names);
+  }
+  int stat(const std::string& path, bool follow, HostStat* st) override {
+    return sys().stat(path, follow, st);
+  }
+  int real_path(const std::string& path, std::string* real) override {
+    return sys().real_path(path, real);
+  }
+  int open(const std::string& path, int flags) override { return sys().open(path, flags); }
+  long read(int fd, void* buffer, size_t count) override { return sys().read(fd, buffer, count); }
+  long write(int fd, const void* buffer, size_t count) override {
+    return sys().write(fd, buffer, count);
+  }
+  int64_t seek(int fd, int64_t offset, int whence) override {
+    return sys().seek(fd, offset, whence);
+  }
+  int64_t length(int fd) override { return sys().length(fd); }
+  int close(int fd) override { return sys().close(fd); }
+  int get_cwd(std::string* dir) override { return sys().get_cwd(dir); }
+  int change_dir(const std::string& dir) override { return sys().change_dir(dir); }
+
+ private:
+  static HostFs& sys() { return host_fs_system(); }
+};
+
+TEST_F(Drives, AFolderIsListedAgainOnlyWhenItChanges) {
+  // The folder last changed an hour ago: its listing can be trusted until it changes again.
+  const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(t_.path("d"), an_hour_ago);
+  CountingFs counting;
+  host_fs_set(&counting);
+  EXPECT_EQ(find_all("*.PCX").size(), 6u);
+  EXPECT_EQ(read_dos("SCANNE~2.PCX"), "scan 2");
+  EXPECT_EQ(read_dos("D:\\SCANNE~1.PCX"), "scan 1");
+  EXPECT_EQ(read_dos("page02.pcx"), "page two");
+  EXPECT_EQ(counting.listings, 1);
+  // A new file changes the folder's time: the next lookup lists it again and finds the file,
+  // however soon after the change it comes.
+  t_.file("d/scanner page 3.pcx", "scan 3");
+  EXPECT_EQ(read_dos("SCANNE~3.PCX"), "scan 3");
+  EXPECT_EQ(counting.listings, 2);
+  fs::rename(t_.path("d/scanner page 3.pcx"), t_.path("d/scanner page 4.pcx"));
+  EXPECT_EQ(read_dos("SCANNE~3.PCX"), "<failed>");
+  EXPECT_EQ(read_dos("SCANNE~4.PCX"), "scan 3");
+  host_fs_set(nullptr);
+}
+
+TEST_F(Drives, ACurrentDirectoryGoneMovesUpAndARootGoneFailsOnlyItsDrive) {
+  std::string error;
+  ASSERT_TRUE(drives_map({'E', t_.path("e"), false}, &error)) << error;
+  t_.file("e/sub/deeper/E.TXT", "e");
+  ASSERT_EQ(dos_chdir("D:\\SCANS\\BOOK"), 0);
+  ASSERT_EQ(dos_chdir("E:\\SUB\\DEEPER"), 0);
+  fs::remove_all(t_.path("d/SCANS/BOOK"));
+  char dir[80];
+  EXPECT_EQ(read_dos("P1.PCX"), "p1");  // relative to where D: moved
+  ASSERT_EQ(dos_get_cur_dir(4, dir), 0);
+  EXPECT_STREQ(dir, "SCANS");
+  EXPECT_TRUE(dos_cur_dir_lost(3));
+  EXPECT_FALSE(dos_cur_dir_lost(3));  // told once
+  // E:'s root goes: E: fails and keeps its place, D: is untouched.
+  fs::rename(t_.path("e"), t_.path("e-away"));
+  EXPECT_EQ(dos_get_cur_dir(5, dir), -1);
+  EXPECT_EQ(read_dos("E:\\SUB\\DEEPER\\E.TXT"), "<failed>");
+  EXPECT_FALSE(dos_cur_dir_lost(4));
+  ASSERT_EQ(dos_get_cur_dir(4, dir), 0);
+  EXPECT_STREQ(dir, "SCANS");
+  EXPECT_EQ(read_dos("D:\\README.TXT"), "readme");
+  // The root back (a medium put in again): E: is where it was.
+  fs::rename(t_.path("e-away"), t_.path("e"));
+  ASSERT_EQ(dos_get_cur_dir(5, dir), 0);
+  EXPECT_STREQ(dir, "SUB\\DEEPER");
+  EXPECT_EQ(read_dos("E:E.TXT"), "e");
 }
 
 TEST_F(Drives, AFileWrittenOpensAgainByItsName) {
