@@ -238,4 +238,19 @@ TEST_F(OcrInputs, TheWidestPageEveryReaderAcceptsIsRecognised) {
   }
 }
 
+TEST_F(OcrInputs, APageOfFineVerticalStripesReadsToItsEnd) {
+  // Stripes 18 pixels wide and as far apart, slanting a pixel every 7 rows, over more rows
+  // than a band holds: no band among them can be finished. Below them a line of three glyphs.
+  Bitmap page(40, 600);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 320; ++x)
+      if ((7 * x + y) % 256 < 128) page.set(x, y);
+  draw_glyphs(page, 16, 480, 3, 8, 20, 4);
+  write_bytes(work_.file("stripes.pcx"), pcx_file(page));
+  const Ran r = run("stripes.pcx");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find(kPe3), std::string::npos) << r.out;
+}
+
 }  // namespace
