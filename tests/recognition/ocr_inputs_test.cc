@@ -79,8 +79,11 @@ Ran ocr(const std::vector<std::string>& args, const std::string& cwd, const Temp
   }
   const pid_t pid = fork();
   if (pid == 0) {
-    const rlimit limit{1L << 30, 1L << 30};
-    setrlimit(RLIMIT_AS, &limit);
+    // The sanitizers' shadow memory needs far more address space than the limit.
+    if (!KV_SANITIZED) {
+      const rlimit limit{1L << 30, 1L << 30};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     if (pipe_fds[0] >= 0 ? dup2(pipe_fds[0], STDIN_FILENO) < 0
                          : !std::freopen(input.file.c_str(), "r", stdin))
       _exit(126);
@@ -151,7 +154,9 @@ class OcrInputs : public ::testing::Test {
   std::string page_;  // a small 1-bit page the run reads as it is
 };
 
-constexpr long kSmallPeakKib = 64 * 1024;
+// A small multiple of the small pages here, with the process and its tree (and, in a
+// sanitized build, the shadow memory beside them).
+constexpr long kSmallPeakKib = (KV_SANITIZED ? 4 : 1) * 64 * 1024;
 const std::string kPe3 = "\xD0\x9F\xD0\x9F\xD0\x9F";  // three capital Pe, UTF-8
 
 TEST_F(OcrInputs, AFileFarLargerThanItsPageIsReadOnlyToThePagesEnd) {
@@ -188,8 +193,14 @@ TEST_F(OcrInputs, AFifoThatNeverClosesIsReadToItsPagesEnd) {
     if (writer == 0) {
       const int fd = open(fifo.c_str(), O_WRONLY);
       if (fd < 0) _exit(1);
-      feeder(fd, page_, endless);
-      close(fd);
+      for (size_t at = 0; at < page_.size();) {
+        const ssize_t n = write(fd, page_.data() + at, page_.size() - at);
+        if (n <= 0) _exit(0);
+        at += static_cast<size_t>(n);
+      }
+      static char zeros[65536];
+      while (endless && write(fd, zeros, sizeof zeros) > 0) {
+      }
       pause();
       _exit(0);
     }
@@ -214,7 +225,7 @@ TEST_F(OcrInputs, StandardInputIsReadToItsPagesEndOrCutAtTheStatedLimit) {
                        "the most read for one page"),
             std::string::npos)
       << r.err;
-  EXPECT_LT(r.peak_kib, 300 * 1024);
+  EXPECT_LT(r.peak_kib, (KV_SANITIZED ? 4 : 1) * 300 * 1024);
 }
 
 TEST_F(OcrInputs, StandardInputRedirectedFromALargeFileIsNotCopied) {
