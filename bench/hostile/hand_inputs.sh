@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Hostile inputs by hand: makes each file, gives it to kelvadra-ocr and prints, as a Markdown
-# table, what the command said, its exit status and the time it took.
+# table, what the command said, its exit status, the time it took and its peak memory.
 #   bench/hostile/hand_inputs.sh [BUILD_DIR]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -51,17 +51,52 @@ w('png-bomb-header.png', b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'I
 w('tiff-garbage.tif', b'II*\x00' + bytes(rnd.getrandbits(8) for _ in range(5000)))
 PY
 mkdir "$dir/folder.pcx"
-echo "| input | what kelvadra-ocr says | status | text | time |"
-echo "|---|---|---|---|---|"
+# Larger than their pages: 4 GiB files that are holes after the page (no disk taken).
+cp "$root/samples/sample.pcx" "$dir/sparse-4g.pcx" && truncate -s 4G "$dir/sparse-4g.pcx"
+python3 - "$dir" <<'PY'
+import struct, sys
+h = bytearray(128); h[0] = 10; h[1] = 5; h[2] = 1; h[3] = 8; h[65] = 1
+struct.pack_into('<HHHHH', h, 4, 0, 0, 1999, 1999, 0); struct.pack_into('<H', h, 66, 2000)
+open(sys.argv[1] + '/grey-sparse-4g.pcx', 'wb').write(h + b'\xc1\x80' * 2000 * 2000)
+PY
+truncate -s 4G "$dir/grey-sparse-4g.pcx"
+mkfifo "$dir/fifo-open" "$dir/fifo-endless"
+echo "| input | what kelvadra-ocr says | status | text | time | peak memory |"
+echo "|---|---|---|---|---|---|"
+# Runs the command with standard input from $stdin_from (a file, or a command's output when it
+# starts with |) and prints its status, then its peak resident memory in MB.
+measure() {
+  python3 - "$@" <<'PY'
+import os, subprocess, sys
+src = sys.argv[1]
+feed = None
+if src.startswith('|'):
+    feed = subprocess.Popen(src[1:], shell=True, stdout=subprocess.PIPE)
+    stdin = feed.stdout.fileno()
+else:
+    stdin = os.open(src, os.O_RDONLY)
+out = os.open('out.txt', os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+err = os.open('err.txt', os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+# posix_spawn shares this process's memory until the exec, so that ru_maxrss is the
+# command's alone.
+pid = os.posix_spawn(sys.argv[2], sys.argv[2:], os.environ, file_actions=[
+    (os.POSIX_SPAWN_DUP2, stdin, 0), (os.POSIX_SPAWN_DUP2, out, 1),
+    (os.POSIX_SPAWN_DUP2, err, 2)])
+_, status, usage = os.wait4(pid, 0)
+if feed:
+    feed.kill(); feed.wait()
+print(os.waitstatus_to_exitcode(status), '%.1f MB' % (usage.ru_maxrss / 1024))
+PY
+}
+stdin_from=/dev/null
 one() {  # one LABEL FILE [OPTIONS...]
   local label=$1 f=$2; shift 2
   start=$(date +%s.%N)
-  (cd "$dir" && "$ocr" "$@" "$f" >"$dir/out.txt" 2>"$dir/err.txt")
-  rc=$?
+  read -r rc peak < <(cd "$dir" && measure "$stdin_from" "$ocr" "$@" "$f")
   t=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f s", b - a }')
   said=$(head -1 "$dir/err.txt" | sed 's/|/\\|/g')
   [ -n "$said" ] || said="(nothing)"
-  echo "| $label | $said | $rc | $(wc -c <"$dir/out.txt") bytes | $t |"
+  echo "| $label | $said | $rc | $(wc -c <"$dir/out.txt") bytes | $t | $peak |"
 }
 for f in empty.pcx header-only.pcx truncated.pcx eight-planes.pcx ymax-8001.pcx random-bytes.bin \
   random-4095x300.pcx noise-5pct-2400x3500.pcx specks-0.5pct-2400x3500.pcx \
@@ -70,4 +105,22 @@ for f in empty.pcx header-only.pcx truncated.pcx eight-planes.pcx ymax-8001.pcx 
   one "\`$f\`" "$f" --trees "$root/data"
 done
 one "the sample page, a tree file of random bytes" "$root/samples/sample.pcx" --trees badtrees
-
+for f in sparse-4g.pcx grey-sparse-4g.pcx; do
+  one "\`$f\` (4 GiB, a hole after the page)" "$f" --trees "$root/data"
+done
+one "\`/dev/zero\`" /dev/zero --trees "$root/data"
+# FIFOs: one that sends the page and stays open, one that sends zeros after it without end.
+sleep 600 >"$dir/fifo-open" 2>/dev/null </dev/null &
+holder=$!
+cat "$root/samples/sample.pcx" >"$dir/fifo-open" 2>/dev/null </dev/null &
+(exec cat "$root/samples/sample.pcx" /dev/zero >"$dir/fifo-endless" 2>/dev/null </dev/null) &
+endless=$!
+one "a FIFO that sends the sample page and never closes" fifo-open --trees "$root/data"
+one "a FIFO that sends zeros after the sample page without end" fifo-endless --trees "$root/data"
+kill "$holder" "$endless" 2>/dev/null
+stdin_from="|head -c 512M /dev/zero | cat $root/samples/sample.pcx -"
+one "the sample page and 512 MiB of zeros on standard input" - --trees "$root/data"
+stdin_from="|cat $root/samples/sample.pcx /dev/zero"
+one "the sample page and zeros without end on standard input" - --trees "$root/data"
+stdin_from="|printf 'II*\\0\\10\\0\\0\\0'; cat /dev/zero"
+one "a TIFF header and zeros without end on standard input" - --trees "$root/data"

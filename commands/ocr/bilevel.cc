@@ -1,5 +1,6 @@
 #include "bilevel.h"
 
+#include <algorithm>
 #include <array>
 
 int otsu_threshold(const GreyImage& image) {
@@ -41,8 +42,11 @@ void put16(std::string& s, size_t at, int v) {
 }  // namespace
 
 std::string bilevel_pcx(const GreyImage& image, int threshold) {
-  // Rows are padded to an even number of bytes; the pad bits are paper.
-  const int bytes_per_line = ((image.width + 15) / 16) * 2;
+  // Rows are padded to an even number of bytes, the pad bits paper, except where the pad byte
+  // would make the row wider than the run reads (4095 bytes, 32,753 to 32,760 pixels): such a
+  // row keeps its odd length.
+  const int bytes_per_line =
+      std::min(((image.width + 15) / 16) * 2, std::max((image.width + 7) / 8, 4095));
   std::string out(128, '\0');
   out[0] = 0x0A;  // manufacturer
   out[1] = 5;     // version 3.0 with palette

@@ -40,6 +40,9 @@ inline bool image_size_ok(long width, long height) {
 bool read_png(const std::string& bytes, GreyImage* image, std::string* error);
 bool read_pnm(const std::string& bytes, GreyImage* image, std::string* error);
 bool read_tiff(const std::string& bytes, GreyImage* image, std::string* error);
+// PNG and TIFF read from a file that can be sought in, as far as the page needs; fd stays open.
+bool read_png_file(int fd, GreyImage* image, std::string* error);
+bool read_tiff_file(int fd, GreyImage* image, std::string* error);
 // A PCX of any kind but the 1-bit one-plane page the run reads itself.
 bool read_pcx(const std::string& bytes, GreyImage* image, std::string* error);
 

@@ -42,8 +42,8 @@ std::string joined(const std::vector<std::string>& dirs) {
 struct Batch {
   Options options;
   std::vector<std::string> paths;  // absolute, or "-"
-  std::string stdin_bytes;
-  std::string tree_path;  // as shown in messages
+  mutable StreamPage stdin_page;   // taken over by its page's run
+  std::string tree_path;           // as shown in messages
 };
 
 PageResult recognise(const Batch& batch, size_t i) {
@@ -52,7 +52,7 @@ PageResult recognise(const Batch& batch, size_t i) {
   const bool from_stdin = batch.paths[i] == "-";
   PageResult result;
   RunPage page;
-  if (!prepare_page(batch.paths[i], from_stdin ? &batch.stdin_bytes : nullptr,
+  if (!prepare_page(batch.paths[i], from_stdin ? &batch.stdin_page : nullptr,
                     from_stdin ? "standard input" : shown, &page, &result.error))
     return result;
   const int run_file = make_run_file(&result.error);
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
 
   install_run_file_cleanup();
   for (const std::string& p : o.pages) {
-    if (p == "-" && !read_all(STDIN_FILENO, &batch.stdin_bytes)) {
+    if (p == "-" && !read_stream(STDIN_FILENO, &batch.stdin_page)) {
       std::fprintf(stderr, "kelvadra-ocr: cannot read standard input: %s\n", std::strerror(errno));
       return 1;
     }

@@ -2,6 +2,7 @@
 // is, any other image converted in memory to one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The name the run opens the page by: the file's own path, or the name of the in-memory DOS
@@ -11,13 +12,28 @@ struct RunPage {
   bool in_memory = false;
 };
 
-// Prepares the page at path (an absolute host path), or standard input's bytes when stdin
-// is not null, shown under the name shown in messages. False with the message in *error:
-// "cannot open a.png: No such file or directory", "not an image this program reads: ...",
-// "cannot read a.png: truncated data", "a.png: Insufficient memory" (no room to read or
-// convert it).
-bool prepare_page(const std::string& path, const std::string* stdin_bytes, const std::string& shown,
+// The most read for one page from a stream whose page does not end sooner, and of a PCX or
+// PNM file's data: a page of the largest size a reader accepts needs less than this, except a
+// PCX or PNM of more than 2 bytes a pixel at its longest encoding.
+inline constexpr size_t kMaxStreamBytes = 160u << 20;
+
+// A page read from a stream, kept in one buffer that the run's in-memory file then takes
+// over; cut when the stream went on past kMaxStreamBytes without the page's end.
+struct StreamPage {
+  std::string bytes;
+  bool cut = false;
+};
+
+// Prepares the page at path (an absolute host path), or standard input's page when stdin_page
+// is not null (its bytes are moved into the run's file, or freed once converted), shown under the
+// name shown in messages. False with the message in *error: "cannot open a.png: No such file or
+// directory", "not an image this program reads: ...", "cannot read a.png: truncated data", "cannot
+// read standard input: no end of the page in its first 160 MiB, the most read for one page",
+// "a.png: Insufficient memory" (no room to read or convert it).
+bool prepare_page(const std::string& path, StreamPage* stdin_page, const std::string& shown,
                   RunPage* page, std::string* error);
 
-// Reads a whole file descriptor; false with errno set.
-bool read_all(int fd, std::string* bytes);
+// Reads a stream (standard input, a FIFO, a device) that cannot be read again or sought in:
+// its header first, then only as far as the page it declares needs (a PCX or PNM page), or to
+// its end (PNG, TIFF), never beyond kMaxStreamBytes. False with errno set on a read error.
+bool read_stream(int fd, StreamPage* page);

@@ -2,7 +2,9 @@
 // scanners among them) and every photometric interpretation its RGBA reader converts. The
 // first image of the file is read.
 #include <tiffio.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +65,61 @@ void on_error(const char*, const char* format, va_list args) {
 
 void on_warning(const char*, const char*, va_list) {}
 
+// The first image of tif, converted a band of rows at a time, so that the 4 bytes a pixel of
+// libtiff's RGBA form are held for a band and not for the page: a band is about 8 MiB of
+// pixels or one strip (or row of tiles), whichever is taller.
+bool read_image(TIFF* tif, std::string& reason, GreyImage* image, std::string* error) {
+  auto fail = [&](const char* fallback) {
+    *error = reason.empty() ? fallback : reason;
+    tiff_error = nullptr;
+    return false;
+  };
+  uint32_t width = 0, height = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  if (!image_size_ok(width, height)) return fail("a header with impossible values");
+  char message[1024] = "";
+  TIFFRGBAImage rgba{};
+  if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&rgba, tif, 0, message)) {
+    if (reason.empty()) reason = message;
+    return fail("data libtiff cannot decode");
+  }
+  std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> ending(&rgba, TIFFRGBAImageEnd);
+  rgba.req_orientation = ORIENTATION_TOPLEFT;
+  uint32_t unit = 1;
+  if (TIFFIsTiled(tif))
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+  else
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
+  unit = std::clamp<uint32_t>(unit, 1, height);
+  uint32_t band = std::max<uint32_t>(1, (8u << 20) / (4u * width) / unit) * unit;
+  // A page stored bottom to top (or turned) is put upright by libtiff within what it reads:
+  // such a page is read in one band.
+  if (rgba.orientation != ORIENTATION_TOPLEFT) band = height;
+  band = std::min(band, height);
+  std::vector<uint32_t> raster(static_cast<size_t>(width) * band);
+  image->resize(static_cast<int>(width), static_cast<int>(height));
+  for (uint32_t top = 0; top < height; top += band) {
+    const uint32_t rows = std::min(band, height - top);
+    rgba.row_offset = static_cast<int>(top);
+    rgba.col_offset = 0;
+    if (!TIFFRGBAImageGet(&rgba, raster.data(), width, rows))
+      return fail("data libtiff cannot decode");
+    uint8_t* out = image->row(static_cast<int>(top));
+    for (size_t i = 0; i < static_cast<size_t>(width) * rows; ++i) {
+      const uint32_t p = raster[i];
+      // Laid over white paper by the pixel's alpha.
+      const int a = static_cast<int>(TIFFGetA(p));
+      auto over_white = [a](int c) { return (c * a + 255 * (255 - a)) / 255; };
+      out[i] = luminance(over_white(static_cast<int>(TIFFGetR(p))),
+                         over_white(static_cast<int>(TIFFGetG(p))),
+                         over_white(static_cast<int>(TIFFGetB(p))));
+    }
+  }
+  tiff_error = nullptr;
+  return true;
+}
+
 }  // namespace
 
 bool read_tiff(const std::string& bytes, GreyImage* image, std::string* error) {
@@ -75,29 +132,28 @@ bool read_tiff(const std::string& bytes, GreyImage* image, std::string* error) {
       TIFFClientOpen("page", "rm", &stream, stream_read, stream_write, stream_seek, stream_close,
                      stream_size, stream_map, stream_unmap),
       TIFFClose);
-  auto fail = [&](const char* fallback) {
-    *error = reason.empty() ? fallback : reason;
+  if (!tif) {
+    *error = reason.empty() ? "a damaged header" : reason;
     tiff_error = nullptr;
     return false;
-  };
-  if (!tif) return fail("a damaged header");
-  uint32_t width = 0, height = 0;
-  TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-  if (!image_size_ok(width, height)) return fail("a header with impossible values");
-  std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-  if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
-    return fail("data libtiff cannot decode");
-  tiff_error = nullptr;
-  image->resize(static_cast<int>(width), static_cast<int>(height));
-  for (size_t i = 0; i < raster.size(); ++i) {
-    const uint32_t p = raster[i];
-    // Laid over white paper by the pixel's alpha.
-    const int a = static_cast<int>(TIFFGetA(p));
-    auto over_white = [a](int c) { return (c * a + 255 * (255 - a)) / 255; };
-    image->pixels[i] = luminance(over_white(static_cast<int>(TIFFGetR(p))),
-                                 over_white(static_cast<int>(TIFFGetG(p))),
-                                 over_white(static_cast<int>(TIFFGetB(p))));
   }
-  return true;
+  return read_image(tif.get(), reason, image, error);
+}
+
+bool read_tiff_file(int fd, GreyImage* image, std::string* error) {
+  TIFFSetErrorHandler(on_error);
+  TIFFSetWarningHandler(on_warning);
+  std::string reason;
+  tiff_error = &reason;
+  // libtiff closes the descriptor it is given: it gets one of its own.
+  const int own = dup(fd);
+  std::unique_ptr<TIFF, void (*)(TIFF*)> tif(own >= 0 ? TIFFFdOpen(own, "page", "rm") : nullptr,
+                                             TIFFClose);
+  if (!tif) {
+    if (own >= 0) close(own);
+    *error = reason.empty() ? "a damaged header" : reason;
+    tiff_error = nullptr;
+    return false;
+  }
+  return read_image(tif.get(), reason, image, error);
 }

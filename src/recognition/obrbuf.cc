@@ -397,6 +397,15 @@ void ObrabBuf(int16_t last) {
     }
   }
 
+  // A band none of whose rows could be finished (its one strip runs from its top past its
+  // bottom: fine vertical stripes, a pattern taller than the band) would be given again
+  // unchanged and never end. It is set aside whole, as a picture is, and the page reads on
+  // below it.
+  if (finished <= 0 && !last && FirstEmptyStr > 0) {
+    ProcEnd(CH_LINE_BREAK, band->ly, 0, 0, 0, 0);
+    finished = FirstEmptyStr;
+  }
+
   // The next band begins at the carried line's last row and needs every row from its top
   // on; a carried line above the rows released here could not be continued, so its pieces
   // are dropped rather than read from released rows.

@@ -1,9 +1,12 @@
 // The batch command's image readers and threshold, and the in-memory DOS files that carry a
 // converted page to the run: every kind of file read back to the ink it was written from.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -352,6 +355,89 @@ TEST(DosMemoryFile, ServesItsBytesAheadOfTheHostFile) {
   ASSERT_GE(host, 0);
   EXPECT_EQ(dos_filelength(host), 4);
   EXPECT_EQ(dos_close(host), 0);
+}
+
+// A tall TIFF of one-row strips, each row's ink a single pixel at x = y: libtiff's RGBA form
+// of it is read in several bands, and every band must land on its own rows.
+std::string diagonal_tiff(int width, int height) {
+  TempDir dir;
+  const std::string path = dir.file("tall.tif");
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+  std::vector<uint8_t> row(width);
+  for (int y = 0; y < height; ++y) {
+    std::fill(row.begin(), row.end(), 255);
+    row[y % width] = 0;
+    TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0);
+  }
+  TIFFClose(t);
+  std::vector<uint8_t> bytes = read_bytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The readers that take a file by its descriptor, fed through a temporary file.
+template <bool (*FromFile)(int, GreyImage*, std::string*)>
+bool through_file(const std::string& bytes, GreyImage* image, std::string* error) {
+  TempDir dir;
+  write_bytes(dir.file("page"), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const int fd = open(dir.file("page").c_str(), O_RDONLY);
+  const bool read = FromFile(fd, image, error);
+  close(fd);
+  return read;
+}
+
+TEST(OcrReaders, PngAndTiffReadFromAFileAsFromMemory) {
+  expect_ink(through_file<read_png_file>, png(PNG_FORMAT_RGB), "PNG RGB from a file");
+  expect_ink(through_file<read_tiff_file>, tiff(1, 1, COMPRESSION_CCITTFAX4),
+             "TIFF G4 from a file");
+  GreyImage image;
+  std::string error;
+  EXPECT_FALSE(through_file<read_png_file>("\x89PNG\r\n\x1a\n", &image, &error));
+  EXPECT_FALSE(through_file<read_tiff_file>(std::string("II*\0\0\0\0\0", 8), &image, &error));
+}
+
+TEST(OcrReaders, ATallTiffIsReadInBandsThatKeepEveryRowInPlace) {
+  // 3000 pixels wide: a band of libtiff's 4 bytes a pixel is about 700 rows, so 2000 rows
+  // take three bands, the last one short.
+  const int width = 3000, height = 2000;
+  const std::string file = diagonal_tiff(width, height);
+  for (Reader reader : {read_tiff, through_file<read_tiff_file>}) {
+    GreyImage image;
+    std::string error;
+    ASSERT_TRUE(reader(file, &image, &error)) << error;
+    ASSERT_EQ(image.height, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) wrong += (image.row(y)[x] == 0) != (x == y % width);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(OcrThreshold, TheWidestPagesKeepTheirRowsWithinWhatTheRunReads) {
+  // Rows are even up to 32,752 pixels; from 32,753 the pad byte would make 4096.
+  for (int width : {32752, 32753, 32760}) {
+    GreyImage page;
+    page.resize(width, 2);
+    page.row(1)[width - 1] = 0;
+    const std::string file = bilevel_pcx(page, 127);
+    const int bytes_per_line = static_cast<uint8_t>(file[66]) | static_cast<uint8_t>(file[67]) << 8;
+    EXPECT_LE(bytes_per_line, 4095) << width;
+    EXPECT_GE(bytes_per_line * 8, width) << width;
+    if (width <= 32752) {
+      EXPECT_EQ(bytes_per_line % 2, 0) << width;
+    }
+    GreyImage back;
+    std::string error;
+    ASSERT_TRUE(read_pcx(file, &back, &error)) << error;
+    EXPECT_EQ(back.row(1)[width - 1], 0) << width;
+    EXPECT_EQ(back.row(0)[width - 1], 255) << width;
+  }
 }
 
 }  // namespace
