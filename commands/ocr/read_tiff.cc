@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "image.h"
 
@@ -65,9 +66,53 @@ void on_error(const char*, const char* format, va_list args) {
 
 void on_warning(const char*, const char*, va_list) {}
 
+// RGBA bytes a band of the converted page may hold.
+constexpr uint32_t kBandBytes = 8u << 20;
+
+// A page of one grey or bilevel sample a pixel, upright, in strips: it can be read row by row
+// into grey, as libtiff's RGBA form would give it (a bit or byte of value v is grey v, or
+// 255 - v where 0 is white), without the 4 bytes a pixel of that form.
+bool rows_readable(TIFF* tif) {
+  uint16_t bits = 0, samples = 0, photometric = 0, orientation = 0, planar = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
+  return !TIFFIsTiled(tif) && (bits == 1 || bits == 8) && samples == 1 &&
+         orientation == ORIENTATION_TOPLEFT && planar == PLANARCONFIG_CONTIG &&
+         (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
+}
+
+// Reads a page that rows_readable accepts, one row at a time.
+bool read_rows(TIFF* tif, uint32_t width, uint32_t height, GreyImage* image) {
+  uint16_t bits = 0, photometric = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  const uint8_t flip = photometric == PHOTOMETRIC_MINISWHITE ? 0xFF : 0x00;
+  const tmsize_t size = TIFFScanlineSize(tif);
+  if (size <= 0 || static_cast<uint64_t>(size) * 8 < uint64_t{width} * bits) return false;
+  std::vector<uint8_t> line(static_cast<size_t>(size));
+  image->resize(static_cast<int>(width), static_cast<int>(height));
+  for (uint32_t y = 0; y < height; ++y) {
+    if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
+    uint8_t* out = image->row(static_cast<int>(y));
+    if (bits == 8) {
+      for (uint32_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(line[x] ^ flip);
+    } else {
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t v = (line[x >> 3] >> (7 - (x & 7))) & 1 ? 0xFF : 0x00;
+        out[x] = static_cast<uint8_t>(v ^ flip);
+      }
+    }
+  }
+  return true;
+}
+
 // The first image of tif, converted a band of rows at a time, so that the 4 bytes a pixel of
 // libtiff's RGBA form are held for a band and not for the page: a band is about 8 MiB of
-// pixels or one strip (or row of tiles), whichever is taller.
+// pixels or one strip (or row of tiles), whichever is taller. A grey or bilevel page whose
+// strips are taller than that (a scanner's single strip) is read row by row instead.
 bool read_image(TIFF* tif, std::string& reason, GreyImage* image, std::string* error) {
   auto fail = [&](const char* fallback) {
     *error = reason.empty() ? fallback : reason;
@@ -78,6 +123,16 @@ bool read_image(TIFF* tif, std::string& reason, GreyImage* image, std::string* e
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
   if (!image_size_ok(width, height)) return fail("a header with impossible values");
+  if (!TIFFIsTiled(tif)) {
+    uint32_t strip = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &strip);
+    strip = std::clamp<uint32_t>(strip, 1, height);
+    if (uint64_t{4} * width * strip > kBandBytes && rows_readable(tif)) {
+      if (!read_rows(tif, width, height, image)) return fail("data libtiff cannot decode");
+      tiff_error = nullptr;
+      return true;
+    }
+  }
   char message[1024] = "";
   TIFFRGBAImage rgba{};
   if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&rgba, tif, 0, message)) {
@@ -92,7 +147,7 @@ bool read_image(TIFF* tif, std::string& reason, GreyImage* image, std::string* e
   else
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
   unit = std::clamp<uint32_t>(unit, 1, height);
-  uint32_t band = std::max<uint32_t>(1, (8u << 20) / (4u * width) / unit) * unit;
+  uint32_t band = std::max<uint32_t>(1, kBandBytes / (4u * width) / unit) * unit;
   // A page stored bottom to top (or turned) is put upright by libtiff within what it reads:
   // such a page is read in one band.
   if (rgba.orientation != ORIENTATION_TOPLEFT) band = height;

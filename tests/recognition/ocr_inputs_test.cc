@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -265,3 +266,33 @@ TEST_F(OcrInputs, APageOfFineVerticalStripesReadsToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A white grey TIFF of width x height pixels, LZW-compressed in one strip, as some scanners
+// write them (libtiff reads an uncompressed single strip in smaller pieces by itself).
+std::string one_strip_tiff(const std::string& path, uint32_t width, uint32_t height) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
+  std::vector<uint8_t> row(width, 255);
+  for (uint32_t y = 0; y < height; ++y) TIFFWriteScanline(t, row.data(), y, 0);
+  TIFFClose(t);
+  return path;
+}
+
+}  // namespace
+
+TEST_F(OcrInputs, APageOfOneStripIsReadWithinItsPagesMemory) {
+  // 8000 x 8000 grey pixels in one strip: 64 MB of page. In libtiff's RGBA form the strip
+  // alone would be 256 MB beside it.
+  const Ran r = run(one_strip_tiff(work_.file("one-strip.tif"), 8000, 8000));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(r.peak_kib, (KV_SANITIZED ? 4 : 1) * 300 * 1024);
+}

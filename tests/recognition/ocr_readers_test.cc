@@ -441,3 +441,61 @@ TEST(OcrThreshold, TheWidestPagesKeepTheirRowsWithinWhatTheRunReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page of a pattern of grey levels (or of bits) written by libtiff with rows_per_strip rows a
+// strip: the same pixels whatever the strips.
+std::string patterned_tiff(int bits, int photometric, int compression, int rows_per_strip,
+                           int width, int height) {
+  TempDir dir;
+  const std::string path = dir.file("page.tif");
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows_per_strip);
+  std::vector<uint8_t> row(static_cast<size_t>(bits == 8 ? width : (width + 7) / 8));
+  for (int y = 0; y < height; ++y) {
+    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>((i * 7 + y * 13) ^ y);
+    TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0);
+  }
+  TIFFClose(t);
+  std::vector<uint8_t> bytes = read_bytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST(OcrReaders, ASingleStripPageReadsAsTheSamePageInSmallStrips) {
+  // 2100 x 1100: one strip holds more than a band of libtiff's 4 bytes a pixel, so the page
+  // of one strip is read row by row, and its twin of 16-row strips band by band.
+  const int width = 2100, height = 1100;
+  struct Case {
+    const char* what;
+    int bits, photometric, compression;
+  };
+  const Case cases[] = {
+      {"1 bit, min-is-white, G4", 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4},
+      {"1 bit, min-is-black, uncompressed", 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE},
+      {"8 bits, min-is-black, LZW", 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW},
+      {"8 bits, min-is-white, uncompressed", 8, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE},
+  };
+  for (const Case& c : cases) {
+    const std::string one =
+        patterned_tiff(c.bits, c.photometric, c.compression, height, width, height);
+    const std::string small =
+        patterned_tiff(c.bits, c.photometric, c.compression, 16, width, height);
+    GreyImage whole, banded;
+    std::string error;
+    ASSERT_TRUE(through_file<read_tiff_file>(one, &whole, &error)) << c.what << ": " << error;
+    ASSERT_TRUE(read_tiff(small, &banded, &error)) << c.what << ": " << error;
+    ASSERT_EQ(whole.width, width) << c.what;
+    ASSERT_EQ(whole.height, height) << c.what;
+    EXPECT_TRUE(whole.pixels == banded.pixels) << c.what;
+  }
+}
