@@ -72,8 +72,15 @@ PageResult recognise(const Batch& batch, size_t i) {
                               ? " (stopped early: a band could not be finished, the rest of "
                                 "the page is not recognised)"
                               : "";
+    // A page the run's 16-bit coordinates cannot span gets the program's message too; say
+    // the limit.
+    const char* too_wide =
+        outcome.code == RUN_NOT_ONE_PLANE && Head.bytes_per_line > MAX_RUN_BYTES_PER_LINE
+            ? " (its rows are wider than the 4095 bytes, 32,760 pixels, the "
+              "recognition reads)"
+            : "";
     const std::string& about = outcome.tree_failed ? batch.tree_path : shown;
-    result.error = about + ": " + trimmed(outcome.message) + stalled;
+    result.error = about + ": " + trimmed(outcome.message) + stalled + too_wide;
   }
   return result;
 }

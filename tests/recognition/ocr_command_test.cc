@@ -611,3 +611,14 @@ TEST_F(OcrCommand, TheTemporaryDirectoryIsNamedWhenItCannotBeUsed) {
 }
 
 }  // namespace
+
+TEST_F(OcrCommand, APageOfRowsWiderThanTheRunReadsSaysTheLimit) {
+  // A 1-bit one-plane PCX goes to the run as it is; rows of 4096 bytes are one byte too wide.
+  Bitmap wide(4096, 20);
+  wide.box(16, 4, 23, 15);
+  write_bytes(work_.file("wide.pcx"), pcx_file(wide));
+  Ran r = run({"wide.pcx"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("Not comatible format"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("4095 bytes"), std::string::npos) << r.err;
+}
