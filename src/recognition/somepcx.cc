@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/dos_file.h"
@@ -80,11 +81,13 @@ int16_t DefinePcxFormat(const uint8_t* header) {
 }
 
 int16_t InfoPcx(PcxInfo& info) {
-  uint8_t* buffer = new (std::nothrow) uint8_t[PCX_HEADER_SIZE];
+  // Owned, so that a program ended inside a DOS call (while a critical error waits for its
+  // answer) does not leave it behind.
+  const std::unique_ptr<uint8_t[]> owner(new (std::nothrow) uint8_t[PCX_HEADER_SIZE]);
+  uint8_t* const buffer = owner.get();
   if (buffer == nullptr) return PCX_NO_MEMORY;
   info.handle = static_cast<int16_t>(dos_open(info.file_name, DOS_READ));
   if (info.handle == -1) {
-    delete[] buffer;
     return PCX_CANT_OPEN;
   }
   int got = dos_read(info.handle, buffer, PCX_HEADER_SIZE);
@@ -102,7 +105,6 @@ int16_t InfoPcx(PcxInfo& info) {
   if (result != PCX_OK) {
     dos_close(info.handle);
     info.handle = -1;
-    delete[] buffer;
     return result;
   }
   info.x_min = word_at(buffer, 4);
@@ -113,7 +115,6 @@ int16_t InfoPcx(PcxInfo& info) {
   info.bytes_per_line = word_at(buffer, 66);
   info.width = image_width(info.x_min, info.x_max, info.bytes_per_line);
   info.inverted = info.planes == 1 && palette_inverted(buffer);
-  delete[] buffer;
   return PCX_OK;
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 out=${1:?usage: make_seeds.sh OUT_DIR}
-mkdir -p "$out"/{fuzz_page,fuzz_tree,fuzz_script,fuzz_dos_path,fuzz_image}
+mkdir -p "$out"/{fuzz_page,fuzz_tree,fuzz_script,fuzz_dos_path,fuzz_image,fuzz_program,fuzz_viewer}
 python3 - "$root" "$out" <<'PY'
 import os, struct, sys
 root, out = sys.argv[1], sys.argv[2]
@@ -70,6 +70,27 @@ for k, v in scripts.items():
 for k, v in {'root': 'D:\\', 'pattern': 'D:\\SCANS\\*.PCX', 'relative': 'SCANS\\BOOK\\..\\PAGE.PCX',
              'alias': 'D:\\SCANS\\SCANNE~1.PCX', 'parent': '..\\*.*', 'drive': 'D:*.PCX'}.items():
     open(f'{out}/fuzz_dos_path/{k}', 'wb').write(v.encode())
+# Walks through the whole program (fuzz_program.cc: each step an opcode and its arguments):
+# the About window closed, a page loaded by a typed path (the index into its table of
+# paths), the run started, the program left.
+about, load, ok, start, run = [0, 0], [7, 0], [7, 2], [7, 3, 3], [6, 63, 6, 63, 6, 63]
+for k, path in {'page': 0, 'loop': 5, 'deep': 8, 'leak': 10, 'alias': 15, 'read-only-e': 19,
+                'empty-a': 24, 'other-drive': 27, 'long': 38}.items():
+    open(f'{out}/fuzz_program/load-{k}', 'wb').write(bytes(about + load + [2, path] + ok + start + run))
+open(f'{out}/fuzz_program/exit', 'wb').write(bytes(about + [0, 0, 0, 5, 0, 5, 0, 0]))
+open(f'{out}/fuzz_program/clicks', 'wb').write(bytes(about + [4, 120, 20, 4, 130, 90, 5, 130, 100, 3, 132, 96, 4, 200, 160]))
+open(f'{out}/fuzz_program/typed', 'wb').write(bytes(about + load + [3, 6, 0, 50, 50, 40, 41, 2] + ok))
+# Pages for the viewer (fuzz_viewer.cc): a length, the file, scroll positions.
+def viewer_seed(bpl2, n, positions, cut=None):
+    img = [bytes((0xFF if (y // 7 + x) % 3 else 0x0F) for x in range(bpl2)) for y in range(n)]
+    f = header(bpl2, n) + rle_rows(img)
+    if cut: f = f[:cut]
+    return struct.pack('<H', len(f)) + f + b''.join(struct.pack('<HH', t, l) for t, l in positions)
+for name, bpl2, n, pos, cut in [('small', 10, 40, [(0, 0)], None),
+                                ('tall', 20, 900, [(0, 0), (500, 0), (100, 0), (626, 0), (3, 0)], None),
+                                ('wide', 120, 300, [(0, 0), (10, 30), (26, 48), (0, 5)], None),
+                                ('truncated', 90, 800, [(400, 10), (0, 0), (526, 18)], 3000)]:
+    open(f'{out}/fuzz_viewer/{name}', 'wb').write(viewer_seed(bpl2, n, pos, cut))
 PY
 # Images: a strip of the sample page in each format the batch command reads, made by the
 # converters of netpbm, ImageMagick and libtiff where they are installed.

@@ -12,7 +12,8 @@ root=$(cd "$here/../.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_page fuzz_tree fuzz_script fuzz_dos_path fuzz_image)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_page fuzz_tree fuzz_script fuzz_dos_path fuzz_image fuzz_program
+  fuzz_viewer)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 jobs=${JOBS:-1}
 
