@@ -55,3 +55,34 @@ HostFs& host_fs();
 void host_fs_set(HostFs* fs);
 // The system's own, for a test's file system to pass calls on to.
 HostFs& host_fs_system();
+
+// Passes every call on to the system's file system: a test's file system derives from it and
+// overrides only the calls it changes.
+class HostFsWrapper : public HostFs {
+ public:
+  int list_dir(const std::string& dir, std::vector<std::string>* names) override {
+    return host_fs_system().list_dir(dir, names);
+  }
+  int stat(const std::string& path, bool follow, HostStat* st) override {
+    return host_fs_system().stat(path, follow, st);
+  }
+  int real_path(const std::string& path, std::string* real) override {
+    return host_fs_system().real_path(path, real);
+  }
+  int open(const std::string& path, int flags) override {
+    return host_fs_system().open(path, flags);
+  }
+  long read(int fd, void* buffer, size_t count) override {
+    return host_fs_system().read(fd, buffer, count);
+  }
+  long write(int fd, const void* buffer, size_t count) override {
+    return host_fs_system().write(fd, buffer, count);
+  }
+  int64_t seek(int fd, int64_t offset, int whence) override {
+    return host_fs_system().seek(fd, offset, whence);
+  }
+  int64_t length(int fd) override { return host_fs_system().length(fd); }
+  int close(int fd) override { return host_fs_system().close(fd); }
+  int get_cwd(std::string* dir) override { return host_fs_system().get_cwd(dir); }
+  int change_dir(const std::string& dir) override { return host_fs_system().change_dir(dir); }
+};

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "pcx_fixture.h"
 #include "recognition/recogntc.h"
 #include "recognition/run.h"
 #include "support/trr_writer.h"
@@ -17,22 +15,16 @@ namespace {
 
 class EngineAlone : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kv-engine-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
   std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const std::vector<uint8_t> bytes = read_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
   }
-  std::string dir_;
+  TempDir dir_;
 };
 
 TEST_F(EngineAlone, ReadsAPageInMemoryIntoItsOutputFile) {
   // Every glyph is x.
-  const std::string tree = dir_ + "/eng.trr";
+  const std::string tree = dir_.file("eng.trr");
   ASSERT_TRUE(trr::Write(tree, {trr::End(1, 'x', 0x05), trr::End(1099, '?', 0x04)}));
   // Three bars 8 columns wide and 24 rows tall on one line, 6 columns apart.
   constexpr int kRows = 60, kBytes = 16;
@@ -47,7 +39,7 @@ TEST_F(EngineAlone, ReadsAPageInMemoryIntoItsOutputFile) {
   request.rows = &page;
   request.language = TextLanguage::English;
   request.tree_file = tree.c_str();
-  const std::string out = dir_ + "/out.txt";
+  const std::string out = dir_.file("out.txt");
   request.output = out.c_str();
   const RunOutcome outcome = run_page(request);
 
@@ -64,7 +56,7 @@ TEST_F(EngineAlone, AMissingTreeEndsTheRunBeforeTheOutputIsOpened) {
   const RunRows page{rows, 1, 4};
   RunRequest request;
   request.rows = &page;
-  const std::string tree = dir_ + "/none.trr", out = dir_ + "/out.txt";
+  const std::string tree = dir_.file("none.trr"), out = dir_.file("out.txt");
   request.tree_file = tree.c_str();
   request.output = out.c_str();
   EXPECT_EQ(run_page(request).code, RUN_NO_TREE);

@@ -410,7 +410,7 @@ TEST_F(FileDialogTest, OverlongStartingPathIsRefusedAndTheDialogOpensOnTheCurren
 // The system's file system, except that the first listing of a directory whose host path ends
 // in `doomed` finds it removed just before: a directory that went between the listing that
 // showed it and the opening of it.
-class VanishingFs : public HostFs {
+class VanishingFs : public HostFsWrapper {
  public:
   explicit VanishingFs(std::string doomed) : doomed_(std::move(doomed)) {}
   int list_dir(const std::string& dir, std::vector<std::string>* names) override {
@@ -419,29 +419,10 @@ class VanishingFs : public HostFs {
       std::filesystem::remove_all(dir);
       doomed_.clear();
     }
-    return sys().list_dir(dir, names);
+    return HostFsWrapper::list_dir(dir, names);
   }
-  int stat(const std::string& path, bool follow, HostStat* st) override {
-    return sys().stat(path, follow, st);
-  }
-  int real_path(const std::string& path, std::string* real) override {
-    return sys().real_path(path, real);
-  }
-  int open(const std::string& path, int flags) override { return sys().open(path, flags); }
-  long read(int fd, void* buffer, size_t count) override { return sys().read(fd, buffer, count); }
-  long write(int fd, const void* buffer, size_t count) override {
-    return sys().write(fd, buffer, count);
-  }
-  int64_t seek(int fd, int64_t offset, int whence) override {
-    return sys().seek(fd, offset, whence);
-  }
-  int64_t length(int fd) override { return sys().length(fd); }
-  int close(int fd) override { return sys().close(fd); }
-  int get_cwd(std::string* dir) override { return sys().get_cwd(dir); }
-  int change_dir(const std::string& dir) override { return sys().change_dir(dir); }
 
  private:
-  static HostFs& sys() { return host_fs_system(); }
   std::string doomed_;
 };
 

@@ -380,34 +380,13 @@ TEST_F(Drives, AliasesKeepTheirFilesWhileFilesComeAndGo) {
 }
 
 // The system's file system, counting the directory listings asked of it.
-class CountingFs : public HostFs {
+class CountingFs : public HostFsWrapper {
  public:
   int listings = 0;
   int list_dir(const std::string& dir, std::vector<std::string>* names) override {
     ++listings;
-    return sys().list_dir(dir, names);
+    return HostFsWrapper::list_dir(dir, names);
   }
-  int stat(const std::string& path, bool follow, HostStat* st) override {
-    return sys().stat(path, follow, st);
-  }
-  int real_path(const std::string& path, std::string* real) override {
-    return sys().real_path(path, real);
-  }
-  int open(const std::string& path, int flags) override { return sys().open(path, flags); }
-  long read(int fd, void* buffer, size_t count) override { return sys().read(fd, buffer, count); }
-  long write(int fd, const void* buffer, size_t count) override {
-    return sys().write(fd, buffer, count);
-  }
-  int64_t seek(int fd, int64_t offset, int whence) override {
-    return sys().seek(fd, offset, whence);
-  }
-  int64_t length(int fd) override { return sys().length(fd); }
-  int close(int fd) override { return sys().close(fd); }
-  int get_cwd(std::string* dir) override { return sys().get_cwd(dir); }
-  int change_dir(const std::string& dir) override { return sys().change_dir(dir); }
-
- private:
-  static HostFs& sys() { return host_fs_system(); }
 };
 
 TEST_F(Drives, AFolderIsListedAgainOnlyWhenItChanges) {
@@ -745,25 +724,15 @@ TEST_F(Drives, AReadOnlyDriveIsWriteProtected) {
 }
 
 // A host file system whose reads and writes fail with an I/O error a given number of times.
-class FaultyFs : public HostFs {
+class FaultyFs : public HostFsWrapper {
  public:
   int read_faults = 0, write_faults = 0, full_after = -1;
-  int list_dir(const std::string& dir, std::vector<std::string>* names) override {
-    return sys().list_dir(dir, names);
-  }
-  int stat(const std::string& path, bool follow, HostStat* st) override {
-    return sys().stat(path, follow, st);
-  }
-  int real_path(const std::string& path, std::string* real) override {
-    return sys().real_path(path, real);
-  }
-  int open(const std::string& path, int flags) override { return sys().open(path, flags); }
   long read(int fd, void* buffer, size_t count) override {
     if (read_faults > 0) {
       --read_faults;
       return -EIO;
     }
-    return sys().read(fd, buffer, count > 3 ? 3 : count);  // in pieces, to retry midway
+    return HostFsWrapper::read(fd, buffer, count > 3 ? 3 : count);  // in pieces, to retry midway
   }
   long write(int fd, const void* buffer, size_t count) override {
     if (write_faults > 0) {
@@ -775,18 +744,8 @@ class FaultyFs : public HostFs {
       if (count > static_cast<size_t>(full_after)) count = full_after;
       full_after -= static_cast<int>(count);
     }
-    return sys().write(fd, buffer, count);
+    return HostFsWrapper::write(fd, buffer, count);
   }
-  int64_t seek(int fd, int64_t offset, int whence) override {
-    return sys().seek(fd, offset, whence);
-  }
-  int64_t length(int fd) override { return sys().length(fd); }
-  int close(int fd) override { return sys().close(fd); }
-  int get_cwd(std::string* dir) override { return sys().get_cwd(dir); }
-  int change_dir(const std::string& dir) override { return sys().change_dir(dir); }
-
- private:
-  static HostFs& sys() { return host_fs_system(); }
 };
 
 TEST_F(Drives, HostFaultsAreReadAndWriteFaults) {

@@ -43,42 +43,21 @@ int tones_of(unsigned frequency) {
 
 // The system's file system, where the directory changes under the running program: change
 // runs once, just after the first open of a path that ends in watched.
-class ChangingFs : public HostFs {
+class ChangingFs : public HostFsWrapper {
  public:
   ChangingFs(std::string watched, std::function<void()> change)
       : watched_(std::move(watched)), change_(std::move(change)) {}
   ~ChangingFs() override { host_fs_set(nullptr); }
 
   int open(const std::string& path, int flags) override {
-    const int fd = sys().open(path, flags);
+    const int fd = HostFsWrapper::open(path, flags);
     if (change_ && path.size() >= watched_.size() &&
         path.compare(path.size() - watched_.size(), watched_.size(), watched_) == 0)
       std::exchange(change_, nullptr)();
     return fd;
   }
-  int list_dir(const std::string& dir, std::vector<std::string>* names) override {
-    return sys().list_dir(dir, names);
-  }
-  int stat(const std::string& path, bool follow, HostStat* st) override {
-    return sys().stat(path, follow, st);
-  }
-  int real_path(const std::string& path, std::string* real) override {
-    return sys().real_path(path, real);
-  }
-  long read(int fd, void* buffer, size_t count) override { return sys().read(fd, buffer, count); }
-  long write(int fd, const void* buffer, size_t count) override {
-    return sys().write(fd, buffer, count);
-  }
-  int64_t seek(int fd, int64_t offset, int whence) override {
-    return sys().seek(fd, offset, whence);
-  }
-  int64_t length(int fd) override { return sys().length(fd); }
-  int close(int fd) override { return sys().close(fd); }
-  int get_cwd(std::string* dir) override { return sys().get_cwd(dir); }
-  int change_dir(const std::string& dir) override { return sys().change_dir(dir); }
 
  private:
-  static HostFs& sys() { return host_fs_system(); }
   std::string watched_;
   std::function<void()> change_;
 };
