@@ -95,7 +95,9 @@ for line in "press left 100 160" "release left 100 160" "press right 500 300" \
 done
 
 # Closing the window ends the program cleanly, with its final snapshot. SDL turns SIGTERM into
-# the same quit request as the window's close button.
+# the same quit request as the window's close button. The first run's output goes first, so
+# that its "ready" is never taken for this run's (a TERM before SDL is up kills the program).
+rm -f "$work/out.txt"
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
   "$demo" --scale 1 --snapshot "$work/closed.png" >"$work/out.txt" 2>&1 &
 demo_pid=$!
