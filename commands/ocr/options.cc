@@ -24,8 +24,11 @@ const char kUsage[] =
     "Exit status: 0 every page recognised, 1 a page or the output failed, 2 a usage error\n"
     "(also -o naming one of the pages).\n";
 
+// One line saying what is wrong, and where the whole usage is: the usage itself would bury
+// the line in a terminal or a log.
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "kelvadra-ocr: %s\n%s", what.c_str(), kUsage);
+  std::fprintf(stderr, "kelvadra-ocr: %s\nTry 'kelvadra-ocr --help' for more information.\n",
+               what.c_str());
   return 2;
 }
 

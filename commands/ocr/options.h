@@ -21,5 +21,5 @@ inline constexpr int kParsedRun = 0;    // go on with the pages
 inline constexpr int kParsedDone = -1;  // --help or --version was answered; exit 0
 
 // Parses argv into *options; kParsedRun, kParsedDone, or the exit status of a usage error
-// (2, with the message and the usage on stderr).
+// (2, with the message and a pointer to --help on stderr).
 int parse_options(int argc, char** argv, Options* options);

@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: %s [--headless SCRIPT] [--snapshot FILE] [--scale N] [--drives N]\n"
     "          [--drive X=DIR[:ro]]... [--append DIR]... [--no-mouse]\n"
+    "          [--help] [--version]\n"
     "  --headless SCRIPT  run without a window, input from SCRIPT (docs/headless-scripts.md)\n"
     "  --snapshot FILE    save the screen as PNG at the end\n"
     "  --scale N          window of N x 640 x 480, at most the largest that fits the\n"
@@ -28,7 +29,21 @@ constexpr const char* kUsage =
     "                     (--drive C=/ makes it writable), D: the directory the program\n"
     "                     starts from, A: and B: empty diskette drives\n"
     "  --append DIR       data files missing from the current directory are found in DIR\n"
-    "  --no-mouse         the PC has no mouse driver\n";
+    "  --no-mouse         the PC has no mouse driver\n"
+    "  -h, --help         this text\n"
+    "  --version          the version\n";
+
+// The command's name as it was started, without its directory.
+const char* command_name(const char* argv0) {
+  const char* slash = std::strrchr(argv0, '/');
+  return slash ? slash + 1 : argv0;
+}
+
+// A usage error: one line, then where the whole usage is. Always false, for pc_start to return.
+bool usage_error(const char* name, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name, what.c_str(), name);
+  return false;
+}
 
 bool to_int(const char* text, int lo, int hi, int* value) {
   char* end = nullptr;
@@ -46,10 +61,15 @@ bool pc_start(int argc, char** argv) {
   int scale = 0, drives = 2;
   bool mouse = true;
   std::vector<const char*> drive_options, append_dirs;
+  const char* name = command_name(argv[0]);
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
     if (!std::strcmp(opt, "--help") || !std::strcmp(opt, "-h")) {
-      std::printf(kUsage, argv[0]);
+      std::printf(kUsage, name);
+      std::exit(0);
+    }
+    if (!std::strcmp(opt, "--version")) {
+      std::printf("%s %s\n", name, KV_VERSION);
       std::exit(0);
     }
     if (!std::strcmp(opt, "--no-mouse")) {
@@ -59,32 +79,22 @@ bool pc_start(int argc, char** argv) {
     const bool takes_value = !std::strcmp(opt, "--headless") || !std::strcmp(opt, "--snapshot") ||
                              !std::strcmp(opt, "--scale") || !std::strcmp(opt, "--drives") ||
                              !std::strcmp(opt, "--drive") || !std::strcmp(opt, "--append");
-    if (!takes_value) {
-      std::fprintf(stderr, "%s: unknown option '%s'\n", argv[0], opt);
-      std::fprintf(stderr, kUsage, argv[0]);
-      return false;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "%s: %s needs a value\n", argv[0], opt);
-      return false;
-    }
+    if (!takes_value) return usage_error(name, std::string("unknown option '") + opt + "'");
+    if (i + 1 >= argc) return usage_error(name, std::string(opt) + " needs a value");
     const char* value = argv[++i];
     if (!std::strcmp(opt, "--headless")) {
       script = value;
     } else if (!std::strcmp(opt, "--snapshot")) {
       snapshot = value;
     } else if (!std::strcmp(opt, "--scale")) {
-      if (!to_int(value, 1, 8, &scale)) {
-        std::fprintf(stderr, "%s: --scale wants 1 to 8, not '%s'\n", argv[0], value);
-        return false;
-      }
+      if (!to_int(value, 1, 8, &scale))
+        return usage_error(name, std::string("--scale wants 1 to 8, not '") + value + "'");
     } else if (!std::strcmp(opt, "--drive")) {
       drive_options.push_back(value);
     } else if (!std::strcmp(opt, "--append")) {
       append_dirs.push_back(value);
     } else if (!to_int(value, 1, 4, &drives)) {
-      std::fprintf(stderr, "%s: --drives wants 1 to 4, not '%s'\n", argv[0], value);
-      return false;
+      return usage_error(name, std::string("--drives wants 1 to 4, not '") + value + "'");
     }
   }
 
@@ -100,15 +110,12 @@ bool pc_start(int argc, char** argv) {
   drives_standard(start_dir);
   for (const char* value : drive_options) {
     std::string error;
-    if (!drives_map_option(value, &error)) {
-      std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
-      return false;
-    }
+    if (!drives_map_option(value, &error)) return usage_error(name, error);
   }
   for (const char* dir : append_dirs) {
     HostStat st;
     if (host_fs().stat(dir, true, &st) != 0 || st.kind != HostKind::kDirectory) {
-      std::fprintf(stderr, "%s: --append: no directory '%s'\n", argv[0], dir);
+      std::fprintf(stderr, "%s: --append: no directory '%s'\n", name, dir);
       return false;
     }
     drives_append(dir);
