@@ -29,9 +29,9 @@ KV_PKGS_WINDOW_TESTS="xvfb xdotool"
 # import and convert), the PCX interop test (netpbm's ppmtopcx), the fuzz seeds, the
 # benchmarks' pages and the interop figures (ImageMagick, netpbm, libtiff's tools).
 KV_PKGS_INTEROP="imagemagick netpbm libtiff-tools"
-# The Debian package and its check (tools/package/check_deb.sh): dpkg-shlibdeps, and file,
-# with which CPack finds the programs among the installed files.
-KV_PKGS_PACKAGING="dpkg-dev file"
+# The Debian packages and their check (tools/package/check_deb.sh): dpkg-shlibdeps and
+# dpkg-buildflags (dpkg-dev), and lintian.
+KV_PKGS_PACKAGING="dpkg-dev lintian"
 # clang and its runtimes (libFuzzer, the sanitizers): the fuzzers and CI's clang build. Not
 # among the defaults; those scripts ask for it themselves.
 KV_PKGS_CLANG="clang libclang-rt-dev"

@@ -1,6 +1,7 @@
 // The main loop and its commands.
 #include "shell/viewexe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -91,8 +92,13 @@ void make_ascii_name() {
   std::strncat(ascii_file_name, ".TXT", room);
 }
 
+// Appends as much of text as the title has room for. Copied by length, not with strncat,
+// whose bound a fortified build takes for a truncation it warns of.
 void append_title(const char* text) {
-  std::strncat(HeaderString, text, sizeof HeaderString - std::strlen(HeaderString) - 1);
+  const size_t used = std::strlen(HeaderString);
+  const size_t n = std::min(std::strlen(text), sizeof HeaderString - used - 1);
+  std::memcpy(HeaderString + used, text, n);
+  HeaderString[used + n] = 0;
 }
 
 void show_title() {
