@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "classify/tree.h"
+#include "formats.h"
 #include "layout.h"
 #include "ocr_page.h"
 #include "options.h"
@@ -46,6 +47,13 @@ struct Batch {
   std::string tree_path;           // as shown in messages
 };
 
+// Keeps every line's record of a page.
+class CollectedLines : public LineSink {
+ public:
+  void line(const LineRecord& record) override { page.lines.push_back(record); }
+  PageLines page;
+};
+
 PageResult recognise(const Batch& batch, size_t i) {
   const Options& o = batch.options;
   const std::string& shown = o.pages[i];
@@ -60,11 +68,24 @@ PageResult recognise(const Batch& batch, size_t i) {
     if (page.in_memory) dos_memory_file_forget(page.name);
     return result;
   }
-  PageOutcome outcome = recognise_page(page.name, o.language, run_file);
+  // Only a format with positions asks the run for its lines' records.
+  CollectedLines collected;
+  PageOutcome outcome = recognise_page(page.name, o.language, run_file,
+                                       o.format == Format::kTxt ? nullptr : &collected);
   close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);
   // Whatever the run wrote stands, also when it stopped early.
-  result.text = lay_out(outcome.text, o.layout, o.utf8);
+  if (o.format == Format::kTxt) {
+    result.text = lay_out(outcome.text, o.layout, o.utf8);
+  } else {
+    collected.page.width = Head.width != 0 ? Head.width : 8 * Head.bytes_per_line;
+    collected.page.height = Head.y_max + 1;  // Ymax is the last row
+    collected.page.scale = page.scale;
+    // A page that failed before any line was written has no place in the document.
+    if (outcome.recognised || !collected.page.lines.empty())
+      result.text = document_page(o.format, collected.page, i + 1, from_stdin ? "-" : shown,
+                                  o.language == 1 ? "eng" : "rus");
+  }
   result.ok = outcome.recognised;
   if (!outcome.recognised) {
     // The program's message for a stalled run reads like success; say what it means.
@@ -225,6 +246,8 @@ int main(int argc, char** argv) {
   int failures = 0;
   bool output_failed = false;
   bool in_use = false;
+  const std::string head = document_head(o.format, count == 1 ? o.pages[0] : std::string());
+  bool head_written = false;
   auto deliver = [&](size_t i, const PageResult& page) {
     if (progress) std::fputs("\r\x1b[K", stderr);
     if (!page.ok) {
@@ -259,7 +282,15 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
       }
     }
-    std::string text = i > 0 ? "\f" + page.text : page.text;
+    // The text formats put a form feed between pages; the others their document's head
+    // before the first page written and its tail after the last.
+    std::string text;
+    if (o.format == Format::kTxt) {
+      text = i > 0 ? "\f" + page.text : page.text;
+    } else if (!page.text.empty()) {
+      text = head_written ? page.text : head + page.text;
+      head_written = true;
+    }
     if (out != nullptr && !output_failed && !text.empty() &&
         (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)) {
       output_failed = true;
@@ -274,6 +305,13 @@ int main(int argc, char** argv) {
   run_pages(
       count, jobs, [&](size_t i) { return recognise(batch, i); }, deliver);
   if (progress) std::fputs("\r\x1b[K", stderr);
+  const std::string tail = document_tail(o.format);
+  if (head_written && out != nullptr && !output_failed && !tail.empty() &&
+      (std::fwrite(tail.data(), 1, tail.size(), out) != tail.size() || std::fflush(out) != 0)) {
+    output_failed = true;
+    std::fprintf(stderr, "kelvadra-ocr: cannot write to %s: %s\n", out_name.c_str(),
+                 std::strerror(errno));
+  }
   if (out != nullptr && out != stdout && std::fclose(out) != 0 && !output_failed) {
     output_failed = true;
     std::fprintf(stderr, "kelvadra-ocr: cannot write to %s: %s\n", out_name.c_str(),

@@ -15,6 +15,9 @@ const char kUsage[] =
     "  --encoding utf8|cp866   utf8 (default; LF line ends) or cp866 (CR LF line ends)\n"
     "  --layout plain|page     plain (default): lines flush left, one blank line between\n"
     "                          paragraphs; page: the text file the program itself writes\n"
+    "  -f, --format txt|hocr|alto|tsv\n"
+    "                          txt (default): the text; hocr, alto, tsv: the text with\n"
+    "                          each word's place on the page (hOCR, ALTO 4, TSV)\n"
     "  -j, --jobs N            pages recognised at once (default: one a core)\n"
     "  --trees DIR             directory holding eng.trr and rus.trr\n"
     "  -h, --help              this text\n"
@@ -106,6 +109,19 @@ int parse_options(int argc, char** argv, Options* o) {
         o->layout = Layout::kPage;
       } else {
         return usage_error("unknown layout: " + value + " (plain or page)");
+      }
+    } else if (a == "-f" || a == "--format") {
+      if (!take("txt, hocr, alto or tsv")) return 2;
+      if (value == "txt") {
+        o->format = Format::kTxt;
+      } else if (value == "hocr") {
+        o->format = Format::kHocr;
+      } else if (value == "alto") {
+        o->format = Format::kAlto;
+      } else if (value == "tsv") {
+        o->format = Format::kTsv;
+      } else {
+        return usage_error("unknown format: " + value + " (txt, hocr, alto or tsv)");
       }
     } else if (a == "-j" || a == "--jobs") {
       if (!take("a number")) return 2;

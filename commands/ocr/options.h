@@ -6,11 +6,14 @@
 #include <vector>
 
 enum class Layout { kPlain, kPage };
+// txt: the text alone; the others give where each word stands.
+enum class Format { kTxt, kHocr, kAlto, kTsv };
 
 struct Options {
   int16_t language = 1;  // 0 Russian, 1 English, as the program numbers them
   bool utf8 = true;
   Layout layout = Layout::kPlain;
+  Format format = Format::kTxt;
   std::string out;                 // empty or "-": standard output
   std::string trees;               // empty: searched for
   int jobs = 0;                    // 0: one a core

@@ -10,6 +10,7 @@
 struct RunPage {
   std::string name;
   bool in_memory = false;
+  int scale = 1;  // input-image pixels per run pixel, in each direction
 };
 
 // The most read for one page from a stream whose page does not end sooner, and of a PCX or

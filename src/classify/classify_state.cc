@@ -18,6 +18,7 @@ uint8_t lastChar = 0;
 
 char OutString[OUTSTRING_SIZE];
 int16_t feChar = 0;
+int16_t byteEntry[OUTSTRING_SIZE];
 int16_t ffChar = 0;
 
 int16_t flagVys = 0;

@@ -125,6 +125,9 @@ inline constexpr int16_t OUTSTRING_SIZE = 512;
 // counted). Forming stops at OUTSTRING_SIZE - 1 bytes so the terminator always fits.
 extern char OutString[OUTSTRING_SIZE];
 extern int16_t feChar;
+// The index in OutBuf of the entry each byte of OutString was written for, set as the line
+// is formed and moved with its byte (a space: its space entry; a line break: its entry).
+extern int16_t byteEntry[OUTSTRING_SIZE];
 // Reset with the rest of the output state at the start of a run; nothing else uses it.
 extern int16_t ffChar;
 

@@ -82,6 +82,7 @@ int16_t SpaceThreshold(StrModel* line) {
 
 void (*glyph_read_hook)(const Model& glyph, int16_t first_entry) = nullptr;
 void (*line_writer)(const char* text) = nullptr;
+void (*line_read_hook)(StrModel& line) = nullptr;
 
 int16_t RasposString(StrModel* line) {
   const int16_t t = SpaceThreshold(line);
@@ -111,6 +112,7 @@ int16_t ObrabStr(StrModel* line) {
   }
   OutString[feChar] = 0;
   if (line_writer != nullptr) line_writer(OutString);
+  if (line_read_hook != nullptr) line_read_hook(*line);
   ResetLineOutput();
   return 0;
 }

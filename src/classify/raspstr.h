@@ -16,6 +16,12 @@ extern void (*glyph_read_hook)(const Model& glyph, int16_t first_entry);
 // at most 512 bytes): the run points it at its text output. Null drops the line.
 extern void (*line_writer)(const char* text);
 
+// Called, when set, for each line after its text was formed and handed to line_writer,
+// while OutBuf, OutString and byteEntry still hold the line: for a caller that wants to know
+// where the line's words stand. The line's children are its glyphs. Null unless such a
+// caller set it.
+extern void (*line_read_hook)(StrModel& line);
+
 // The word-space threshold of a line: a gap wider than this many columns is a space.
 int16_t SpaceThreshold(StrModel* line);
 

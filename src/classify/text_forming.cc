@@ -151,6 +151,7 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       own_bottom = own.y1;
       if (!rule(e.ch, Measure(own))) return FORM_NO_RULE;
     }
+    for (int16_t k = start; k < feChar; ++k) byteEntry[k] = i;
     if (e.ch == CH_SPACE || e.ch == CH_LINE_BREAK) continue;
     if (measured && HighMark(e, start)) {
       feChar = start;
@@ -178,6 +179,7 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       for (int16_t k = spaces_from; k + cut < feChar; ++k) {
         OutString[k] = OutString[k + cut];
         byteKind[k] = byteKind[k + cut];
+        byteEntry[k] = byteEntry[k + cut];
       }
       feChar = static_cast<int16_t>(feChar - cut);
     }

@@ -93,6 +93,7 @@ void ClosingQuotes(int16_t from) {
     for (int16_t j = k; j + 1 < feChar; ++j) {
       OutString[j] = OutString[j + 1];
       byteKind[j] = byteKind[j + 1];
+      byteEntry[j] = byteEntry[j + 1];
     }
     --feChar;
   }

@@ -525,6 +525,19 @@ uint32_t span(const uint8_t* row, int16_t bytes, int32_t first, int32_t count) {
 
 }  // namespace
 
+void Shear::page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, int32_t* v) const {
+  // As build() reads pixel x of row y.
+  const int32_t text_y = y + place.rows_taken;
+  const int64_t side_base = int64_t{place.columns_taken} * (SKEW_ONE - cos_gap_) -
+                            int64_t{text_y} * sin_ + place.side_phase;
+  const int64_t down_base =
+      int64_t{text_y} * stretch_ + int64_t{place.rows_taken} * SKEW_ONE + phase_;
+  const int64_t column = int64_t{x} * SKEW_ONE - int64_t{x} * cos_gap_ + side_base;
+  const int64_t row = ((column * tan_) >> SKEW_FRACTION_BITS) + down_base;
+  *u = static_cast<int32_t>(column >> SKEW_FRACTION_BITS);
+  *v = static_cast<int32_t>(y - lead_ + (row >> SKEW_FRACTION_BITS));
+}
+
 void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_rows, int32_t first,
                   int32_t end) {
   auto page_row = [&](int32_t p) -> const uint8_t* {

@@ -78,6 +78,20 @@ class Shear {
   void build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_rows, int32_t first,
              int32_t end);
 
+  // What a rebuilt row is read by beside the turn itself: the whole rows and columns taken up
+  // and the side phase in force when it was built.
+  struct RowPlace {
+    int32_t rows_taken = 0;
+    int32_t columns_taken = 0;
+    int32_t side_phase = 0;
+  };
+  // The place of the next row build() makes.
+  RowPlace place() const { return {rows_taken_, columns_taken_, side_phase_}; }
+  // The page pixel (column *u, row *v) nearest above and left of the point that pixel x of
+  // rebuilt row y, built at place, is read from; the pixel is read from *u .. *u + 1 and
+  // *v .. *v + 1.
+  void page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, int32_t* v) const;
+
  private:
   int16_t bytes_ = 0;
   int16_t depth_ = 0;

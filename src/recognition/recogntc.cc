@@ -19,6 +19,10 @@ int16_t InitResult = 0;
 RunView* CurrentView = nullptr;
 const char* CurrentOutput = nullptr;
 const char* CurrentTree = nullptr;
+LineSink* CurrentLines = nullptr;
+const SlantReading* CurrentSlant = nullptr;
+int32_t LinePageWidth = 0;
+int32_t LinePageRows = 0;
 
 namespace {
 
@@ -129,6 +133,11 @@ int16_t recognition_exe() {
   int32_t chunk_pos = 0;
   bool truncated = false;
   SlantReading slant;
+  // Lines are recorded only while this frame's slant reading lives.
+  struct SlantInForce {
+    explicit SlantInForce(const SlantReading* s) { CurrentSlant = s; }
+    ~SlantInForce() { CurrentSlant = nullptr; }
+  } in_force(&slant);
 
   CurrentView->begin_rows();
 

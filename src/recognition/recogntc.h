@@ -39,6 +39,15 @@ class RunView;
 extern RunView* CurrentView;
 extern const char* CurrentOutput;
 extern const char* CurrentTree;
+// Where the run hands each line's record (line_record.h); null when no one asked. The page's
+// slant reading while recognition_exe reads one (null: the page is read as it stands).
+class LineSink;
+class SlantReading;
+extern LineSink* CurrentLines;
+extern const SlantReading* CurrentSlant;
+// The page's width in pixels and its rows, which the records' boxes stay within.
+extern int32_t LinePageWidth;
+extern int32_t LinePageRows;
 
 // One recognition pass over the page open in Head into the output file CurrentOutput, shown
 // through CurrentView; returns one of the codes above. REQUIRES: Head.handle != -1, CurrentView

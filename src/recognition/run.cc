@@ -6,6 +6,7 @@
 #include "classify/tree.h"
 #include "model/band.h"
 #include "platform/dos_file.h"
+#include "recognition/line_records.h"
 #include "recognition/obrbuf.h"
 #include "recognition/recogntc.h"
 #include "recognition/text_output.h"
@@ -50,6 +51,15 @@ RunOutcome run_page(const RunRequest& request) {
   CurrentOutput = request.output;
   CurrentTree = request.tree_file;
   RunLanguage = request.language;
+  CurrentLines = request.lines;
+  line_read_hook = request.lines != nullptr ? record_line : nullptr;
+  if (request.rows != nullptr) {
+    LinePageWidth = 8 * int32_t{request.rows->bytes_per_line};
+    LinePageRows = request.rows->count;
+  } else {
+    LinePageWidth = Head.width != 0 ? Head.width : 8 * int32_t{Head.bytes_per_line};
+    LinePageRows = Head.y_max;
+  }
 
   RunOutcome outcome;
   outcome.code = request.rows != nullptr ? run_rows(*request.rows, request) : recognition_exe();
@@ -63,5 +73,7 @@ RunOutcome run_page(const RunRequest& request) {
   CurrentView = nullptr;
   CurrentOutput = nullptr;
   CurrentTree = nullptr;
+  CurrentLines = nullptr;
+  line_read_hook = nullptr;
   return outcome;
 }

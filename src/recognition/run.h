@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "classify/classify_state.h"
+#include "recognition/line_record.h"
 #include "recognition/run_view.h"
 
 // A page already decoded in memory: `count` rows (at most RING_ROWS) of bytes_per_line
@@ -30,6 +31,9 @@ struct RunRequest {
   const char* output = nullptr;
   // Shows the run's progress; null: a QuietView.
   RunView* view = nullptr;
+  // Receives the record of each line as it is written (where its glyphs stand on the page);
+  // null: no records are made.
+  LineSink* lines = nullptr;
 };
 
 struct RunOutcome {

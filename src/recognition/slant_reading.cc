@@ -1,5 +1,6 @@
 #include "recognition/slant_reading.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -33,6 +34,7 @@ bool SlantReading::alloc_level_rows(uint16_t size) {
 void SlantReading::next_row(uint8_t* const* ring, int32_t decoded) {
   if (!rebuilding_) return;
   const int32_t first = first_kept_ > decoded - RING_ROWS ? first_kept_ : decoded - RING_ROWS;
+  places_[made_ % RING_ROWS] = shear_.place();
   shear_.build(level_rows_[made_ % RING_ROWS], made_, ring, RING_ROWS, first, decoded);
   ++made_;
 }
@@ -47,8 +49,10 @@ bool SlantReading::prepare_band(uint8_t* const* ring, int32_t decoded, uint16_t 
       // The rows released so far held no line to continue; they read as paper.
       rebuilding_ = true;
       first_kept_ = Base;
-      for (made_ = Base; made_ < decoded; ++made_)
+      for (made_ = Base; made_ < decoded; ++made_) {
+        places_[made_ % RING_ROWS] = shear_.place();
         shear_.build(level_rows_[made_ % RING_ROWS], made_, ring, RING_ROWS, first_kept_, decoded);
+      }
       level_end_ = int32_t{page_rows} + shear_.depth();
       shear_.refine(RowPtrs, FirstEmptyStr, Base);
       refined_ = decoded;
@@ -64,4 +68,39 @@ bool SlantReading::prepare_band(uint8_t* const* ring, int32_t decoded, uint16_t 
   if (rebuilding_)
     for (int16_t k = 0; k < pending; ++k) RowPtrs[k] = level_rows_[(Base + k) % RING_ROWS];
   return true;
+}
+
+PageBox SlantReading::to_page(const PageBox& box, int32_t width, int32_t rows) const {
+  PageBox out = box;
+  if (rebuilding_ && !box.empty()) {
+    out = PageBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    // Within the rows of one place a rebuilt row's pixels are read along a straight line, so
+    // the ends of the box's first and last rows, and of each row where the place changed,
+    // bound the pixels its ink was read from.
+    auto add_row = [&](int32_t y) {
+      const Shear::RowPlace& place = places_[((y % RING_ROWS) + RING_ROWS) % RING_ROWS];
+      for (const int32_t x : {box.x0, box.x1}) {
+        int32_t u = 0, v = 0;
+        shear_.page_point(place, x, y, &u, &v);
+        out.add(PageBox{u, v, u + 1, v + 1});
+      }
+    };
+    const Shear::RowPlace* last = nullptr;
+    for (int32_t y = box.y0; y <= box.y1; ++y) {
+      const Shear::RowPlace& place = places_[((y % RING_ROWS) + RING_ROWS) % RING_ROWS];
+      const bool changed = last == nullptr || place.rows_taken != last->rows_taken ||
+                           place.columns_taken != last->columns_taken ||
+                           place.side_phase != last->side_phase;
+      if (changed || y == box.y1) {
+        add_row(y);
+        if (changed && y > box.y0) add_row(y - 1);
+      }
+      last = &place;
+    }
+  }
+  out.x0 = std::max(out.x0, int32_t{0});
+  out.y0 = std::max(out.y0, int32_t{0});
+  out.x1 = std::min(out.x1, width - 1);
+  out.y1 = std::min(out.y1, rows - 1);
+  return out;
 }

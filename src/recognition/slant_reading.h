@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "recognition/deskew.h"
+#include "recognition/line_record.h"
 
 class SlantReading {
  public:
@@ -30,6 +31,12 @@ class SlantReading {
   bool prepare_band(uint8_t* const* ring, int32_t decoded, uint16_t page_rows, bool page_decoded,
                     int16_t pending, uint16_t row_bytes);
 
+  // The box of page rows and columns that the pixels of box (page columns, rows of the band's
+  // RowPtrs counted from the page's top: rebuilt rows the ring still holds when the page is
+  // being rebuilt) were read from, within a page of width columns and rows rows; the box
+  // itself, so limited, when the page is read as it stands.
+  PageBox to_page(const PageBox& box, int32_t width, int32_t rows) const;
+
   // Whether the band prepared last ends the page, given that every page row was decoded.
   bool band_ends_page(bool rows_decoded) const {
     return rebuilding_ ? made_ >= level_end_ : rows_decoded;
@@ -48,4 +55,6 @@ class SlantReading {
   // The ring of rebuilt rows (RING_ROWS buffers; rebuilt row y in slot y % RING_ROWS);
   // null while the page is read as it stands.
   uint8_t** level_rows_ = nullptr;
+  // Where each rebuilt row of the ring was read (rebuilt row y in slot y % RING_ROWS).
+  Shear::RowPlace places_[RING_ROWS];
 };

@@ -1,0 +1,341 @@
+#include "formats.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "cp866.h"
+
+namespace {
+
+PageBox scaled(const PageBox& b, int scale) {
+  if (scale == 1 || b.empty()) return b;
+  return PageBox{b.x0 * scale, b.y0 * scale, (b.x1 + 1) * scale - 1, (b.y1 + 1) * scale - 1};
+}
+
+// Text for XML character data and attribute values in either quote.
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        // Control characters have no place in XML 1.0.
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+    }
+  }
+  return out;
+}
+
+std::string num(int64_t v) {
+  return std::to_string(v);
+}
+
+// The box as hOCR writes it: left, top, and right and bottom one past the last pixel.
+std::string bbox(const PageBox& b) {
+  return "bbox " + num(b.x0) + " " + num(b.y0) + " " + num(b.x1 + 1) + " " + num(b.y1 + 1);
+}
+
+// A line with words, and the blocks of a page in the order their first line came.
+struct Line {
+  const LineRecord* record;
+  std::vector<Word> words;
+  PageBox box;
+};
+
+struct Block {
+  int16_t number;
+  std::vector<Line> lines;
+  PageBox box;
+};
+
+std::vector<Block> blocks_of(const PageLines& page) {
+  std::vector<Block> blocks;
+  std::map<int16_t, size_t> index;
+  for (const LineRecord& record : page.lines) {
+    Line line{&record, words_of(record, page.scale), {}};
+    if (line.words.empty()) continue;
+    for (const Word& w : line.words) line.box.add(w.box);
+    auto [at, added] = index.emplace(record.block, blocks.size());
+    if (added) blocks.push_back(Block{record.block, {}, {}});
+    Block& block = blocks[at->second];
+    block.box.add(line.box);
+    block.lines.push_back(std::move(line));
+  }
+  return blocks;
+}
+
+// The baseline as hOCR gives it: slope, and the offset in rows from the bottom of the
+// line's box where the baseline crosses its left edge.
+std::string baseline(const Line& line, int scale) {
+  const LineRecord& r = *line.record;
+  const double dx = static_cast<double>(r.base_x1 - r.base_x0);
+  const double slope = dx > 0 ? static_cast<double>(r.base_y1 - r.base_y0) / dx : 0.0;
+  // The baseline is the lower edge of the last row of ink of the letters standing on it.
+  const double y_left = (r.base_y0 + slope * (line.box.x0 / scale - r.base_x0) + 1) * scale;
+  const long offset = std::lround(y_left - (line.box.y1 + 1));
+  char text[64];
+  if (std::fabs(slope) < 0.00005) {
+    std::snprintf(text, sizeof text, "baseline 0 %ld", offset);
+  } else {
+    std::snprintf(text, sizeof text, "baseline %.4f %ld", slope, offset);
+  }
+  return text;
+}
+
+std::string hocr_page(const PageLines& page, size_t number, const std::string& image,
+                      const std::string& lang) {
+  const std::string n = num(static_cast<int64_t>(number));
+  const PageBox whole{0, 0, page.width * page.scale - 1, page.height * page.scale - 1};
+  std::string out = "  <div class='ocr_page' id='page_" + n + "' title='image \"" + escaped(image) +
+                    "\"; " + bbox(whole) + "; ppageno " + num(static_cast<int64_t>(number) - 1) +
+                    "'>\n";
+  int blocks = 0, lines = 0, words = 0;
+  for (const Block& block : blocks_of(page)) {
+    const std::string b = n + "_" + num(++blocks);
+    out += "   <div class='ocr_carea' id='block_" + b + "' title='" + bbox(block.box) + "'>\n";
+    out += "    <p class='ocr_par' id='par_" + b + "' lang='" + lang + "' title='" +
+           bbox(block.box) + "'>\n";
+    for (const Line& line : block.lines) {
+      out += "     <span class='ocr_line' id='line_" + n + "_" + num(++lines) + "' title='" +
+             bbox(line.box) + "; " + baseline(line, page.scale) + "'>";
+      for (size_t w = 0; w < line.words.size(); ++w) {
+        const Word& word = line.words[w];
+        out += "\n      ";
+        out += "<span class='ocrx_word' id='word_" + n + "_" + num(++words) + "' title='" +
+               bbox(word.box) + "; x_wconf " + num(word.conf) + "'>";
+        // No blank between the characters: a reader takes the word's text as it stands.
+        for (size_t c = 0; c < word.chars.size(); ++c)
+          out += "<span class='ocrx_cinfo' title='x_bboxes " + bbox(word.char_boxes[c]).substr(5) +
+                 "'>" + escaped(word.chars[c]) + "</span>";
+        out += "</span>";
+      }
+      out += "\n     </span>\n";
+    }
+    out += "    </p>\n   </div>\n";
+  }
+  out += "  </div>\n";
+  return out;
+}
+
+std::string alto_box(const PageBox& b) {
+  return "HPOS=\"" + num(b.x0) + "\" VPOS=\"" + num(b.y0) + "\" WIDTH=\"" + num(b.x1 - b.x0 + 1) +
+         "\" HEIGHT=\"" + num(b.y1 - b.y0 + 1) + "\"";
+}
+
+std::string alto_page(const PageLines& page, size_t number) {
+  const std::string n = num(static_cast<int64_t>(number));
+  const int32_t width = page.width * page.scale, height = page.height * page.scale;
+  std::string out = "    <Page ID=\"page_" + n + "\" PHYSICAL_IMG_NR=\"" + n + "\" WIDTH=\"" +
+                    num(width) + "\" HEIGHT=\"" + num(height) + "\">\n";
+  out += "      <PrintSpace " + alto_box(PageBox{0, 0, width - 1, height - 1}) + ">\n";
+  int blocks = 0, lines = 0, words = 0;
+  for (const Block& block : blocks_of(page)) {
+    out += "        <TextBlock ID=\"block_" + n + "_" + num(++blocks) + "\" " +
+           alto_box(block.box) + ">\n";
+    for (const Line& line : block.lines) {
+      const LineRecord& r = *line.record;
+      const int s = page.scale;
+      out += "          <TextLine ID=\"line_" + n + "_" + num(++lines) + "\" " +
+             alto_box(line.box) + " BASELINE=\"" + num(r.base_x0 * s) + "," +
+             num((r.base_y0 + 1) * s) + " " + num((r.base_x1 + 1) * s) + "," +
+             num((r.base_y1 + 1) * s) + "\">\n";
+      for (size_t w = 0; w < line.words.size(); ++w) {
+        const Word& word = line.words[w];
+        if (w > 0) {
+          const PageBox& prev = line.words[w - 1].box;
+          const int32_t gap = word.box.x0 - prev.x1 - 1;
+          out += "            <SP HPOS=\"" + num(prev.x1 + 1) + "\" VPOS=\"" + num(line.box.y0) +
+                 "\" WIDTH=\"" + num(gap > 0 ? gap : 0) + "\"/>\n";
+        }
+        char wc[16];
+        std::snprintf(wc, sizeof wc, "%.2f", word.conf / 100.0);
+        out += "            <String ID=\"string_" + n + "_" + num(++words) + "\" " +
+               alto_box(word.box) + " WC=\"" + wc + "\" CONTENT=\"" + escaped(word.text) + "\"/>\n";
+      }
+      out += "          </TextLine>\n";
+    }
+    out += "        </TextBlock>\n";
+  }
+  out += "      </PrintSpace>\n    </Page>\n";
+  return out;
+}
+
+std::string tsv_row(int level, size_t page, int block, int par, int line, int word,
+                    const PageBox& b, int conf, const std::string& text) {
+  return num(level) + "\t" + num(static_cast<int64_t>(page)) + "\t" + num(block) + "\t" + num(par) +
+         "\t" + num(line) + "\t" + num(word) + "\t" + num(b.x0) + "\t" + num(b.y0) + "\t" +
+         num(b.x1 - b.x0 + 1) + "\t" + num(b.y1 - b.y0 + 1) + "\t" + num(conf) + "\t" + text + "\n";
+}
+
+std::string tsv_page(const PageLines& page, size_t number) {
+  const PageBox whole{0, 0, page.width * page.scale - 1, page.height * page.scale - 1};
+  std::string out = tsv_row(1, number, 0, 0, 0, 0, whole, -1, "");
+  int blocks = 0;
+  for (const Block& block : blocks_of(page)) {
+    ++blocks;
+    out += tsv_row(2, number, blocks, 0, 0, 0, block.box, -1, "");
+    out += tsv_row(3, number, blocks, 1, 0, 0, block.box, -1, "");
+    int lines = 0;
+    for (const Line& line : block.lines) {
+      out += tsv_row(4, number, blocks, 1, ++lines, 0, line.box, -1, "");
+      int words = 0;
+      for (const Word& word : line.words)
+        out += tsv_row(5, number, blocks, 1, lines, ++words, word.box, word.conf, word.text);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Word> words_of(const LineRecord& line, int scale) {
+  std::vector<Word> words;
+  const auto glyphs = static_cast<int16_t>(line.glyphs.size());
+  std::vector<bool> written(line.glyphs.size(), false);
+  for (const int16_t g : line.byte_glyph)
+    if (g >= 0 && g < glyphs) written[static_cast<size_t>(g)] = true;
+  const size_t n = line.text.size();
+  size_t a = 0;
+  while (a < n) {
+    if (line.text[a] == ' ') {
+      ++a;
+      continue;
+    }
+    size_t b = a;
+    int16_t first = -1, last = -1;
+    while (b < n && line.text[b] != ' ') {
+      const int16_t g = line.byte_glyph[b];
+      if (g >= 0 && g < glyphs) {
+        if (first < 0 || g < first) first = g;
+        if (g > last) last = g;
+      }
+      ++b;
+    }
+    Word word;
+    const std::string bytes = line.text.substr(a, b - a);
+    word.text = cp866_to_utf8(bytes, false);
+    if (first >= 0) {
+      while (last + 1 < glyphs && !written[static_cast<size_t>(last + 1)] &&
+             line.glyphs[static_cast<size_t>(last + 1)].read != GlyphRead::kNothing)
+        ++last;
+      int read = 0, final = 0;
+      for (int16_t g = first; g <= last; ++g) {
+        const GlyphRecord& glyph = line.glyphs[static_cast<size_t>(g)];
+        word.box.add(glyph.box);
+        if (glyph.read == GlyphRead::kNothing) continue;
+        ++read;
+        if (glyph.read == GlyphRead::kFinal) ++final;
+      }
+      word.conf = read > 0 ? (200 * final + read) / (2 * read) : -1;
+    } else {
+      word.box = line.box;
+    }
+    word.box = scaled(word.box, scale);
+    for (size_t k = a; k < b; ++k) {
+      word.chars.push_back(cp866_to_utf8(line.text.substr(k, 1), false));
+      const int16_t g = line.byte_glyph[k];
+      word.char_boxes.push_back(
+          g >= 0 && g < glyphs ? scaled(line.glyphs[static_cast<size_t>(g)].box, scale) : word.box);
+    }
+    words.push_back(std::move(word));
+    a = b;
+  }
+  return words;
+}
+
+std::string document_head(Format format, const std::string& image) {
+  switch (format) {
+    case Format::kHocr:
+      return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\"\n"
+             "    \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+             "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">\n"
+             " <head>\n"
+             "  <title></title>\n"
+             "  <meta http-equiv=\"Content-Type\" content=\"text/html;charset=utf-8\"/>\n"
+             "  <meta name=\"ocr-system\" content=\"kelvadra-ocr " +
+             escaped(KV_VERSION) +
+             "\"/>\n"
+             "  <meta name=\"ocr-capabilities\" content=\"ocr_page ocr_carea ocr_par ocr_line "
+             "ocrx_word ocrx_cinfo ocrp_wconf\"/>\n"
+             " </head>\n"
+             " <body>\n";
+    case Format::kAlto: {
+      std::string head =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\" "
+          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+          "xsi:schemaLocation=\"http://www.loc.gov/standards/alto/ns-v4# "
+          "http://www.loc.gov/alto/v4/alto-4-2.xsd\" SCHEMAVERSION=\"4.2\">\n"
+          "  <Description>\n"
+          "    <MeasurementUnit>pixel</MeasurementUnit>\n";
+      if (!image.empty())
+        head += "    <sourceImageInformation>\n      <fileName>" + escaped(image) +
+                "</fileName>\n    </sourceImageInformation>\n";
+      head +=
+          "    <OCRProcessing ID=\"ocr_1\">\n"
+          "      <ocrProcessingStep>\n"
+          "        <processingSoftware>\n"
+          "          <softwareName>kelvadra-ocr</softwareName>\n"
+          "          <softwareVersion>" +
+          escaped(KV_VERSION) +
+          "</softwareVersion>\n"
+          "        </processingSoftware>\n"
+          "      </ocrProcessingStep>\n"
+          "    </OCRProcessing>\n"
+          "  </Description>\n"
+          "  <Layout>\n";
+      return head;
+    }
+    case Format::kTsv:
+      return "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\t"
+             "conf\ttext\n";
+    case Format::kTxt:
+      break;
+  }
+  return "";
+}
+
+std::string document_page(Format format, const PageLines& page, size_t number,
+                          const std::string& image, const std::string& lang) {
+  switch (format) {
+    case Format::kHocr:
+      return hocr_page(page, number, image, lang);
+    case Format::kAlto:
+      return alto_page(page, number);
+    case Format::kTsv:
+      return tsv_page(page, number);
+    case Format::kTxt:
+      break;
+  }
+  return "";
+}
+
+std::string document_tail(Format format) {
+  switch (format) {
+    case Format::kHocr:
+      return " </body>\n</html>\n";
+    case Format::kAlto:
+      return "  </Layout>\n</alto>\n";
+    case Format::kTsv:
+    case Format::kTxt:
+      break;
+  }
+  return "";
+}

@@ -1,0 +1,43 @@
+// The batch command's formats with positions: hOCR, ALTO and TSV, made from the records of a
+// page's lines (recognition/line_record.h). A document is its head, each page in turn, and
+// its tail; every page is made on its own (in the worker that read it).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "recognition/line_record.h"
+
+// One page's lines as the run recorded them.
+struct PageLines {
+  std::vector<LineRecord> lines;
+  int32_t width = 0;  // the page the run read, in its pixels
+  int32_t height = 0;
+  int scale = 1;  // input-image pixels per run pixel, in each direction
+};
+
+// A word of a line: its text (UTF-8), its box in input-image pixels, the confidence 0..100,
+// and each character with the box of the glyph it was read from.
+struct Word {
+  std::string text;
+  PageBox box;
+  int conf = -1;
+  std::vector<std::string> chars;
+  std::vector<PageBox> char_boxes;
+};
+
+// A line's words, split at the spaces the run wrote: a word's box holds the boxes of the
+// glyphs its characters were written for, and of any glyph between them or written as
+// nothing after them (a mark that merged with the one before). Its confidence is the share
+// of those glyphs (specks read as nothing aside) that the tree read as a final character
+// that was written unchanged. Boxes are scaled by scale.
+std::vector<Word> words_of(const LineRecord& line, int scale);
+
+// The document's head; image names its one page, or is empty when there are several.
+std::string document_head(Format format, const std::string& image);
+// The page numbered number (from 1) of the document, image its name, lang "eng" or "rus".
+std::string document_page(Format format, const PageLines& page, size_t number,
+                          const std::string& image, const std::string& lang);
+std::string document_tail(Format format);
