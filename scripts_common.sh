@@ -32,12 +32,16 @@ KV_PKGS_INTEROP="imagemagick netpbm libtiff-tools"
 # The Debian packages and their check (tools/package/check_deb.sh): dpkg-shlibdeps and
 # dpkg-buildflags (dpkg-dev), and lintian.
 KV_PKGS_PACKAGING="dpkg-dev lintian"
+# The OCRmyPDF plugin's end-to-end test (tests/commands/ocrmypdf_test.sh): Debian's OCRmyPDF,
+# pip and setuptools to install the plugin from the checkout, img2pdf for the scanned PDF,
+# pdftotext (poppler-utils) to read its text layer back.
+KV_PKGS_OCRMYPDF="ocrmypdf python3-pip python3-setuptools img2pdf poppler-utils"
 # clang and its runtimes (libFuzzer, the sanitizers): the fuzzers and CI's clang build. Not
 # among the defaults; those scripts ask for it themselves.
 KV_PKGS_CLANG="clang libclang-rt-dev"
 
 KV_PACKAGES="$KV_PKGS_BUILD $KV_PKGS_IMAGES $KV_PKGS_WINDOW $KV_PKGS_TRAINER $KV_PKGS_TESTS
-  $KV_PKGS_BENCHMARKS $KV_PKGS_WINDOW_TESTS $KV_PKGS_INTEROP $KV_PKGS_PACKAGING"
+  $KV_PKGS_BENCHMARKS $KV_PKGS_WINDOW_TESTS $KV_PKGS_INTEROP $KV_PKGS_PACKAGING $KV_PKGS_OCRMYPDF"
 
 kv_setup() {
   if ! command -v dpkg-query >/dev/null; then

@@ -66,6 +66,10 @@ run_ocrmypdf() {  # run_ocrmypdf LANG IN OUT [options...]
     --jobs 2 "$@" "$in" "$out"
 }
 run_ocrmypdf eng scan.pdf out.pdf >ocrmypdf.log 2>&1 || { cat ocrmypdf.log; fail "ocrmypdf failed"; }
+# OCRmyPDF's own renderer of the hOCR, and the sidecar text.
+run_ocrmypdf eng scan.pdf out-hocr.pdf --pdf-renderer hocr --sidecar sidecar.txt >hocr.log 2>&1 ||
+  { cat hocr.log; fail "ocrmypdf --pdf-renderer hocr failed"; }
+grep -q "Kelvadra reads a printed page" sidecar.txt || fail "sidecar: $(head -3 sidecar.txt)"
 run_ocrmypdf rus rus-scan.pdf rus-out.pdf >rus.log 2>&1 || { cat rus.log; fail "ocrmypdf -l rus failed"; }
 # Several languages: the first one the engine reads is taken, and it is said.
 run_ocrmypdf deu+eng scan.pdf out-deu.pdf >deu.log 2>&1 || { cat deu.log; fail "ocrmypdf -l deu+eng failed"; }
@@ -87,6 +91,9 @@ grep -q "kelvadra-ocr: page.png: File is very large" failing.log ||
 $python "$src/tests/commands/ocrmypdf_check.py" "$src/bench/accuracy" out.pdf \
   page1.png:"$src/samples/source.txt":page1.txt \
   page2.png:"$src/tests/commands/page_eng.txt":page2.txt || fail "the English text layer"
+$python "$src/tests/commands/ocrmypdf_check.py" "$src/bench/accuracy" out-hocr.pdf \
+  page1.png:"$src/samples/source.txt":page1.txt \
+  page2.png:"$src/tests/commands/page_eng.txt":page2.txt || fail "the text layer of the hocr renderer"
 $python "$src/tests/commands/ocrmypdf_check.py" "$src/bench/accuracy" rus-out.pdf \
   rus.png:"$src/tests/commands/page_rus.txt":rus.txt || fail "the Russian text layer"
 echo "ocrmypdf test passed"
