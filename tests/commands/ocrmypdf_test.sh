@@ -82,8 +82,8 @@ grep -q "reads English (-l eng) and Russian (-l rus) pages only, not: fra" fra.l
   { cat fra.log; fail "-l fra: no clear refusal"; }
 printf '#!/bin/sh\n[ "$1" = --version ] && { echo "kelvadra-ocr 1.0.0"; exit 0; }\necho "kelvadra-ocr: page.png: File is very large" >&2\nexit 1\n' >bin/failing-ocr
 chmod +x bin/failing-ocr
-PATH="$work/bin:$PATH" PYTHONPATH="$work/site" KELVADRA_OCR="$work/bin/failing-ocr" \
-  $python -m ocrmypdf --plugin kelvadra_ocrmypdf --output-type pdf scan.pdf no.pdf >failing.log 2>&1 &&
+PATH="$work/bin:$PATH" PYTHONPATH="$work/site" $python -m ocrmypdf --plugin kelvadra_ocrmypdf \
+  --kelvadra-ocr "$work/bin/failing-ocr" --output-type pdf scan.pdf no.pdf >failing.log 2>&1 &&
   fail "ocrmypdf succeeded with a failing kelvadra-ocr"
 grep -q "kelvadra-ocr: page.png: File is very large" failing.log ||
   { cat failing.log; fail "kelvadra-ocr's message was not passed on"; }

@@ -34,6 +34,10 @@ log = logging.getLogger(__name__)
 # OCRmyPDF's language names (ISO 639-2, as tesseract names its data) and kelvadra-ocr's.
 LANGUAGES = {"eng": "eng", "rus": "rus"}
 
+# The program check_options settled on, for version(), which OCRmyPDF asks without options.
+_program = None
+
+
 @hookimpl
 def add_options(parser):
     group = parser.add_argument_group("Kelvadra", "The kelvadra-ocr engine")
@@ -132,6 +136,8 @@ def check_options(options):
             "path with --kelvadra-ocr"
         )
     _version_of(program)
+    global _program
+    _program = program
     options.kelvadra_language = choose_language(options)
     # OCRmyPDF's hOCR renderer sets the text in Helvetica, which has no Cyrillic letters;
     # the sandwich renderer takes our own text page, which keeps any script.
@@ -206,14 +212,17 @@ class KelvadraOcrEngine(OcrEngine):
 
     @staticmethod
     def version():
-        return _version_of(os.environ.get("KELVADRA_OCR", "kelvadra-ocr"))
+        return _version_of(_program or os.environ.get("KELVADRA_OCR", "kelvadra-ocr"))
 
     @staticmethod
     def creator_tag(options):
         return f"kelvadra-ocr {_version_of(options.kelvadra_ocr)}"
 
     def __str__(self):
-        return f"kelvadra-ocr {self.version()}"
+        try:
+            return f"kelvadra-ocr {self.version()}"
+        except MissingDependencyError:
+            return "kelvadra-ocr"
 
     @staticmethod
     def languages(options):
