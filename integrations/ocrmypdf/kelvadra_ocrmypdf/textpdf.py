@@ -93,19 +93,25 @@ def _content(size_px: tuple[int, int], lines: list[Line], dpi: float) -> bytes:
         base_left = bottom + line.offset  # the baseline's row at the line's left edge
         # The letters stand on the baseline and reach to the line's top.
         size = max((base_left - top) * scale * 1000.0 / ASCENT, 1.0)
-        for word in line.words:
+        space = ADVANCE / 1000.0 * size  # a space's width unstretched
+        ops.append(f"/{FONT_KEY} {size:.2f} Tf")
+        for i, word in enumerate(line.words):
             units = len(word.text.encode("utf-16-be")) // 2
             width_pt = (word.box[2] - word.box[0]) * scale
-            natural = units * ADVANCE / 1000.0 * size
-            stretch = 100.0 * width_pt / natural if natural > 0 else 100.0
+            stretch = 100.0 * width_pt / (units * space)
             base_row = base_left + slope * (word.box[0] - x0)
             x = word.box[0] * scale
             y = height_pt - base_row * scale
-            ops.append(f"/{FONT_KEY} {size:.2f} Tf {stretch:.2f} Tz")
             ops.append(
                 f"{cos_a:.5f} {-sin_a:.5f} {sin_a:.5f} {cos_a:.5f} {x:.2f} {y:.2f} Tm"
             )
-            ops.append(f"<{_utf16_hex(word.text)}> Tj")
+            ops.append(f"{stretch:.2f} Tz <{_utf16_hex(word.text)}> Tj")
+            # A space stretched over the gap to the next word: a reader then finds the words
+            # apart, and a wide gap (a letter read as nothing) does not split the line into
+            # two columns for it.
+            if i + 1 < len(line.words):
+                gap_pt = (line.words[i + 1].box[0] - word.box[2]) * scale
+                ops.append(f"{max(100.0 * gap_pt / space, 1.0):.2f} Tz <0020> Tj")
     ops.append("ET")
     return ("\n".join(ops) + "\n").encode("ascii")
 
