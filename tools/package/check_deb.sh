@@ -2,7 +2,8 @@
 # Builds the two Debian packages (make_debs.sh) from a /usr build with Debian's hardening flags
 # (dpkg-buildflags, hardening=+all: fortify, stack protector, relro, bindnow, PIE), then checks
 # them as a distribution would:
-#   - lintian on each .deb: no error and no warning (the info tags are printed);
+#   - lintian on each .deb: no error, no warning and no hardening tag (the other info tags are
+#     printed);
 #   - kelvadra-ocr's Depends hold nothing of SDL, X, Wayland or sound;
 #   - kelvadra depends on kelvadra-ocr of its own version;
 #   - each unpacked with dpkg -x into a fresh prefix: the unpacked kelvadra-ocr reads the sample
@@ -29,9 +30,15 @@ failed=0
 for deb in "${debs[@]}"; do
   echo "package: $deb"
   dpkg-deb --field "$deb" Package Version Depends Recommends Suggests
-  # --fail-on error,warning: any error or warning tag fails; info tags are shown, not fatal.
-  if ! lintian --display-info --fail-on error,warning "$deb"; then
+  # --fail-on error,warning: any error or warning tag fails; info tags are shown, not fatal,
+  # but for the hardening ones (bind now and fortify are only info to lintian).
+  # (pipefail: the pipeline fails when lintian does)
+  if ! lintian --display-info --fail-on error,warning "$deb" 2>&1 | tee "$build/lintian.log"; then
     echo "lintian finds errors or warnings in $deb" >&2
+    failed=1
+  fi
+  if grep -q 'hardening-' "$build/lintian.log"; then
+    echo "lintian finds a binary of $deb built without a hardening flag" >&2
     failed=1
   fi
 done
