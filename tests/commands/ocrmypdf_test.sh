@@ -1,8 +1,9 @@
 #!/bin/sh
 # kelvadra-ocr under OCRmyPDF, end to end: the plugin of integrations/ocrmypdf installed with
 # pip from the checkout (no package index), a scanned PDF of two of our pages (English) and
-# one of a Russian page made here, each through `ocrmypdf --plugin kelvadra_ocrmypdf`; then
-# the text pdftotext finds and where pdftotext -bbox puts each word (ocrmypdf_check.py).
+# one of a Russian page made here (also as PDF/A), each through `ocrmypdf --plugin
+# kelvadra_ocrmypdf`; then the text pdftotext finds and where pdftotext -bbox puts each word
+# (ocrmypdf_check.py).
 # A stand-in tesseract on PATH answers --version, as OCRmyPDF asks, and fails the test if it
 # is asked to read anything.
 #
@@ -71,6 +72,9 @@ run_ocrmypdf eng scan.pdf out-hocr.pdf --pdf-renderer hocr --sidecar sidecar.txt
   { cat hocr.log; fail "ocrmypdf --pdf-renderer hocr failed"; }
 grep -q "Kelvadra reads a printed page" sidecar.txt || fail "sidecar: $(head -3 sidecar.txt)"
 run_ocrmypdf rus rus-scan.pdf rus-out.pdf >rus.log 2>&1 || { cat rus.log; fail "ocrmypdf -l rus failed"; }
+# PDF/A (OCRmyPDF's default): Ghostscript rewrites the fonts, and must keep the text layer's.
+run_ocrmypdf rus rus-scan.pdf rus-pdfa.pdf --output-type pdfa >pdfa.log 2>&1 ||
+  { cat pdfa.log; fail "ocrmypdf -l rus --output-type pdfa failed"; }
 # Several languages: the first one the engine reads is taken, and it is said.
 run_ocrmypdf deu+eng scan.pdf out-deu.pdf >deu.log 2>&1 || { cat deu.log; fail "ocrmypdf -l deu+eng failed"; }
 grep -q "read as eng" deu.log || { cat deu.log; fail "no word of reading -l deu+eng as eng"; }
@@ -96,4 +100,6 @@ $python "$src/tests/commands/ocrmypdf_check.py" "$src/bench/accuracy" out-hocr.p
   page2.png:"$src/tests/commands/page_eng.txt":page2.txt || fail "the text layer of the hocr renderer"
 $python "$src/tests/commands/ocrmypdf_check.py" "$src/bench/accuracy" rus-out.pdf \
   rus.png:"$src/tests/commands/page_rus.txt":rus.txt || fail "the Russian text layer"
+$python "$src/tests/commands/ocrmypdf_check.py" "$src/bench/accuracy" rus-pdfa.pdf \
+  rus.png:"$src/tests/commands/page_rus.txt":rus.txt || fail "the Russian text layer of the PDF/A"
 echo "ocrmypdf test passed"

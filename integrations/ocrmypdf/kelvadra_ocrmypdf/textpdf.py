@@ -3,12 +3,12 @@ sandwich renderer lays over the page image.
 
 Every word is shown in one font, the same object on every page: a Type 0 font with the
 Identity-H encoding whose character codes are the words' UTF-16 code units, a ToUnicode map
-that reads them back as they are, and one advance width for every character. OCRmyPDF copies
-the first page's font into the document and lets every page use it (it looks the font up as
-/f-0-0), so the font must not differ from page to page, which rules out subset fonts; and
-as the text is never drawn, the font has no glyphs to embed. Each word is stretched to its
-box in the hOCR and set on its line's baseline, so that a viewer's selection and
-pdftotext -bbox find it over its ink, in any script.
+that reads them back as they are, and one advance width for every character, embedded as a
+font of empty glyphs (glyphless.py). OCRmyPDF copies the first page's font into the document
+and lets every page use it (it looks the font up as /f-0-0), so the font must not differ from
+page to page, which rules out subset fonts. Each word is stretched to its box in the hOCR and
+set on its line's baseline, so that a viewer's selection and pdftotext -bbox find it over
+its ink, in any script.
 """
 
 from __future__ import annotations
@@ -19,6 +19,8 @@ import zlib
 from dataclasses import dataclass, field
 from pathlib import Path
 from xml.etree import ElementTree
+
+from .glyphless import glyphless_font
 
 FONT_KEY = "f-0-0"
 ADVANCE = 500  # every character's advance, in thousandths of the font size
@@ -142,6 +144,10 @@ def write_text_pdf(hocr: Path, dpi: float, out: Path) -> None:
     width_pt, height_pt = size_px[0] * 72.0 / dpi, size_px[1] * 72.0 / dpi
     content = zlib.compress(_content(size_px, lines, dpi))
     to_unicode = zlib.compress(_TO_UNICODE)
+    font = glyphless_font(ADVANCE, ASCENT, DESCENT)
+    packed_font = zlib.compress(font)
+    # Every character code to glyph 1, two bytes a code.
+    cid_to_gid = zlib.compress(b"\0\1" * 65536)
     objects = [
         b"<< /Type /Catalog /Pages 2 0 R >>",
         b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -158,15 +164,21 @@ def write_text_pdf(hocr: Path, dpi: float, out: Path) -> None:
         (
             "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /GlyphLessFont "
             "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
-            f"/FontDescriptor 7 0 R /DW {ADVANCE} /CIDToGIDMap /Identity >>"
+            f"/FontDescriptor 7 0 R /DW {ADVANCE} /CIDToGIDMap 10 0 R >>"
         ).encode("ascii"),
         (
             "<< /Type /FontDescriptor /FontName /GlyphLessFont /Flags 5 "
             f"/FontBBox [0 {DESCENT} {ADVANCE} {ASCENT}] /ItalicAngle 0 /Ascent {ASCENT} "
-            f"/Descent {DESCENT} /CapHeight {ASCENT} /StemV 80 >>"
+            f"/Descent {DESCENT} /CapHeight {ASCENT} /StemV 80 /FontFile2 9 0 R >>"
         ).encode("ascii"),
         f"<< /Length {len(to_unicode)} /Filter /FlateDecode >>\nstream\n".encode("ascii")
         + to_unicode
+        + b"\nendstream",
+        f"<< /Length {len(packed_font)} /Length1 {len(font)} /Filter /FlateDecode >>\nstream\n".encode("ascii")
+        + packed_font
+        + b"\nendstream",
+        f"<< /Length {len(cid_to_gid)} /Filter /FlateDecode >>\nstream\n".encode("ascii")
+        + cid_to_gid
         + b"\nendstream",
     ]
     data = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
