@@ -18,9 +18,9 @@ KV_PKGS_WINDOW="libsdl2-dev x11-utils"
 # The trainer: FreeType and the fonts it renders its training pages in (also read by the
 # trainer's tests and the benchmarks' page generator).
 KV_PKGS_TRAINER="libfreetype-dev fonts-dejavu-core"
-# The tests (GoogleTest), and python3 for the pages that the memory-limit test and the fuzz
-# seeds make.
-KV_PKGS_TESTS="libgtest-dev python3"
+# The tests (GoogleTest), python3 for the pages that the memory-limit test and the fuzz
+# seeds make, and xmllint (libxml2-utils) for the hOCR and ALTO test.
+KV_PKGS_TESTS="libgtest-dev python3 libxml2-utils"
 # The benchmarks (google-benchmark).
 KV_PKGS_BENCHMARKS="libbenchmark-dev"
 # The window tests (tests/pc, tests/program): an X server of their own, pointer and keys.

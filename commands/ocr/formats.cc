@@ -1,10 +1,13 @@
 #include "formats.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "cp866.h"
+#include "platform/cp866.h"
 
 namespace {
 
@@ -14,8 +17,7 @@ PageBox scaled(const PageBox& b, int scale) {
 }
 
 // Text for XML character data and attribute values in either quote.
-std::string escaped(const std::string& text) {
-  std::string out;
+void append_escaped(std::string& out, const std::string& text) {
   for (const char c : text) {
     switch (c) {
       case '&':
@@ -38,6 +40,20 @@ std::string escaped(const std::string& text) {
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
     }
   }
+}
+
+// One character, escaped as append_escaped does.
+void append_escaped(std::string& out, char32_t c) {
+  if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c < 0x20) {
+    append_escaped(out, std::string(1, static_cast<char>(c)));
+  } else {
+    append_utf8(out, c);
+  }
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  append_escaped(out, text);
   return out;
 }
 
@@ -45,9 +61,54 @@ std::string num(int64_t v) {
   return std::to_string(v);
 }
 
+void append_num(std::string& out, int64_t v) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+}
+
+// The box's four numbers as hOCR writes them: left, top, and right and bottom one past the
+// last pixel.
+void append_corners(std::string& out, const PageBox& b) {
+  append_num(out, b.x0);
+  out += ' ';
+  append_num(out, b.y0);
+  out += ' ';
+  append_num(out, int64_t{b.x1} + 1);
+  out += ' ';
+  append_num(out, int64_t{b.y1} + 1);
+}
+
 // The box as hOCR writes it: left, top, and right and bottom one past the last pixel.
+// Writes a short piece (a word's or a character's span) into a buffer on the stack, to be
+// appended to the page at once: a page of hOCR is about a hundred bytes a character.
+class Piece {
+ public:
+  template <size_t N>
+  Piece& operator<<(const char (&text)[N]) {
+    std::memcpy(at_, text, N - 1);
+    at_ += N - 1;
+    return *this;
+  }
+  Piece& operator<<(int64_t v) {
+    at_ = std::to_chars(at_, at_ + 24, v).ptr;
+    return *this;
+  }
+  Piece& corners(const PageBox& b) {
+    return *this << int64_t{b.x0} << " " << int64_t{b.y0} << " " << int64_t{b.x1} + 1 << " "
+                 << int64_t{b.y1} + 1;
+  }
+  void append_to(std::string& out) const { out.append(buf_, static_cast<size_t>(at_ - buf_)); }
+
+ private:
+  char buf_[256];
+  char* at_ = buf_;
+};
+
 std::string bbox(const PageBox& b) {
-  return "bbox " + num(b.x0) + " " + num(b.y0) + " " + num(b.x1 + 1) + " " + num(b.y1 + 1);
+  std::string out = "bbox ";
+  append_corners(out, b);
+  return out;
 }
 
 // A line with words, and the blocks of a page in the order their first line came.
@@ -63,11 +124,11 @@ struct Block {
   PageBox box;
 };
 
-std::vector<Block> blocks_of(const PageLines& page) {
+std::vector<Block> blocks_of(const PageLines& page, bool with_chars) {
   std::vector<Block> blocks;
   std::map<int16_t, size_t> index;
   for (const LineRecord& record : page.lines) {
-    Line line{&record, words_of(record, page.scale), {}};
+    Line line{&record, words_of(record, page.scale, with_chars), {}};
     if (line.words.empty()) continue;
     for (const Word& w : line.words) line.box.add(w.box);
     auto [at, added] = index.emplace(record.block, blocks.size());
@@ -101,11 +162,15 @@ std::string hocr_page(const PageLines& page, size_t number, const std::string& i
                       const std::string& lang) {
   const std::string n = num(static_cast<int64_t>(number));
   const PageBox whole{0, 0, page.width * page.scale - 1, page.height * page.scale - 1};
-  std::string out = "  <div class='ocr_page' id='page_" + n + "' title='image \"" + escaped(image) +
-                    "\"; " + bbox(whole) + "; ppageno " + num(static_cast<int64_t>(number) - 1) +
-                    "'>\n";
+  std::string out;
+  // About a hundred bytes a character: made once, not grown.
+  size_t bytes = 1024;
+  for (const LineRecord& line : page.lines) bytes += 110 * line.text.size() + 200;
+  out.reserve(bytes);
+  out += "  <div class='ocr_page' id='page_" + n + "' title='image \"" + escaped(image) + "\"; " +
+         bbox(whole) + "; ppageno " + num(static_cast<int64_t>(number) - 1) + "'>\n";
   int blocks = 0, lines = 0, words = 0;
-  for (const Block& block : blocks_of(page)) {
+  for (const Block& block : blocks_of(page, true)) {
     const std::string b = n + "_" + num(++blocks);
     out += "   <div class='ocr_carea' id='block_" + b + "' title='" + bbox(block.box) + "'>\n";
     out += "    <p class='ocr_par' id='par_" + b + "' lang='" + lang + "' title='" +
@@ -115,13 +180,21 @@ std::string hocr_page(const PageLines& page, size_t number, const std::string& i
              bbox(line.box) + "; " + baseline(line, page.scale) + "'>";
       for (size_t w = 0; w < line.words.size(); ++w) {
         const Word& word = line.words[w];
-        out += "\n      ";
-        out += "<span class='ocrx_word' id='word_" + n + "_" + num(++words) + "' title='" +
-               bbox(word.box) + "; x_wconf " + num(word.conf) + "'>";
+        Piece word_head;
+        (word_head << "\n      <span class='ocrx_word' id='word_" << static_cast<int64_t>(number)
+                   << "_" << int64_t{++words} << "' title='bbox ")
+                .corners(word.box)
+            << "; x_wconf " << int64_t{word.conf} << "'>";
+        word_head.append_to(out);
         // No blank between the characters: a reader takes the word's text as it stands.
-        for (size_t c = 0; c < word.chars.size(); ++c)
-          out += "<span class='ocrx_cinfo' title='x_bboxes " + bbox(word.char_boxes[c]).substr(5) +
-                 "'>" + escaped(word.chars[c]) + "</span>";
+        for (size_t c = 0; c < word.char_boxes.size(); ++c) {
+          Piece cinfo;
+          (cinfo << "<span class='ocrx_cinfo' title='x_bboxes ").corners(word.char_boxes[c])
+              << "'>";
+          cinfo.append_to(out);
+          append_escaped(out, cp866_to_unicode(static_cast<uint8_t>(word.raw[c])));
+          out += "</span>";
+        }
         out += "</span>";
       }
       out += "\n     </span>\n";
@@ -144,7 +217,7 @@ std::string alto_page(const PageLines& page, size_t number) {
                     num(width) + "\" HEIGHT=\"" + num(height) + "\">\n";
   out += "      <PrintSpace " + alto_box(PageBox{0, 0, width - 1, height - 1}) + ">\n";
   int blocks = 0, lines = 0, words = 0;
-  for (const Block& block : blocks_of(page)) {
+  for (const Block& block : blocks_of(page, false)) {
     out += "        <TextBlock ID=\"block_" + n + "_" + num(++blocks) + "\" " +
            alto_box(block.box) + ">\n";
     for (const Line& line : block.lines) {
@@ -156,16 +229,25 @@ std::string alto_page(const PageLines& page, size_t number) {
              num((r.base_y1 + 1) * s) + "\">\n";
       for (size_t w = 0; w < line.words.size(); ++w) {
         const Word& word = line.words[w];
+        Piece piece;
         if (w > 0) {
           const PageBox& prev = line.words[w - 1].box;
           const int32_t gap = word.box.x0 - prev.x1 - 1;
-          out += "            <SP HPOS=\"" + num(prev.x1 + 1) + "\" VPOS=\"" + num(line.box.y0) +
-                 "\" WIDTH=\"" + num(gap > 0 ? gap : 0) + "\"/>\n";
+          piece << "            <SP HPOS=\"" << int64_t{prev.x1} + 1 << "\" VPOS=\""
+                << int64_t{line.box.y0} << "\" WIDTH=\"" << int64_t{gap > 0 ? gap : 0} << "\"/>\n";
         }
-        char wc[16];
-        std::snprintf(wc, sizeof wc, "%.2f", word.conf / 100.0);
-        out += "            <String ID=\"string_" + n + "_" + num(++words) + "\" " +
-               alto_box(word.box) + " WC=\"" + wc + "\" CONTENT=\"" + escaped(word.text) + "\"/>\n";
+        // WC is the confidence over 100, to two places; none where there is none.
+        piece << "            <String ID=\"string_" << static_cast<int64_t>(number) << "_"
+              << int64_t{++words} << "\" HPOS=\"" << int64_t{word.box.x0} << "\" VPOS=\""
+              << int64_t{word.box.y0} << "\" WIDTH=\"" << int64_t{word.box.x1} - word.box.x0 + 1
+              << "\" HEIGHT=\"" << int64_t{word.box.y1} - word.box.y0 + 1 << "\"";
+        if (word.conf >= 0)
+          piece << " WC=\"" << int64_t{word.conf / 100} << "." << int64_t{word.conf % 100 / 10}
+                << int64_t{word.conf % 10} << "\"";
+        piece << " CONTENT=\"";
+        piece.append_to(out);
+        append_escaped(out, word.text);
+        out += "\"/>\n";
       }
       out += "          </TextLine>\n";
     }
@@ -175,27 +257,33 @@ std::string alto_page(const PageLines& page, size_t number) {
   return out;
 }
 
-std::string tsv_row(int level, size_t page, int block, int par, int line, int word,
-                    const PageBox& b, int conf, const std::string& text) {
-  return num(level) + "\t" + num(static_cast<int64_t>(page)) + "\t" + num(block) + "\t" + num(par) +
-         "\t" + num(line) + "\t" + num(word) + "\t" + num(b.x0) + "\t" + num(b.y0) + "\t" +
-         num(b.x1 - b.x0 + 1) + "\t" + num(b.y1 - b.y0 + 1) + "\t" + num(conf) + "\t" + text + "\n";
+void tsv_row(std::string& out, int level, size_t page, int block, int par, int line, int word,
+             const PageBox& b, int conf, const std::string& text) {
+  for (const int64_t v : {int64_t{level}, static_cast<int64_t>(page), int64_t{block}, int64_t{par},
+                          int64_t{line}, int64_t{word}, int64_t{b.x0}, int64_t{b.y0},
+                          int64_t{b.x1} - b.x0 + 1, int64_t{b.y1} - b.y0 + 1, int64_t{conf}}) {
+    append_num(out, v);
+    out += '\t';
+  }
+  out += text;
+  out += '\n';
 }
 
 std::string tsv_page(const PageLines& page, size_t number) {
   const PageBox whole{0, 0, page.width * page.scale - 1, page.height * page.scale - 1};
-  std::string out = tsv_row(1, number, 0, 0, 0, 0, whole, -1, "");
+  std::string out;
+  tsv_row(out, 1, number, 0, 0, 0, 0, whole, -1, "");
   int blocks = 0;
-  for (const Block& block : blocks_of(page)) {
+  for (const Block& block : blocks_of(page, false)) {
     ++blocks;
-    out += tsv_row(2, number, blocks, 0, 0, 0, block.box, -1, "");
-    out += tsv_row(3, number, blocks, 1, 0, 0, block.box, -1, "");
+    tsv_row(out, 2, number, blocks, 0, 0, 0, block.box, -1, "");
+    tsv_row(out, 3, number, blocks, 1, 0, 0, block.box, -1, "");
     int lines = 0;
     for (const Line& line : block.lines) {
-      out += tsv_row(4, number, blocks, 1, ++lines, 0, line.box, -1, "");
+      tsv_row(out, 4, number, blocks, 1, ++lines, 0, line.box, -1, "");
       int words = 0;
       for (const Word& word : line.words)
-        out += tsv_row(5, number, blocks, 1, lines, ++words, word.box, word.conf, word.text);
+        tsv_row(out, 5, number, blocks, 1, lines, ++words, word.box, word.conf, word.text);
     }
   }
   return out;
@@ -203,8 +291,9 @@ std::string tsv_page(const PageLines& page, size_t number) {
 
 }  // namespace
 
-std::vector<Word> words_of(const LineRecord& line, int scale) {
+std::vector<Word> words_of(const LineRecord& line, int scale, bool with_chars) {
   std::vector<Word> words;
+  words.reserve(line.text.size() / 4 + 1);
   const auto glyphs = static_cast<int16_t>(line.glyphs.size());
   std::vector<bool> written(line.glyphs.size(), false);
   for (const int16_t g : line.byte_glyph)
@@ -227,8 +316,8 @@ std::vector<Word> words_of(const LineRecord& line, int scale) {
       ++b;
     }
     Word word;
-    const std::string bytes = line.text.substr(a, b - a);
-    word.text = cp866_to_utf8(bytes, false);
+    word.raw.assign(line.text, a, b - a);
+    word.text = cp866_to_utf8(word.raw, false);
     if (first >= 0) {
       while (last + 1 < glyphs && !written[static_cast<size_t>(last + 1)] &&
              line.glyphs[static_cast<size_t>(last + 1)].read != GlyphRead::kNothing)
@@ -246,8 +335,8 @@ std::vector<Word> words_of(const LineRecord& line, int scale) {
       word.box = line.box;
     }
     word.box = scaled(word.box, scale);
-    for (size_t k = a; k < b; ++k) {
-      word.chars.push_back(cp866_to_utf8(line.text.substr(k, 1), false));
+    if (with_chars) word.char_boxes.reserve(b - a);
+    for (size_t k = a; with_chars && k < b; ++k) {
       const int16_t g = line.byte_glyph[k];
       word.char_boxes.push_back(
           g >= 0 && g < glyphs ? scaled(line.glyphs[static_cast<size_t>(g)].box, scale) : word.box);

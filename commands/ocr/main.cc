@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classify/tree.h"
@@ -50,7 +51,7 @@ struct Batch {
 // Keeps every line's record of a page.
 class CollectedLines : public LineSink {
  public:
-  void line(const LineRecord& record) override { page.lines.push_back(record); }
+  void line(LineRecord&& record) override { page.lines.push_back(std::move(record)); }
   PageLines page;
 };
 

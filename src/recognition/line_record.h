@@ -54,6 +54,6 @@ struct LineRecord {
 class LineSink {
  public:
   virtual ~LineSink() = default;
-  // Called once for each line that is written, text or no text.
-  virtual void line(const LineRecord& record) = 0;
+  // Called once for each line that is written, text or no text; the record is the sink's.
+  virtual void line(LineRecord&& record) = 0;
 };

@@ -4,6 +4,7 @@
 #include "recognition/line_records.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "classify/classify_state.h"
@@ -44,19 +45,23 @@ bool is_gap(uint8_t ch) {
 }  // namespace
 
 void record_line(StrModel& line) {
-  LineRecord record;
-  // The glyphs in the order RasposString read them, in the run's rows (band rows + Base).
-  std::vector<PageBox> level;
-  for (Model* g = line.children.first(); g != nullptr; g = line.children.next()) {
+  // Scratch of the line being recorded, kept from line to line so that its room is had once.
+  static std::vector<PageBox> level;  // the glyphs in the run's rows (band rows + Base)
+  static std::vector<int16_t> entry_glyph;
+  static std::vector<uint8_t> all_final, any_entry, changed;
+  level.clear();
+  for (Model* g = line.children.first(); g != nullptr; g = line.children.next())
     level.push_back(PageBox{g->x0, g->y0, g->x0 + g->lx - 1, g->y0 + g->ly - 1});
-  }
   const auto glyphs = static_cast<int16_t>(level.size());
+  LineRecord record;
   record.glyphs.resize(level.size());
+  entry_glyph.assign(static_cast<size_t>(curOffset), -1);
+  all_final.assign(level.size(), 1);
+  any_entry.assign(level.size(), 0);
+  changed.assign(level.size(), 0);
 
   // Each character entry belongs to the glyph whose box it carries; the glyphs come in the
   // entries' order, so the match moves forward only.
-  std::vector<int16_t> entry_glyph(static_cast<size_t>(curOffset), -1);
-  std::vector<bool> all_final(level.size(), true), any_entry(level.size(), false);
   int16_t g = 0;
   for (int16_t i = 0; i < curOffset; ++i) {
     const OutEntry& e = OutBuf[i];
@@ -70,15 +75,16 @@ void record_line(StrModel& line) {
     if (k == glyphs) continue;
     g = k;
     entry_glyph[static_cast<size_t>(i)] = k;
-    any_entry[static_cast<size_t>(k)] = true;
-    if ((e.value & ATTR_FINAL) == 0) all_final[static_cast<size_t>(k)] = false;
+    any_entry[static_cast<size_t>(k)] = 1;
+    if ((e.value & ATTR_FINAL) == 0) all_final[static_cast<size_t>(k)] = 0;
   }
 
   // The text after the line ends written before it.
   int16_t from = 0;
   for (int16_t k = 0; k < feChar; ++k)
     if (OutString[k] == 0x0A) from = static_cast<int16_t>(k + 1);
-  std::vector<bool> changed(level.size(), false);
+  record.text.reserve(static_cast<size_t>(feChar - from));
+  record.byte_glyph.reserve(static_cast<size_t>(feChar - from));
   for (int16_t k = from; k < feChar; ++k) {
     const auto c = static_cast<uint8_t>(OutString[k]);
     const int16_t entry = byteEntry[k];
@@ -86,7 +92,7 @@ void record_line(StrModel& line) {
     if (c != CH_SPACE && entry >= 0 && entry < curOffset) {
       glyph = entry_glyph[static_cast<size_t>(entry)];
       // A byte that is not the code its glyph's walk gave was settled by a rule.
-      if (glyph >= 0 && c != OutBuf[entry].ch) changed[static_cast<size_t>(glyph)] = true;
+      if (glyph >= 0 && c != OutBuf[entry].ch) changed[static_cast<size_t>(glyph)] = 1;
     }
     record.text.push_back(static_cast<char>(c));
     record.byte_glyph.push_back(glyph);
@@ -121,5 +127,5 @@ void record_line(StrModel& line) {
   record.base_y0 = l.y0;
   record.base_x1 = r.x0;
   record.base_y1 = r.y0;
-  CurrentLines->line(record);
+  CurrentLines->line(std::move(record));
 }

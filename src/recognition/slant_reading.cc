@@ -74,28 +74,33 @@ PageBox SlantReading::to_page(const PageBox& box, int32_t width, int32_t rows) c
   PageBox out = box;
   if (rebuilding_ && !box.empty()) {
     out = PageBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    // Within the rows of one place a rebuilt row's pixels are read along a straight line, so
-    // the ends of the box's first and last rows, and of each row where the place changed,
-    // bound the pixels its ink was read from.
+    auto place_of = [&](int32_t y) -> const Shear::RowPlace& {
+      return places_[((y % RING_ROWS) + RING_ROWS) % RING_ROWS];
+    };
+    auto same = [](const Shear::RowPlace& a, const Shear::RowPlace& b) {
+      return a.rows_taken == b.rows_taken && a.columns_taken == b.columns_taken &&
+             a.side_phase == b.side_phase;
+    };
     auto add_row = [&](int32_t y) {
-      const Shear::RowPlace& place = places_[((y % RING_ROWS) + RING_ROWS) % RING_ROWS];
       for (const int32_t x : {box.x0, box.x1}) {
         int32_t u = 0, v = 0;
-        shear_.page_point(place, x, y, &u, &v);
+        shear_.page_point(place_of(y), x, y, &u, &v);
         out.add(PageBox{u, v, u + 1, v + 1});
       }
     };
-    const Shear::RowPlace* last = nullptr;
-    for (int32_t y = box.y0; y <= box.y1; ++y) {
-      const Shear::RowPlace& place = places_[((y % RING_ROWS) + RING_ROWS) % RING_ROWS];
-      const bool changed = last == nullptr || place.rows_taken != last->rows_taken ||
-                           place.columns_taken != last->columns_taken ||
-                           place.side_phase != last->side_phase;
-      if (changed || y == box.y1) {
+    // Within the rows of one place a rebuilt row's pixels are read along a straight line, so
+    // the ends of the box's first and last rows, and of the rows on either side of a change
+    // of place, bound the pixels its ink was read from. A place changes only at a blank row,
+    // which a glyph's box seldom holds: the rows between are looked at only when the top
+    // and bottom rows differ.
+    add_row(box.y0);
+    add_row(box.y1);
+    if (!same(place_of(box.y0), place_of(box.y1))) {
+      for (int32_t y = box.y0 + 1; y <= box.y1; ++y) {
+        if (same(place_of(y), place_of(y - 1))) continue;
+        add_row(y - 1);
         add_row(y);
-        if (changed && y > box.y0) add_row(y - 1);
       }
-      last = &place;
     }
   }
   out.x0 = std::max(out.x0, int32_t{0});

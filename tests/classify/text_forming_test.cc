@@ -518,12 +518,26 @@ TEST(Forming, SpacesAroundMarks) {
   for (const Case& c : cases) {
     std::vector<Entry> line = {{CH_LINE_BREAK, 0}};
     line.insert(line.end(), c.line.begin(), c.line.end());
+    // Every byte left of the text still names the entry it was written for, when spaces
+    // were taken out before it: a mark's entry, in the order of the line.
+    auto entries_kept = [&] {
+      int16_t last = 0;
+      for (int16_t k = 2; k < feChar; ++k) {
+        if (OutString[k] == CH_SPACE) continue;
+        const OutEntry& e = OutBuf[byteEntry[k]];
+        EXPECT_TRUE(e.ch != CH_SPACE && e.ch != CH_LINE_BREAK) << c.what << " byte " << k;
+        EXPECT_GE(byteEntry[k], last) << c.what << " byte " << k;
+        last = byteEntry[k];
+      }
+    };
     Fill(line);
     EXPECT_EQ(Form(kEnglish), 0) << c.what;
     EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
+    entries_kept();
     Fill(line);
     EXPECT_EQ(Form(kRussian), 0) << c.what;
     EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
+    entries_kept();
   }
 }
 
@@ -539,11 +553,10 @@ TEST(Forming, HighTicksAreQuotes) {
        "a \"a"},
       {"an apostrophe read as a stick", kEnglish, {a, {'!', kFinal, 10, 16}, a}, "a'a"},
       {"an apostrophe read as a digit", kRussian, {a, {'1', kFinal, 10, 21}, a}, "a'a"},
-      {"an apostrophe read as a Russian letter",
-       kRussian,
-       {a, {0xA3, kFinal, 10, 16}, a},
-       "a'a"},
-      {"a letter down to the middle keeps its reading", kEnglish, {a, {'r', kFinal, 15, 22}, a},
+      {"an apostrophe read as a Russian letter", kRussian, {a, {0xA3, kFinal, 10, 16}, a}, "a'a"},
+      {"a letter down to the middle keeps its reading",
+       kEnglish,
+       {a, {'r', kFinal, 15, 22}, a},
        "ara"},
       {"a high mark that is no letter keeps its reading",
        kEnglish,

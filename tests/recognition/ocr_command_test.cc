@@ -342,6 +342,37 @@ TEST_F(OcrCommand, AFailingPageIsReportedAndTheOthersAreRecognised) {
   EXPECT_NE(r.out.find("\xD0\x9F\xD0\x9F\xD0\x9F"), std::string::npos) << r.out;
 }
 
+// Several pages with positions make one document: its head and tail once, a page for each
+// page that was read, in the order given also with workers, numbered by its place among the
+// pages; a page that fails is left out. txt, named, is the default's text.
+TEST_F(OcrCommand, PagesWithPositionsMakeOneDocument) {
+  struct Case {
+    std::vector<std::string> format;
+    std::string head, page, tail;
+  };
+  const Case cases[] = {
+      {{"-f", "hocr"}, "<?xml", "<div class='ocr_page' id='page_", "</html>\n"},
+      {{"--format=alto"}, "<?xml", "<Page ID=\"page_", "</alto>\n"},
+      {{"-ftsv"}, "level\tpage_num\tblock_num", "\n1\t", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.format;
+    args.insert(args.end(), {"-j", "2", "page.pcx", "bad.pcx", "one.pcx"});
+    Ran r = run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out.find(c.head), 0u) << r.out;
+    EXPECT_EQ(r.out.find(c.head, 1), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\f'), std::string::npos);
+    const size_t first = r.out.find(c.page + "1"), third = r.out.find(c.page + "3");
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_NE(third, std::string::npos) << r.out;
+    EXPECT_LT(first, third);
+    EXPECT_EQ(r.out.find(c.page + "2"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - c.tail.size()), c.tail);
+  }
+  EXPECT_EQ(run({"-f", "txt", "page.pcx", "one.pcx"}).out, run({"page.pcx", "one.pcx"}).out);
+}
+
 TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
   struct Case {
     const char* what;
@@ -384,6 +415,8 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
       {"unknown language", {"-l", "fra", "page.pcx"}, Case::kKeep, 2, "unknown language: fra"},
       {"jobs not a number", {"-j", "x", "page.pcx"}, Case::kKeep, 2, "-j needs a number"},
       {"unknown layout", {"--layout", "wide", "page.pcx"}, Case::kKeep, 2, "unknown layout: wide"},
+      {"unknown format", {"-f", "xml", "page.pcx"}, Case::kKeep, 2, "unknown format: xml"},
+      {"format without a value", {"page.pcx", "--format"}, Case::kKeep, 2, "--format needs"},
       {"no page", {}, Case::kKeep, 2, "no page given"},
   };
   write_bytes(work_.file("cut.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});
