@@ -40,17 +40,20 @@ chmod +x bin/tesseract
 
 # The pages as PNG at their resolution (PIL reads our PCX pages; kelvadra-ocr must read the
 # PNG as it reads the PCX).
-"$make_page" --font "$font" --size 12 --dpi 300 --width 2400 "$src/tests/commands/page_eng.txt" \
+# The second page small and at 200 dpi, where kelvadra-ocr makes a few errors: the text layer
+# must keep those, no more.
+"$make_page" --font "$font" --size 9 --dpi 200 --width 1600 "$src/tests/commands/page_eng.txt" \
   page2.pcx || fail "kv-make-page failed"
 "$make_page" --font "$font" --size 12 --dpi 300 --width 2400 "$src/tests/commands/page_rus.txt" \
   rus.pcx || fail "kv-make-page failed"
 cp "$src/samples/sample.pcx" page1.pcx
-for p in page1 page2 rus; do
+for p in page1:300 page2:200 rus:300; do
   $python -c "
 import sys
 from PIL import Image, ImageFile
 ImageFile.LOAD_TRUNCATED_IMAGES = True
-Image.open(sys.argv[1]).save(sys.argv[2], dpi=(300, 300))" $p.pcx $p.png || fail "cannot make $p.png"
+Image.open(sys.argv[1]).save(sys.argv[2], dpi=(int(sys.argv[3]),) * 2)" \
+    "${p%:*}.pcx" "${p%:*}.png" "${p#*:}" || fail "cannot make ${p%:*}.png"
 done
 "$ocr" -l eng page1.png >page1.txt && "$ocr" -l eng page2.png >page2.txt &&
   "$ocr" -l rus rus.png >rus.txt || fail "kelvadra-ocr cannot read the pages"
