@@ -4,7 +4,8 @@
 # them as a distribution would:
 #   - lintian on each .deb: no error, no warning and no hardening tag (the other info tags are
 #     printed);
-#   - kelvadra-ocr's Depends hold nothing of SDL, X, Wayland or sound;
+#   - kelvadra-ocr's Depends hold nothing of SDL, X, Wayland or sound, nor (where apt-cache has
+#     the package lists) does all that it and its Recommends pull in;
 #   - kelvadra depends on kelvadra-ocr of its own version;
 #   - each unpacked with dpkg -x into a fresh prefix: the unpacked kelvadra-ocr reads the sample
 #     page from another directory (and once more after the prefix is moved), and the unpacked
@@ -44,10 +45,25 @@ for deb in "${debs[@]}"; do
 done
 [ "$failed" = 0 ] || exit 1
 
+window_or_sound='sdl|libx11|libxext|libxrandr|libxcb|wayland|pulse|asound|alsa|jack|sndio|libdrm|gbm|decor|libgl|vulkan'
 depends=$(dpkg-deb --field "$ocr_deb" Depends)
-if echo "$depends" | grep -Eiq 'sdl|libx11|libxext|libxrandr|wayland|pulse|asound|alsa|jack|sndio|drm|gbm|decor'; then
+if echo "$depends" | grep -Eiq "$window_or_sound"; then
   echo "kelvadra-ocr depends on window or sound libraries: $depends" >&2
   exit 1
+fi
+# What a batch-only server would install: Depends and Recommends and everything they depend
+# on, from the machine's package lists (where it has them).
+names=$( { dpkg-deb --field "$ocr_deb" Depends; echo ","; dpkg-deb --field "$ocr_deb" Recommends; } |
+  tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//' | grep -v '^$' | sort -u)
+# shellcheck disable=SC2086
+if closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
+    --no-breaks --no-replaces --no-enhances $names 2>/dev/null | grep -v '^ ' | sort -u) &&
+  [ -n "$closure" ]; then
+  window=$(echo "$closure" | grep -Ei "$window_or_sound" || true)
+  [ -z "$window" ] || { echo "installing kelvadra-ocr brings window or sound libraries:" $window >&2; exit 1; }
+  echo "kelvadra-ocr with its Recommends installs $(echo "$closure" | wc -l) packages, none of a window or of sound"
+else
+  echo "no package lists here: kelvadra-ocr's dependencies checked only one level deep"
 fi
 version=$(dpkg-deb --field "$ocr_deb" Version)
 dpkg-deb --field "$program_deb" Depends | grep -q "kelvadra-ocr (= $version)" ||
