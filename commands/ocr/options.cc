@@ -15,7 +15,7 @@ const char kUsage[] =
     "  --encoding utf8|cp866   utf8 (default; LF line ends) or cp866 (CR LF line ends)\n"
     "  --layout plain|page     plain (default): lines flush left, one blank line between\n"
     "                          paragraphs; page: the text file the program itself writes\n"
-    "  -j, --jobs N            pages recognised at once (default: one a core)\n"
+    "  -j, --jobs N            pages recognised at once (default: one a CPU it may use)\n"
     "  --trees DIR             directory holding eng.trr and rus.trr\n"
     "  -h, --help              this text\n"
     "  --version               the version\n"

@@ -1,6 +1,7 @@
 #include "workers.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +82,25 @@ PageResult finish(Worker& w) {
 }
 
 }  // namespace
+
+int usable_cpus() {
+  // A set of the default size covers 1024 CPUs; larger machines need a larger one.
+  for (size_t cpus = CPU_SETSIZE; cpus <= (size_t{1} << 16); cpus *= 2) {
+    cpu_set_t* set = CPU_ALLOC(cpus);
+    if (set == nullptr) break;
+    const size_t size = CPU_ALLOC_SIZE(cpus);
+    CPU_ZERO_S(size, set);
+    if (sched_getaffinity(0, size, set) == 0) {
+      const int count = CPU_COUNT_S(size, set);
+      CPU_FREE(set);
+      return count > 0 ? count : 1;
+    }
+    CPU_FREE(set);
+    if (errno != EINVAL) break;
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
 
 void run_pages(size_t count, int jobs, const std::function<PageResult(size_t)>& recognise,
                const std::function<bool(size_t, const PageResult&)>& deliver) {

@@ -13,6 +13,10 @@ struct PageResult {
   std::string text;   // the page's text, laid out and encoded
 };
 
+// The CPUs this process may run on (its affinity, as taskset or a container's cpuset leave
+// it), at least 1; the online CPUs when the affinity cannot be read.
+int usable_cpus();
+
 // Calls recognise(i) for every i below count, in at most jobs worker processes at a time (in
 // this process when jobs is 1 or there is one page), and deliver(i, result) here for each i
 // in order, as soon as the pages before it are delivered. When deliver returns false no

@@ -9,6 +9,19 @@
 
 namespace {
 
+// Ink pixels of a byte: a table, since the generic x86-64 build has no popcount instruction
+// and the library's stand-in costs a dozen instructions a byte.
+struct InkTable {
+  uint8_t of[256];
+  constexpr InkTable() : of() {
+    for (int v = 0; v < 256; ++v) of[v] = static_cast<uint8_t>((v & 1) + of[v >> 1]);
+  }
+};
+constexpr InkTable INK;
+inline int32_t ink_of(uint8_t v) {
+  return INK.of[v];
+}
+
 // Columns of one cell of the measure: the ink of a row is counted per cell, and a cell moves
 // as a whole under a candidate slant (at 3 degrees its ends differ by 3 rows).
 constexpr int16_t CELL_BYTES = 8;
@@ -130,16 +143,26 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
     const int32_t second = lead - whole_of((x + 7) * tangent + phase + HALF);
     if (first == second) {
       for (int16_t k = 0; k < count; ++k)
-        if (rows[k][b] != 0) profile[k + first] += std::popcount(rows[k][b]);
+        if (rows[k][b] != 0) profile[k + first] += ink_of(rows[k][b]);
       continue;
     }
-    int32_t up[8];
-    for (int16_t i = 0; i < 8; ++i) up[i] = lead - whole_of((x + i) * tangent + phase + HALF);
+    // The byte's pixels in runs that move by the same rows (two at most slants).
+    int32_t run_up[8];
+    uint8_t run_mask[8];
+    int16_t runs = 0;
+    for (int16_t i = 0; i < 8; ++i) {
+      const int32_t up = lead - whole_of((x + i) * tangent + phase + HALF);
+      if (runs == 0 || run_up[runs - 1] != up) {
+        run_up[runs] = up;
+        run_mask[runs++] = 0;
+      }
+      run_mask[runs - 1] = static_cast<uint8_t>(run_mask[runs - 1] | (0x80 >> i));
+    }
     for (int16_t k = 0; k < count; ++k) {
       const uint8_t v = rows[k][b];
       if (v == 0) continue;
-      for (int16_t i = 0; i < 8; ++i)
-        if ((v & (0x80 >> i)) != 0) ++profile[k + up[i]];
+      for (int16_t j = 0; j < runs; ++j)
+        profile[k + run_up[j]] += ink_of(static_cast<uint8_t>(v & run_mask[j]));
     }
   }
   int64_t sum = 0;
@@ -285,8 +308,8 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
                 ? static_cast<uint8_t>((above[b] << 1) | (b + 1 < bytes ? above[b + 1] >> 7 : 0))
                 : static_cast<uint8_t>((above[b] >> 1) | (b > 0 ? above[b - 1] << 7 : 0));
         const int32_t cell = int32_t{k} * SLICES + b / slice_bytes;
-        same[cell] += std::popcount(static_cast<uint8_t>(here[b] ^ above[b]));
-        moved[cell] += std::popcount(static_cast<uint8_t>(here[b] ^ shifted));
+        same[cell] += ink_of(static_cast<uint8_t>(here[b] ^ above[b]));
+        moved[cell] += ink_of(static_cast<uint8_t>(here[b] ^ shifted));
       }
       uint8_t* t = above;
       above = here;
@@ -364,7 +387,7 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   int64_t ink_rows = 0;  // the sum of the rows of the ink pixels
   for (int16_t k = 0; k < count; ++k) {
     int32_t in_row = 0;
-    for (int16_t b = 0; b < bytes; ++b) in_row += std::popcount(rows[k][b]);
+    for (int16_t b = 0; b < bytes; ++b) in_row += ink_of(rows[k][b]);
     ink += in_row;
     ink_rows += int64_t{in_row} * k;
   }
@@ -383,7 +406,7 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   for (int16_t k = 0; k < count; ++k) {
     uint8_t* out = cells.count + int32_t{k} * cells.cells;
     for (int16_t b = 0; b < bytes; ++b)
-      out[b / CELL_BYTES] = static_cast<uint8_t>(out[b / CELL_BYTES] + std::popcount(rows[k][b]));
+      out[b / CELL_BYTES] = static_cast<uint8_t>(out[b / CELL_BYTES] + ink_of(rows[k][b]));
   }
 
   const int64_t level = sharpness(cells, 0);
@@ -568,6 +591,11 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
     }
     bool ink = false, paper = false;
     const int32_t first_byte = left >> 3, last_byte = right >> 3;
+    // The page pixels left .. right of rows top .. bottom, left the highest bit; the byte's
+    // eight read only these. The span is under 12 columns and 3 rows at the steepest slant.
+    constexpr int32_t MOST_ROWS = 4;
+    uint32_t window[MOST_ROWS] = {0, 0, 0, 0};
+    const bool windowed = bottom - top < MOST_ROWS;
     for (int32_t r = top; r <= bottom; ++r) {
       const uint8_t* page = r - top < 3 ? cached[r - top] : page_row(row0 + r);
       if (page == nullptr) {
@@ -575,19 +603,45 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         continue;
       }
       uint8_t any = 0;
-      for (int32_t k = first_byte; k <= last_byte; ++k)
-        if (k >= 0 && k < bytes_) any = static_cast<uint8_t>(any | page[k]);
+      if (first_byte >= 0 && last_byte < bytes_) {
+        for (int32_t k = first_byte; k <= last_byte; ++k) any = static_cast<uint8_t>(any | page[k]);
+      } else {
+        for (int32_t k = first_byte; k <= last_byte; ++k)
+          if (k >= 0 && k < bytes_) any = static_cast<uint8_t>(any | page[k]);
+      }
       if (any == 0) {
         paper = true;
         continue;
       }
       const uint32_t bits = span(page, bytes_, left, right - left + 1);
+      if (windowed) window[r - top] = bits;
       if (bits != 0) ink = true;
       if (bits != (uint32_t{1} << (right - left + 1)) - 1) paper = true;
     }
     uint8_t v = 0;
     if (!paper) {
       v = 0xFF;
+    } else if (ink && windowed) {
+      // Pixel u of window row r is bit right - u of window[r]. Where the four nearest pixels
+      // agree their weights sum to all or nothing, and the point is what they are.
+      for (int16_t i = 0; i < 8; ++i) {
+        const int64_t column = column_at(x + i);
+        const int64_t row = row_at(column);
+        const int32_t r = static_cast<int32_t>(row >> SKEW_FRACTION_BITS) - top;
+        const int32_t shift = right - static_cast<int32_t>(column >> SKEW_FRACTION_BITS) - 1;
+        const uint32_t upper = (window[r] >> shift) & 3, lower = (window[r + 1] >> shift) & 3;
+        if ((upper | lower) == 0) continue;
+        if ((upper & lower) == 3) {
+          v = static_cast<uint8_t>(v | (0x80 >> i));
+          continue;
+        }
+        const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
+        const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
+        const int32_t weight =
+            (256 - fv) * ((256 - fu) * int32_t(upper >> 1) + fu * int32_t(upper & 1)) +
+            fv * ((256 - fu) * int32_t(lower >> 1) + fu * int32_t(lower & 1));
+        if (2 * weight >= 256 * 256) v = static_cast<uint8_t>(v | (0x80 >> i));
+      }
     } else if (ink) {
       for (int16_t i = 0; i < 8; ++i) {
         const int64_t column = column_at(x + i);
