@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -517,7 +518,25 @@ bool Shear::set(const SkewMeasure& slant, int16_t bytes) {
   lead_ = lead_of(tan_, last);
   depth_ = depth_of(tan_, last);
   bytes_ = bytes;
+  for (int32_t& p : ink_known_) p = -1;
   return true;
+}
+
+bool Shear::has_ink(const uint8_t* row, int32_t p) {
+  const int32_t slot = p % RING_ROWS;
+  if (ink_known_[slot] != p) {
+    uint64_t any = 0;
+    int16_t b = 0;
+    for (; b + 8 <= bytes_; b = static_cast<int16_t>(b + 8)) {
+      uint64_t word;
+      std::memcpy(&word, row + b, sizeof word);
+      any |= word;
+    }
+    for (; b < bytes_; ++b) any |= row[b];
+    ink_known_[slot] = p;
+    ink_[slot] = any != 0;
+  }
+  return ink_[slot];
 }
 
 void Shear::refine(uint8_t* const* rows, int16_t count, int32_t top) {
@@ -542,7 +561,11 @@ uint32_t span(const uint8_t* row, int16_t bytes, int32_t first, int32_t count) {
   if (row == nullptr) return 0;
   uint32_t v = 0;
   const int32_t b = first >> 3;
-  for (int32_t k = 0; k < 4; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
+  if (b >= 0 && b + 3 < bytes)
+    v = uint32_t{row[b]} << 24 | uint32_t{row[b + 1]} << 16 | uint32_t{row[b + 2]} << 8 |
+        row[b + 3];
+  else
+    for (int32_t k = 0; k < 4; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
   return (v << (first & 7)) >> (32 - count);
 }
 
@@ -570,10 +593,17 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
     return ((column * tan_) >> SKEW_FRACTION_BITS) + down_base;
   };
   constexpr int32_t FRACTION = SKEW_FRACTION_BITS - 8;  // weights of 8 bits
+  // A row that can read only paper is paper, as the pixels one by one would find.
+  bool any_ink = false;
+  for (int32_t p = y - depth_ > 0 ? y - depth_ : 0; p <= y && !any_ink; ++p) {
+    const uint8_t* page = page_row(p);
+    any_ink = page != nullptr && has_ink(page, p);
+  }
+  if (!any_ink) std::memset(out, 0, size_t(bytes_));
   bool blank = true;
   int32_t cached_top = INT32_MIN;
   const uint8_t* cached[3] = {nullptr, nullptr, nullptr};
-  for (int16_t b = 0; b < bytes_; ++b) {
+  for (int16_t b = 0; any_ink && b < bytes_; ++b) {
     const int32_t x = int32_t{8} * b;
     // The page pixels the byte's eight may read: rows top .. bottom, columns left .. right.
     const int64_t first_column = column_at(x), last_column = column_at(x + 7);
@@ -590,7 +620,6 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
       cached_top = top;
     }
     bool ink = false, paper = false;
-    const int32_t first_byte = left >> 3, last_byte = right >> 3;
     // The page pixels left .. right of rows top .. bottom, left the highest bit; the byte's
     // eight read only these. The span is under 12 columns and 3 rows at the steepest slant.
     constexpr int32_t MOST_ROWS = 4;
@@ -599,17 +628,6 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
     for (int32_t r = top; r <= bottom; ++r) {
       const uint8_t* page = r - top < 3 ? cached[r - top] : page_row(row0 + r);
       if (page == nullptr) {
-        paper = true;
-        continue;
-      }
-      uint8_t any = 0;
-      if (first_byte >= 0 && last_byte < bytes_) {
-        for (int32_t k = first_byte; k <= last_byte; ++k) any = static_cast<uint8_t>(any | page[k]);
-      } else {
-        for (int32_t k = first_byte; k <= last_byte; ++k)
-          if (k >= 0 && k < bytes_) any = static_cast<uint8_t>(any | page[k]);
-      }
-      if (any == 0) {
         paper = true;
         continue;
       }
