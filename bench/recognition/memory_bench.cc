@@ -128,8 +128,19 @@ int main(int argc, char** argv) {
         "(the ring's 174 rows and its spare, and one row-wide column mask)\n",
         rows_of(page), bytes_per_line(page), peak[k], held);
   }
-  long diff = peak[1] - peak[0];
-  std::printf("tall page minus short page: %ld KiB (limit 2048 KiB): %s\n", diff,
-              diff <= 2048 ? "within" : "OVER");
-  return diff <= 2048 ? 0 : 1;
+  // Flat in height: the two peaks within 200 KiB of each other; and a one-page process
+  // within 3 MiB.
+  const long diff = peak[1] - peak[0];
+  const long most = peak[0] > peak[1] ? peak[0] : peak[1];
+  const bool flat = diff <= 200 && diff >= -200;
+  const bool small = most <= 3072;
+  std::printf(
+      "tall page minus short page: %ld KiB (limit 200 KiB either way): %s
+      ", diff,
+          flat
+          ? "within"
+          : "OVER");
+  std::printf("highest peak: %ld KiB (limit 3072 KiB): %s
+", most, small ? "within" : "OVER");
+  return flat && small ? 0 : 1;
 }
