@@ -134,13 +134,8 @@ int main(int argc, char** argv) {
   const long most = peak[0] > peak[1] ? peak[0] : peak[1];
   const bool flat = diff <= 200 && diff >= -200;
   const bool small = most <= 3072;
-  std::printf(
-      "tall page minus short page: %ld KiB (limit 200 KiB either way): %s
-      ", diff,
-          flat
-          ? "within"
-          : "OVER");
-  std::printf("highest peak: %ld KiB (limit 3072 KiB): %s
-", most, small ? "within" : "OVER");
+  std::printf("tall page minus short page: %ld KiB (limit 200 KiB either way): %s\n", diff,
+              flat ? "within" : "OVER");
+  std::printf("highest peak: %ld KiB (limit 3072 KiB): %s\n", most, small ? "within" : "OVER");
   return flat && small ? 0 : 1;
 }
