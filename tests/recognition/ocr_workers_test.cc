@@ -1,8 +1,13 @@
-// The number of pages kelvadra-ocr recognises at once by default: one for each CPU the
-// process may run on, as its affinity (taskset, a container's cpuset) leaves it.
+// Pages side by side in worker processes: how many at once by default (one for each CPU the
+// process may run on, as its affinity leaves it), the order of the results, and a worker that
+// ends in the middle of a page.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "workers.h"
@@ -55,6 +60,58 @@ TEST(UsableCpus, CountsTheCpusOfTheAffinityNotEveryCpuOnline) {
     Affinity limited(some);
     ASSERT_TRUE(limited.ok());
     EXPECT_EQ(usable_cpus(), static_cast<int>(n)) << "affinity of " << n << " CPUs";
+  }
+}
+
+// Each page's text is the process that recognised it and the page's number.
+struct Served {
+  std::vector<PageResult> results;
+  std::set<std::string> processes;
+};
+
+Served serve(size_t count, int jobs, size_t dies = SIZE_MAX) {
+  Served served;
+  run_pages(
+      count, jobs,
+      [&](size_t i) {
+        if (i == dies) raise(SIGKILL);
+        PageResult r;
+        r.ok = true;
+        r.text = std::to_string(getpid()) + " " + std::to_string(i);
+        return r;
+      },
+      [&](size_t i, const PageResult& r) {
+        EXPECT_EQ(i, served.results.size());
+        served.results.push_back(r);
+        if (r.ok) served.processes.insert(r.text.substr(0, r.text.find(' ')));
+        return true;
+      });
+  return served;
+}
+
+TEST(RunPages, WorkersTakePageAfterPageAndResultsComeInOrder) {
+  const Served served = serve(40, 3);
+  ASSERT_EQ(served.results.size(), 40u);
+  for (size_t i = 0; i < 40; ++i) {
+    EXPECT_TRUE(served.results[i].ok);
+    const std::string& text = served.results[i].text;
+    EXPECT_EQ(text.substr(text.find(' ') + 1), std::to_string(i));
+  }
+  // Three processes at most, none of them this one.
+  EXPECT_LE(served.processes.size(), 3u);
+  EXPECT_EQ(served.processes.count(std::to_string(getpid())), 0u);
+}
+
+TEST(RunPages, AWorkerThatDiesCostsOnlyItsPage) {
+  const Served served = serve(12, 2, 5);
+  ASSERT_EQ(served.results.size(), 12u);
+  for (size_t i = 0; i < 12; ++i) {
+    if (i == 5) {
+      EXPECT_FALSE(served.results[i].ok);
+      EXPECT_EQ(served.results[i].error, "the recognition process ended by signal 9");
+    } else {
+      EXPECT_TRUE(served.results[i].ok) << i << ": " << served.results[i].error;
+    }
   }
 }
 
