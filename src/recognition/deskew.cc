@@ -131,30 +131,69 @@ int16_t depth_of(int32_t tangent, int32_t last) {
 
 // Sum of squares of the row profile of the ink pixels with every column x moved up by
 // floor(x tan a + phase + 1/2): the sharper, the better the turn fits the lines.
+// The ink of every row left of each byte: before[b * count + k] is the ink of bytes 0 .. b - 1
+// of row k (b up to bytes), so that the bytes b0 .. b1 - 1 of a row together hold
+// before[b1 * count + k] - before[b0 * count + k]. A row holds at most 32,760 pixels.
+struct InkBefore {
+  int16_t count = 0;
+  uint16_t* before = nullptr;
+  InkBefore(uint8_t* const* rows, int16_t rows_count, int16_t bytes) : count(rows_count) {
+    before = new (std::nothrow) uint16_t[size_t(bytes + 1) * size_t(rows_count)];
+    if (before == nullptr) return;
+    for (int16_t k = 0; k < count; ++k) before[k] = 0;
+    for (int16_t b = 0; b < bytes; ++b)
+      for (int16_t k = 0; k < count; ++k)
+        before[int32_t{b + 1} * count + k] =
+            static_cast<uint16_t>(before[int32_t{b} * count + k] + ink_of(rows[k][b]));
+  }
+  ~InkBefore() { delete[] before; }
+  InkBefore(const InkBefore&) = delete;
+  InkBefore& operator=(const InkBefore&) = delete;
+};
+
 int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t tangent,
-                       int32_t phase) {
+                       int32_t phase, const InkBefore& ink) {
   constexpr int16_t SIZE = RING_ROWS + SKEW_MAX_DROP + 8;
   int32_t profile[SIZE];
   for (int32_t& v : profile) v = 0;
   const int32_t last = int32_t{8} * bytes - 1;
   const int32_t lead = whole_of(tangent > 0 ? last * tangent : 0) + 2;
+  // Bytes whose eight pixels all move by the same rows, in runs of equal moves: a run adds its
+  // rows' ink at once.
+  int16_t run_start = -1;
+  int32_t run_up = 0;
+  auto end_run = [&](int16_t end) {
+    if (run_start < 0) return;
+    const uint16_t* from = ink.before + int32_t{run_start} * count;
+    const uint16_t* to = ink.before + int32_t{end} * count;
+    for (int16_t k = 0; k < count; ++k) profile[k + run_up] += to[k] - from[k];
+    run_start = -1;
+  };
   for (int16_t b = 0; b < bytes; ++b) {
     const int32_t x = int32_t{8} * b;
     const int32_t first = lead - whole_of(x * tangent + phase + HALF);
     const int32_t second = lead - whole_of((x + 7) * tangent + phase + HALF);
+    if (first == second && ink.before != nullptr) {
+      if (run_start >= 0 && run_up == first) continue;
+      end_run(b);
+      run_start = b;
+      run_up = first;
+      continue;
+    }
+    end_run(b);
     if (first == second) {
       for (int16_t k = 0; k < count; ++k)
         if (rows[k][b] != 0) profile[k + first] += ink_of(rows[k][b]);
       continue;
     }
     // The byte's pixels in runs that move by the same rows (two at most slants).
-    int32_t run_up[8];
+    int32_t moves[8];
     uint8_t run_mask[8];
     int16_t runs = 0;
     for (int16_t i = 0; i < 8; ++i) {
       const int32_t up = lead - whole_of((x + i) * tangent + phase + HALF);
-      if (runs == 0 || run_up[runs - 1] != up) {
-        run_up[runs] = up;
+      if (runs == 0 || moves[runs - 1] != up) {
+        moves[runs] = up;
         run_mask[runs++] = 0;
       }
       run_mask[runs - 1] = static_cast<uint8_t>(run_mask[runs - 1] | (0x80 >> i));
@@ -163,9 +202,10 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
       const uint8_t v = rows[k][b];
       if (v == 0) continue;
       for (int16_t j = 0; j < runs; ++j)
-        profile[k + run_up[j]] += ink_of(static_cast<uint8_t>(v & run_mask[j]));
+        profile[k + moves[j]] += ink_of(static_cast<uint8_t>(v & run_mask[j]));
     }
   }
+  end_run(bytes);
   int64_t sum = 0;
   for (int32_t v : profile) sum += int64_t{v} * v;
   return sum;
@@ -273,22 +313,52 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   uint8_t* here = new (std::nothrow) uint8_t[size_t(bytes)];
   int32_t* same = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
   int32_t* moved = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
-  const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr;
+  // Per byte, the rows its pixels move by, the same for every rebuilt row: the move of its
+  // first pixel, that of its last, and the pixels that take the first (all of them, or a
+  // leading run; a byte whose pixels take more than two moves is read pixel by pixel).
+  int32_t* first_move = new (std::nothrow) int32_t[size_t(bytes)];
+  int32_t* last_move = new (std::nothrow) int32_t[size_t(bytes)];
+  uint8_t* first_mask = new (std::nothrow) uint8_t[size_t(bytes)];
+  const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr &&
+                  first_move != nullptr && last_move != nullptr && first_mask != nullptr;
   if (ok) {
+    auto move_of = [&](int32_t x) { return whole_of(x * turn.tangent + phase + HALF); };
+    for (int16_t b = 0; b < bytes; ++b) {
+      const int32_t x = int32_t{8} * b;
+      first_move[b] = move_of(x);
+      last_move[b] = move_of(x + 7);
+      uint8_t mask = 0;
+      bool two = true;
+      for (int16_t i = 0; i < 8; ++i) {
+        const int32_t m = move_of(x + i);
+        if (m == first_move[b])
+          mask = static_cast<uint8_t>(mask | (0x80 >> i));
+        else if (m != last_move[b])
+          two = false;
+      }
+      first_mask[b] = two ? mask : 0;  // 0: pixel by pixel
+    }
     auto rebuild = [&](uint8_t* out, int16_t k) {
-      auto row_of = [&](int32_t x) {
-        return k + depth - lead + whole_of(x * turn.tangent + phase + HALF);
+      const int32_t base = k + depth - lead;
+      auto byte_of = [&](int32_t r, int16_t b) -> uint8_t {
+        return r >= 0 && r < count ? rows[r][b] : 0;
       };
       for (int16_t b = 0; b < bytes; ++b) {
-        const int32_t x = int32_t{8} * b;
-        const int32_t r = row_of(x);
-        if (r == row_of(x + 7)) {
-          out[b] = r >= 0 && r < count ? rows[r][b] : 0;
+        const int32_t r = base + first_move[b];
+        if (first_move[b] == last_move[b]) {
+          out[b] = byte_of(r, b);
           continue;
         }
+        const uint8_t mask = first_mask[b];
+        if (mask != 0) {
+          out[b] = static_cast<uint8_t>((byte_of(r, b) & mask) |
+                                        (byte_of(base + last_move[b], b) & ~mask));
+          continue;
+        }
+        const int32_t x = int32_t{8} * b;
         uint8_t v = 0;
         for (int16_t i = 0; i < 8; ++i) {
-          const int32_t ri = row_of(x + i);
+          const int32_t ri = base + move_of(x + i);
           if (ri >= 0 && ri < count && (rows[ri][b] & (0x80 >> i)) != 0)
             v = static_cast<uint8_t>(v | (0x80 >> i));
         }
@@ -302,15 +372,20 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
     rebuild(above, 0);
     for (int16_t k = 1; k < usable; ++k) {
       rebuild(here, k);
-      for (int16_t b = 0; b < bytes; ++b) {
-        // Pixels 8b + move .. 8b + 7 + move of the row above.
-        const uint8_t shifted =
-            move > 0
-                ? static_cast<uint8_t>((above[b] << 1) | (b + 1 < bytes ? above[b + 1] >> 7 : 0))
-                : static_cast<uint8_t>((above[b] >> 1) | (b > 0 ? above[b - 1] << 7 : 0));
-        const int32_t cell = int32_t{k} * SLICES + b / slice_bytes;
-        same[cell] += ink_of(static_cast<uint8_t>(here[b] ^ above[b]));
-        moved[cell] += ink_of(static_cast<uint8_t>(here[b] ^ shifted));
+      for (int32_t c = 0; c < SLICES && c * slice_bytes < bytes; ++c) {
+        const int32_t end = (c + 1) * slice_bytes < bytes ? (c + 1) * slice_bytes : bytes;
+        int32_t as_they_stand = 0, one_moved = 0;
+        for (int32_t b = c * slice_bytes; b < end; ++b) {
+          // Pixels 8b + move .. 8b + 7 + move of the row above.
+          const uint8_t shifted =
+              move > 0
+                  ? static_cast<uint8_t>((above[b] << 1) | (b + 1 < bytes ? above[b + 1] >> 7 : 0))
+                  : static_cast<uint8_t>((above[b] >> 1) | (b > 0 ? above[b - 1] << 7 : 0));
+          as_they_stand += ink_of(static_cast<uint8_t>(here[b] ^ above[b]));
+          one_moved += ink_of(static_cast<uint8_t>(here[b] ^ shifted));
+        }
+        same[int32_t{k} * SLICES + c] += as_they_stand;
+        moved[int32_t{k} * SLICES + c] += one_moved;
       }
       uint8_t* t = above;
       above = here;
@@ -359,6 +434,9 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   delete[] here;
   delete[] same;
   delete[] moved;
+  delete[] first_move;
+  delete[] last_move;
+  delete[] first_mask;
   return ok;
 }
 
@@ -455,10 +533,12 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   int64_t sharpest = -1;
   int32_t fine = 16 * int32_t{best};
   int32_t found = 0;  // the phase of rows[0]
+  const InkBefore ink_before(rows, count, bytes);
   auto try_fine = [&](int32_t f, int32_t phase) {
     if (f == 0 || f < -limit || f > limit) return;
     phase &= SKEW_ONE - 1;
-    const int64_t s = fine_sharpness(rows, count, bytes, turn_of(f, last).tangent, phase);
+    const int64_t s =
+        fine_sharpness(rows, count, bytes, turn_of(f, last).tangent, phase, ink_before);
     if (s > sharpest) {
       sharpest = s;
       fine = f;
