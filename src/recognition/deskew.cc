@@ -641,10 +641,10 @@ uint32_t span(const uint8_t* row, int16_t bytes, int32_t first, int32_t count) {
   if (row == nullptr) return 0;
   uint32_t v = 0;
   const int32_t b = first >> 3;
-  if (b >= 0 && b + 3 < bytes)
-    v = uint32_t{row[b]} << 24 | uint32_t{row[b + 1]} << 16 | uint32_t{row[b + 2]} << 8 |
-        row[b + 3];
-  else
+  if (b >= 0 && b + 3 < bytes) {
+    std::memcpy(&v, row + b, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  } else
     for (int32_t k = 0; k < 4; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
   return (v << (first & 7)) >> (32 - count);
 }
