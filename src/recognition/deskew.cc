@@ -699,6 +699,34 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
       for (int32_t r = 0; r < 3; ++r) cached[r] = page_row(row0 + top + r);
       cached_top = top;
     }
+    if (right - left == 8 && top == bottom - 1) {
+      // The common byte: its eight read columns left + i and left + i + 1 of rows top and
+      // top + 1. As whole bytes, the pixels whose four neighbours agree are what they are
+      // (all paper, all ink, or between), and only the others are weighed.
+      const uint32_t upper = span(cached[0], bytes_, left, 9);
+      const uint32_t lower = span(cached[1], bytes_, left, 9);
+      const uint32_t ul = upper >> 1, ur = upper & 0xFF;
+      const uint32_t ll = lower >> 1, lr = lower & 0xFF;
+      const uint32_t all = ul & ur & ll & lr;
+      uint32_t mixed = (ul | ur | ll | lr) & ~all;
+      uint8_t v = static_cast<uint8_t>(all);
+      while (mixed != 0) {
+        const int32_t i = 7 - (31 - __builtin_clz(mixed));
+        mixed &= ~(0x80u >> i);
+        const int64_t column = column_at(x + i);
+        const int64_t row = row_at(column);
+        const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
+        const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
+        const int32_t bit = 7 - i;
+        const int32_t weight =
+            (256 - fv) * ((256 - fu) * int32_t((ul >> bit) & 1) + fu * int32_t((ur >> bit) & 1)) +
+            fv * ((256 - fu) * int32_t((ll >> bit) & 1) + fu * int32_t((lr >> bit) & 1));
+        if (2 * weight >= 256 * 256) v = static_cast<uint8_t>(v | (0x80 >> i));
+      }
+      out[b] = v;
+      if (v != 0) blank = false;
+      continue;
+    }
     bool ink = false, paper = false;
     // The page pixels left .. right of rows top .. bottom, left the highest bit; the byte's
     // eight read only these. The span is under 12 columns and 3 rows at the steepest slant.
@@ -719,28 +747,6 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
     uint8_t v = 0;
     if (!paper) {
       v = 0xFF;
-    } else if (ink && windowed && right - left == 8 && top == bottom - 1) {
-      // The eight read columns left + i and left + i + 1 of rows top and bottom: as whole
-      // bytes, the pixels whose four neighbours agree are what they are, and only the others
-      // are weighed.
-      const uint32_t ul = window[0] >> 1, ur = window[0] & 0xFF;
-      const uint32_t ll = window[1] >> 1, lr = window[1] & 0xFF;
-      const uint32_t all = ul & ur & ll & lr;
-      uint32_t mixed = (ul | ur | ll | lr) & ~all;
-      v = static_cast<uint8_t>(all);
-      while (mixed != 0) {
-        const int32_t i = 7 - (31 - __builtin_clz(mixed));
-        mixed &= ~(0x80u >> i);
-        const int64_t column = column_at(x + i);
-        const int64_t row = row_at(column);
-        const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
-        const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
-        const int32_t bit = 7 - i;
-        const int32_t weight =
-            (256 - fv) * ((256 - fu) * int32_t((ul >> bit) & 1) + fu * int32_t((ur >> bit) & 1)) +
-            fv * ((256 - fu) * int32_t((ll >> bit) & 1) + fu * int32_t((lr >> bit) & 1));
-        if (2 * weight >= 256 * 256) v = static_cast<uint8_t>(v | (0x80 >> i));
-      }
     } else if (ink && windowed) {
       // Pixel u of window row r is bit right - u of window[r]. Where the four nearest pixels
       // agree their weights sum to all or nothing, and the point is what they are.
