@@ -637,7 +637,8 @@ void Shear::refine(uint8_t* const* rows, int16_t count, int32_t top) {
 namespace {
 
 // Bits first .. first + count - 1 (count <= 24) of row, the first highest; paper outside.
-uint32_t span(const uint8_t* row, int16_t bytes, int32_t first, int32_t count) {
+[[gnu::always_inline]] inline uint32_t span(const uint8_t* row, int16_t bytes, int32_t first,
+                                            int32_t count) {
   if (row == nullptr) return 0;
   uint32_t v = 0;
   const int32_t b = first >> 3;
@@ -683,10 +684,13 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   bool blank = true;
   int32_t cached_top = INT32_MIN;
   const uint8_t* cached[3] = {nullptr, nullptr, nullptr};
-  for (int16_t b = 0; any_ink && b < bytes_; ++b) {
+  // column_at is linear in the pixel: a byte's columns follow from the byte before.
+  const int64_t column_step = int64_t{SKEW_ONE} - cos_gap_;
+  int64_t byte_column = column_at(0);
+  for (int16_t b = 0; any_ink && b < bytes_; ++b, byte_column += 8 * column_step) {
     const int32_t x = int32_t{8} * b;
     // The page pixels the byte's eight may read: rows top .. bottom, columns left .. right.
-    const int64_t first_column = column_at(x), last_column = column_at(x + 7);
+    const int64_t first_column = byte_column, last_column = byte_column + 7 * column_step;
     const int64_t first_row = row_at(first_column), last_row = row_at(last_column);
     const int32_t top =
         static_cast<int32_t>((first_row < last_row ? first_row : last_row) >> SKEW_FRACTION_BITS);
