@@ -72,6 +72,12 @@ void BilevelPcxWriter::add_row(const uint8_t* bits) {
   for (int i = 0; i < bytes_per_line_;) {
     const char b = row_[i];
     int run = 1;
+    // Paper comes in long runs: eight bytes are compared at a time while they can be.
+    const uint64_t eight = uint64_t{static_cast<uint8_t>(b)} * 0x0101010101010101u;
+    for (uint64_t w; i + run + 8 <= bytes_per_line_ && run + 8 <= 63; run += 8) {
+      std::memcpy(&w, row_.data() + i + run, sizeof w);
+      if (w != eight) break;
+    }
     while (i + run < bytes_per_line_ && run < 63 && row_[i + run] == b) ++run;
     if (run > 1 || (static_cast<uint8_t>(b) & 0xC0) == 0xC0) out_ += static_cast<char>(0xC0 | run);
     out_ += b;
