@@ -121,7 +121,13 @@ int main(int argc, char** argv) {
   long peak[2];
   for (int k = 0; k < 2; ++k) {
     const char* page = argv[3 + k];
+    // The peak of one run moves by up to 150 KiB from run to run (where the kernel places
+    // the mappings), more than the page's own share: the least of five runs counts.
     peak[k] = child_peak_kib(ocr, trees, page);
+    for (int run = 1; run < 5; ++run) {
+      const long again = child_peak_kib(ocr, trees, page);
+      if (again < peak[k]) peak[k] = again;
+    }
     long held = rows_held(trees, page);
     std::printf(
         "%5u rows x %u bytes: peak RSS %ld KiB; row-sized blocks held at once: %ld "
