@@ -121,15 +121,27 @@ int main(int argc, char** argv) {
   long peak[2];
   for (int k = 0; k < 2; ++k) {
     const char* page = argv[3 + k];
+    // The peak of one run moves by up to 150 KiB from run to run (where the kernel places
+    // the mappings), more than the page's own share: the least of five runs counts.
     peak[k] = child_peak_kib(ocr, trees, page);
+    for (int run = 1; run < 5; ++run) {
+      const long again = child_peak_kib(ocr, trees, page);
+      if (again < peak[k]) peak[k] = again;
+    }
     long held = rows_held(trees, page);
     std::printf(
         "%5u rows x %u bytes: peak RSS %ld KiB; row-sized blocks held at once: %ld "
         "(the ring's 174 rows and its spare, and one row-wide column mask)\n",
         rows_of(page), bytes_per_line(page), peak[k], held);
   }
-  long diff = peak[1] - peak[0];
-  std::printf("tall page minus short page: %ld KiB (limit 2048 KiB): %s\n", diff,
-              diff <= 2048 ? "within" : "OVER");
-  return diff <= 2048 ? 0 : 1;
+  // Flat in height: the two peaks within 200 KiB of each other; and a one-page process
+  // within 3 MiB.
+  const long diff = peak[1] - peak[0];
+  const long most = peak[0] > peak[1] ? peak[0] : peak[1];
+  const bool flat = diff <= 200 && diff >= -200;
+  const bool small = most <= 3072;
+  std::printf("tall page minus short page: %ld KiB (limit 200 KiB either way): %s\n", diff,
+              flat ? "within" : "OVER");
+  std::printf("highest peak: %ld KiB (limit 3072 KiB): %s\n", most, small ? "within" : "OVER");
+  return flat && small ? 0 : 1;
 }

@@ -1,107 +1,117 @@
 #!/usr/bin/env bash
-# Pages per second of kelvadra-ocr over the evaluation pages, one process per page as a user
-# runs it, beside tesseract's single-thread figure on the PNG twins of the same pages.
+# Speed of kelvadra-ocr beside tesseract on the same pages, in one run:
+#   - one process a page, as a script that calls the command once a page runs it: a straight
+#     1-bit PCX page, its PNG twin, and a page turned by 1 and by 3 degrees beside the same
+#     page straight (median wall time of REPEAT runs; tesseract on the PNG of each);
+#   - the recognition in-process, without start-up (kv-pages-bench, CPU time);
+#   - many pages: MANY pages (the pages of PAGES_DIR over and over) in one command with -j at
+#     1, 2, 4, 8 and every CPU the script may run on, against 0.8 x N x the rate of -j 1.
 #
-#   bench/recognition/speed.sh [BUILD_DIR] [PAGES_DIR]     (PAGES_DIR, or CORPUS=DIR)
+#   bench/recognition/speed.sh BUILD_DIR PAGES_DIR SKEW_DIR
 #
-# Each engine goes over the pages REPEAT times (default 3) and its fastest pass counts, so
-# that other work on the machine disturbs the figures less. When kv-pages-bench is built, its
-# in-process figure (the recognition without process start-up) is printed too.
+# PAGES_DIR holds English pages eng*.pcx with their PNG twins (the evaluation corpus);
+# SKEW_DIR the pages eng-turn0, eng-turn1 and eng-turn3 (.pcx and .png) that skew.sh makes.
+# CPU=N runs the one-page figures on core N (taskset); REPEAT (default 21), MANY (400),
+# TESS_MANY (pages tesseract reads side by side, 60) and JOBS ("1 2 4 8 all") set the rest.
+# On a shared machine the wall times are disturbed by the others' work: say how many cores
+# were free, and count instructions (valgrind --tool=callgrind) where it matters.
 set -euo pipefail
-repeat=${REPEAT:-3}
+[ $# -ge 3 ] || { sed -n '2,18p' "$0" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=${1:-$root/build}
-pages=${2:-${CORPUS:-}}
+build=$(cd "$1" && pwd)
+pages=$(cd "$2" && pwd)
+skew=$(cd "$3" && pwd)
 ocr=$build/commands/ocr/kelvadra-ocr
 trees=$root/data
+repeat=${REPEAT:-21}
+many=${MANY:-400}
+tess_many=${TESS_MANY:-60}
 [ -x "$ocr" ] || { echo "no $ocr: build the kelvadra-ocr target first" >&2; exit 1; }
-[ -n "$pages" ] || { echo "no pages: give PAGES_DIR or CORPUS=DIR" >&2; exit 1; }
-[ -d "$pages" ] || { echo "no page corpus at $pages" >&2; exit 1; }
 shopt -s nullglob
-files=("$pages"/*.pcx)
-[ ${#files[@]} -gt 0 ] || { echo "no .pcx pages in $pages" >&2; exit 1; }
+eng=("$pages"/eng*.pcx)
+[ ${#eng[@]} -gt 0 ] || { echo "no eng*.pcx pages in $pages" >&2; exit 1; }
+for t in turn0 turn1 turn3; do
+  [ -f "$skew/eng-$t.pcx" ] || { echo "no $skew/eng-$t.pcx" >&2; exit 1; }
+done
+pin=()
+[ -n "${CPU:-}" ] && pin=(taskset -c "$CPU")
+have_tesseract=0
+command -v tesseract >/dev/null && have_tesseract=1
 
-lang_of() { case "$(basename "$1")" in rus-*) echo rus ;; *) echo eng ;; esac; }
-now() { date +%s.%N; }
-# The languages are worked out before the clock starts, so that the timed loops run nothing
-# but the recognisers.
-langs=()
-for f in "${files[@]}"; do langs+=("$(lang_of "$f")"); done
-
-# A warm-up run, so that the figures do not include loading the binary from disk.
-"$ocr" --trees "$trees" -l "$(lang_of "${files[0]}")" "${files[0]}" >/dev/null 2>&1 || true
-
-# The fastest of $repeat passes of a command over every page, in seconds.
-fastest() {
-  local best="" start end t
-  for _ in $(seq "$repeat"); do
-    start=$(now)
-    "$@"
-    end=$(now)
-    t=$(echo "$end $start" | awk '{printf "%.6f", $1 - $2}')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN{exit !(a < b)}'; then best=$t; fi
+# Median wall time in ms of $repeat runs of a command (bash's own clock: no process is
+# started to read it).
+median_ms() {
+  local n=$1
+  shift
+  local times=() start end
+  "$@" >/dev/null 2>&1 || true  # warm: the binary and the page are in the page cache
+  for _ in $(seq "$n"); do
+    start=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1 || true
+    end=$EPOCHREALTIME
+    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.3f", 1000 * (b - a)}')")
   done
-  echo "$best"
+  printf '%s\n' "${times[@]}" | sort -g | awk '{v[NR] = $1} END{print v[int((NR + 1) / 2)]}'
 }
-ours_pass() {
-  for i in "${!files[@]}"; do
-    "$ocr" --trees "$trees" -l "${langs[$i]}" "${files[$i]}" >/dev/null 2>&1 || true
-  done
-}
-tesseract_pass() {
-  for i in "${!files[@]}"; do
-    OMP_THREAD_LIMIT=1 tesseract "${files[$i]%.pcx}.png" - -l "${langs[$i]}" >/dev/null 2>&1 ||
-      true
-  done
-}
+ours() { median_ms "$repeat" "${pin[@]}" "$ocr" --trees "$trees" -l eng "$1"; }
+theirs() { OMP_THREAD_LIMIT=1 median_ms 3 "${pin[@]}" tesseract "$1" - -l eng; }
 
-t=$(fastest ours_pass)
-ours=$(echo "$t ${#files[@]}" | awk '{printf "%.2f", $2 / $1}')
-ms=$(echo "$t ${#files[@]}" | awk '{printf "%.2f", 1000 * $1 / $2}')
-echo "kelvadra-ocr: ${#files[@]} pages, $ms ms a page, $ours pages/s (one process a page;" \
-  "fastest of $repeat passes)"
+echo "kelvadra-ocr speed, $(date -u +%Y-%m-%d), ${CPU:+core $CPU, }median of $repeat runs"
+echo "one process a page          kelvadra-ocr   tesseract   ratio"
+row() {  # NAME PCX_OR_PNG PNG
+  local k t=""
+  k=$(ours "$2")
+  if [ $have_tesseract = 1 ]; then
+    t=$(theirs "$3")
+    printf '  %-24s %9s ms %9s ms %6.0fx\n' "$1" "$k" "$t" "$(awk -v a="$t" -v b="$k" 'BEGIN{print a / b}')"
+  else
+    printf '  %-24s %9s ms\n' "$1" "$k"
+  fi
+  last=$k
+}
+first=${eng[0]}
+row "straight PCX $(basename "$first" .pcx | cut -c1-10)" "$first" "${first%.pcx}.png"
+row "the same page as PNG" "${first%.pcx}.png" "${first%.pcx}.png"
+row "skew set, straight" "$skew/eng-turn0.pcx" "$skew/eng-turn0.png"
+straight=$last
+row "turned by 1 degree" "$skew/eng-turn1.pcx" "$skew/eng-turn1.png"
+one=$last
+row "turned by 3 degrees" "$skew/eng-turn3.pcx" "$skew/eng-turn3.png"
+three=$last
+awk -v s="$straight" -v a="$one" -v b="$three" \
+  'BEGIN{printf "  slanted / straight: 1 degree %.2f (target 1.3), 3 degrees %.2f (target 2)\n", a / s, b / s}'
 
-# The recognition alone, without starting a process per page, when its benchmark is built.
 inproc=$build/bench/recognition/kv-pages-bench
 if [ -x "$inproc" ]; then
-  "$inproc" "$trees" "$pages" "$repeat" | sed 's/^/kelvadra-ocr in-process: /' || true
+  "$inproc" "$trees" "$pages" 3 | sed 's/^/in-process: /' || true
 fi
 
-if command -v tesseract >/dev/null; then
-  t=$(fastest tesseract_pass)
-  theirs=$(echo "$t ${#files[@]}" | awk '{printf "%.3f", $2 / $1}')
-  tms=$(echo "$t ${#files[@]}" | awk '{printf "%.1f", 1000 * $1 / $2}')
-  echo "tesseract (OMP_THREAD_LIMIT=1): $tms ms a page, $theirs pages/s (fastest of $repeat passes)"
-  echo "$ours $theirs" | awk '{printf "ratio: kelvadra-ocr is %.0f times tesseract (target: 100)\n", $1 / $2}'
-else
-  echo "tesseract is not installed: no figure beside ours"
-fi
-
-# Throughput on every core: 200 pages (the corpus over and over) in one kelvadra-ocr command
-# a language with -j, beside tesseract processes run side by side by xargs -P.
-cores=$(nproc)
-many=${MANY:-200}
-eng_pages=() rus_pages=() all_pngs=()
-for ((k = 0; k < many; k++)); do
-  f=${files[$((k % ${#files[@]}))]}
-  if [ "$(lang_of "$f")" = rus ]; then rus_pages+=("$f"); else eng_pages+=("$f"); fi
-  all_pngs+=("${f%.pcx}.png")
+# Many pages in one command.
+list=()
+for ((k = 0; k < many; k++)); do list+=("${eng[$((k % ${#eng[@]}))]}"); done
+cpus=$(nproc)
+echo "$many pages in one command (the script may run on $cpus CPUs; $(awk '{print $1}' /proc/loadavg) load at start)"
+single=""
+for j in ${JOBS:-1 2 4 8 all}; do
+  [ "$j" = all ] && j=$cpus
+  [ "$j" -le "$cpus" ] || continue
+  start=$EPOCHREALTIME
+  "$ocr" --trees "$trees" -l eng -j "$j" "${list[@]}" >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
+  rate=$(awk -v a="$start" -v b="$end" -v n="$many" 'BEGIN{printf "%.1f", n / (b - a)}')
+  [ -z "$single" ] && single=$rate
+  printf '  -j %-3s %8s pages/s  %.2f x N x the rate of -j 1 (target 0.8)\n' "$j" "$rate" \
+    "$(awk -v r="$rate" -v s="$single" -v n="$j" 'BEGIN{print r / (n * s)}')"
+  [ "$j" = "$cpus" ] && ours_all=$rate
 done
-ours_parallel() {
-  [ ${#eng_pages[@]} -eq 0 ] || "$ocr" --trees "$trees" -j "$cores" -l eng "${eng_pages[@]}" >/dev/null 2>&1 || true
-  [ ${#rus_pages[@]} -eq 0 ] || "$ocr" --trees "$trees" -j "$cores" -l rus "${rus_pages[@]}" >/dev/null 2>&1 || true
-}
-t=$(repeat=1 fastest ours_parallel)
-pj=$(echo "$t $many" | awk '{printf "%.1f", $2 / $1}')
-echo "kelvadra-ocr -j $cores: $many pages in ${t} s, $pj pages/s"
-if command -v tesseract >/dev/null; then
-  tesseract_parallel() {
-    printf '%s\n' "${all_pngs[@]}" | OMP_THREAD_LIMIT=1 xargs -P "$cores" -I{} sh -c \
-      'case "$(basename "$1")" in rus-*) l=rus ;; *) l=eng ;; esac; tesseract "$1" - -l $l >/dev/null 2>&1' _ {} || true
-  }
-  t=$(repeat=1 fastest tesseract_parallel)
-  tj=$(echo "$t $many" | awk '{printf "%.2f", $2 / $1}')
-  echo "tesseract, xargs -P $cores: $many pages in ${t} s, $tj pages/s"
-  echo "$pj $tj" | awk '{printf "ratio on all cores: kelvadra-ocr is %.0f times tesseract\n", $1 / $2}'
+if [ $have_tesseract = 1 ]; then
+  start=$EPOCHREALTIME
+  printf '%s\n' "${list[@]:0:$tess_many}" | sed 's/\.pcx$/.png/' |
+    OMP_THREAD_LIMIT=1 xargs -P "$cpus" -I{} tesseract {} - -l eng >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
+  trate=$(awk -v a="$start" -v b="$end" -v n="$tess_many" 'BEGIN{printf "%.2f", n / (b - a)}')
+  echo "  tesseract, xargs -P $cpus: $trate pages/s over $tess_many pages"
+  [ -n "${ours_all:-}" ] &&
+    awk -v a="$ours_all" -v b="$trate" 'BEGIN{printf "  ratio on every CPU: kelvadra-ocr is %.0f times tesseract\n", a / b}'
 fi

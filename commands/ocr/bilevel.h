@@ -15,3 +15,19 @@ int otsu_threshold(const GreyImage& image);
 // ink where the grey level is at or below threshold; rows of an even number of bytes, but never
 // more than 4095 when the page is no wider than 32,760 pixels.
 std::string bilevel_pcx(const GreyImage& image, int threshold);
+
+// The same file made row by row from rows already of one bit: start(width, height) writes
+// the header, and add_row takes each row in turn, (width + 7) / 8 bytes with 1 for paper and
+// the highest bit the leftmost pixel (the bits past width are taken as paper).
+class BilevelPcxWriter {
+ public:
+  void start(int width, int height);
+  void add_row(const uint8_t* bits);
+  std::string& file() { return out_; }
+
+ private:
+  int width_ = 0;
+  int bytes_per_line_ = 0;
+  std::string row_;
+  std::string out_;
+};

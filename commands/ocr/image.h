@@ -43,6 +43,11 @@ bool read_tiff(const std::string& bytes, GreyImage* image, std::string* error);
 // PNG and TIFF read from a file that can be sought in, as far as the page needs; fd stays open.
 bool read_png_file(int fd, GreyImage* image, std::string* error);
 bool read_tiff_file(int fd, GreyImage* image, std::string* error);
+// A 1-bit grey PNG (no transparency, not interlaced) as the 1-bit PCX the run reads, the
+// same file the grey reader and the threshold would make of it; false for any other PNG or
+// on a fault, for the grey reader to meet. The file's offset is left anywhere.
+bool read_png_one_bit(const std::string& bytes, std::string* pcx);
+bool read_png_one_bit_file(int fd, std::string* pcx);
 // A PCX of any kind but the 1-bit one-plane page the run reads itself.
 bool read_pcx(const std::string& bytes, GreyImage* image, std::string* error);
 

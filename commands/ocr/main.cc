@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
   }
 
   int jobs = o.jobs;
-  if (jobs == 0) jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  if (jobs == 0) jobs = usable_cpus();
   const size_t count = o.pages.size();
   const bool progress = count > 1 && isatty(STDERR_FILENO);
   const std::string out_name = to_stdout ? "standard output" : o.out;

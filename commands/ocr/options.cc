@@ -18,7 +18,7 @@ const char kUsage[] =
     "  -f, --format txt|hocr|alto|tsv\n"
     "                          txt (default): the text; hocr, alto, tsv: the text with\n"
     "                          each word's place on the page (hOCR, ALTO 4, TSV)\n"
-    "  -j, --jobs N            pages recognised at once (default: one a core)\n"
+    "  -j, --jobs N            pages recognised at once (default: one a CPU it may use)\n"
     "  --trees DIR             directory holding eng.trr and rus.trr\n"
     "  -h, --help              this text\n"
     "  --version               the version\n"

@@ -16,7 +16,7 @@ struct Options {
   Format format = Format::kTxt;
   std::string out;                 // empty or "-": standard output
   std::string trees;               // empty: searched for
-  int jobs = 0;                    // 0: one a core
+  int jobs = 0;                    // 0: one a CPU the process may run on
   std::vector<std::string> pages;  // "-" is standard input
 };
 

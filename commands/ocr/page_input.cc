@@ -245,6 +245,12 @@ bool prepare_bytes(std::string&& file, const std::string& name, const std::strin
     dos_memory_file(page->name, std::move(file));
     return true;
   }
+  std::string one_bit;
+  if (format == Format::kPng && read_png_one_bit(file, &one_bit)) {
+    std::string().swap(file);
+    dos_memory_file(page->name, std::move(one_bit));
+    return true;
+  }
   GreyImage image;
   std::string reason;
   const bool read = format == Format::kPng    ? read_png(file, &image, &reason)
@@ -320,6 +326,14 @@ bool prepare(const std::string& path, StreamPage* stdin_page, const std::string&
   }
   if (format == Format::kPng || format == Format::kTiff) {
     if (lseek(fd.get(), 0, SEEK_SET) != 0) return cannot_open(errno);
+    std::string one_bit;
+    if (format == Format::kPng && read_png_one_bit_file(fd.get(), &one_bit)) {
+      page->name = path;
+      page->in_memory = true;
+      dos_memory_file(page->name, std::move(one_bit));
+      return true;
+    }
+    if (format == Format::kPng && lseek(fd.get(), 0, SEEK_SET) != 0) return cannot_open(errno);
     GreyImage image;
     std::string reason;
     const bool read = format == Format::kPng ? read_png_file(fd.get(), &image, &reason)

@@ -1,7 +1,9 @@
 #include "workers.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,30 +59,132 @@ bool decode(const std::string& in, PageResult* r) {
   return take_field(in, &at, &r->error) && take_field(in, &at, &r->text) && at == in.size();
 }
 
+// A worker takes pages one at a time: the parent writes a page's number (8 bytes) into its
+// request pipe, and it answers with the result's length (8 bytes) and the result on its own
+// pipe. It ends when the request pipe closes.
 struct Worker {
-  size_t page = 0;
   pid_t pid = -1;
-  int fd = -1;
+  int to = -1;    // requests
+  int from = -1;  // results
+  size_t page = 0;
+  bool busy = false;
   std::string received;
 };
 
-// A worker's result once its pipe has closed: what it sent, or why it sent nothing whole.
-PageResult finish(Worker& w) {
-  close(w.fd);
+bool read_all(int fd, char* out, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = read(fd, out + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+[[noreturn]] void serve(int requests, int results,
+                        const std::function<PageResult(size_t)>& recognise) {
+  for (;;) {
+    uint64_t page = 0;
+    if (!read_all(requests, reinterpret_cast<char*>(&page), sizeof page)) _exit(0);
+    const std::string result = encode(recognise(static_cast<size_t>(page)));
+    const uint64_t n = result.size();
+    if (!write_all(results, std::string(reinterpret_cast<const char*>(&n), sizeof n) + result))
+      _exit(1);
+  }
+}
+
+// Starts a worker; false with errno set when it cannot be.
+bool start(Worker* w, const std::vector<Worker>& others,
+           const std::function<PageResult(size_t)>& recognise) {
+  // Requests go through a socket, so that one sent to a worker that has just died fails
+  // (MSG_NOSIGNAL) instead of raising SIGPIPE here, which would end the whole command.
+  int requests[2], results[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, requests) != 0) return false;
+  if (pipe(results) != 0) {
+    const int err = errno;
+    close(requests[0]);
+    close(requests[1]);
+    errno = err;
+    return false;
+  }
+  std::fflush(nullptr);
+  worker_forking();
+  const pid_t pid = fork();
+  const int err = errno;
+  worker_started(pid);
+  if (pid == 0) {
+    close(requests[1]);
+    close(results[0]);
+    for (const Worker& other : others) {
+      if (other.to >= 0) close(other.to);
+      if (other.from >= 0) close(other.from);
+    }
+    serve(requests[0], results[1], recognise);
+  }
+  close(requests[0]);
+  close(results[1]);
+  if (pid < 0) {
+    close(requests[1]);
+    close(results[0]);
+    errno = err;
+    return false;
+  }
+  *w = Worker{};
+  w->pid = pid;
+  w->to = requests[1];
+  w->from = results[0];
+  return true;
+}
+
+// Ends a worker: its request pipe is closed (or it is sent SIGTERM) and it is waited for;
+// its exit status.
+int stop(Worker& w, bool terminate) {
+  if (terminate) kill(w.pid, SIGTERM);
+  if (w.to >= 0) close(w.to);
+  if (w.from >= 0) close(w.from);
+  w.to = w.from = -1;
   int status = 0;
   while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
   }
   worker_ended(w.pid);
-  PageResult r;
-  if (decode(w.received, &r) && WIFEXITED(status) && WEXITSTATUS(status) == 0) return r;
-  r = PageResult{};
-  r.error = WIFSIGNALED(status)
-                ? "the recognition process ended by signal " + std::to_string(WTERMSIG(status))
-                : "the recognition process ended without a result";
-  return r;
+  return status;
+}
+
+// The result a worker's pipe holds whole at its front, taken off; false while it is not whole.
+bool take_result(Worker& w, PageResult* r) {
+  uint64_t n = 0;
+  if (w.received.size() < sizeof n) return false;
+  std::memcpy(&n, w.received.data(), sizeof n);
+  if (w.received.size() - sizeof n < n) return false;
+  if (!decode(w.received.substr(sizeof n, n), r)) {
+    *r = PageResult{};
+    r->error = "the recognition process ended without a result";
+  }
+  w.received.erase(0, sizeof n + n);
+  return true;
 }
 
 }  // namespace
+
+int usable_cpus() {
+  // A set of the default size covers 1024 CPUs; larger machines need a larger one.
+  for (size_t cpus = CPU_SETSIZE; cpus <= (size_t{1} << 16); cpus *= 2) {
+    cpu_set_t* set = CPU_ALLOC(cpus);
+    if (set == nullptr) break;
+    const size_t size = CPU_ALLOC_SIZE(cpus);
+    CPU_ZERO_S(size, set);
+    if (sched_getaffinity(0, size, set) == 0) {
+      const int count = CPU_COUNT_S(size, set);
+      CPU_FREE(set);
+      return count > 0 ? count : 1;
+    }
+    CPU_FREE(set);
+    if (errno != EINVAL) break;
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
 
 void run_pages(size_t count, int jobs, const std::function<PageResult(size_t)>& recognise,
                const std::function<bool(size_t, const PageResult&)>& deliver) {
@@ -89,65 +193,78 @@ void run_pages(size_t count, int jobs, const std::function<PageResult(size_t)>& 
       if (!deliver(i, recognise(i))) return;
     return;
   }
-  std::vector<Worker> running;
+  // At most jobs workers, each started once and given page after page; one that ends before
+  // its page's result is whole is told for that page, and another takes the pages after it.
+  std::vector<Worker> workers;
   std::map<size_t, PageResult> done;
   size_t next_page = 0, next_delivery = 0;
+  auto give = [&](Worker& w) {
+    const uint64_t page = next_page++;
+    w.page = static_cast<size_t>(page);
+    w.busy = true;
+    if (send(w.to, &page, sizeof page, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof page)) {
+      // The worker is gone: its result pipe tells how.
+      close(w.to);
+      w.to = -1;
+    }
+  };
+  auto end_all = [&](bool terminate) {
+    for (Worker& w : workers) stop(w, terminate);
+    workers.clear();
+  };
   while (next_delivery < count) {
-    while (running.size() < static_cast<size_t>(jobs) && next_page < count) {
-      int fds[2];
+    for (Worker& w : workers)
+      if (!w.busy && next_page < count) give(w);
+    while (workers.size() < static_cast<size_t>(jobs) && next_page < count) {
       Worker w;
-      w.page = next_page++;
-      if (pipe(fds) != 0) {
-        done[w.page].error =
+      if (!start(&w, workers, recognise)) {
+        done[next_page++].error =
             std::string("cannot start a recognition process: ") + std::strerror(errno);
         continue;
       }
-      std::fflush(nullptr);
-      worker_forking();
-      w.pid = fork();
-      worker_started(w.pid);
-      if (w.pid == 0) {
-        close(fds[0]);
-        for (const Worker& other : running) close(other.fd);
-        const bool sent = write_all(fds[1], encode(recognise(w.page)));
-        _exit(sent ? 0 : 1);
-      }
-      close(fds[1]);
-      if (w.pid < 0) {
-        close(fds[0]);
-        done[w.page].error =
-            std::string("cannot start a recognition process: ") + std::strerror(errno);
-        continue;
-      }
-      w.fd = fds[0];
-      running.push_back(std::move(w));
+      workers.push_back(std::move(w));
+      give(workers.back());
     }
     while (done.count(next_delivery) != 0) {
       if (!deliver(next_delivery, done[next_delivery])) {
-        for (Worker& w : running) {
-          kill(w.pid, SIGTERM);
-          finish(w);
-        }
+        end_all(true);
         return;
       }
       done.erase(next_delivery++);
     }
-    if (running.empty()) continue;
+    if (next_delivery >= count) break;
+    if (workers.empty()) continue;
     std::vector<pollfd> polled;
-    for (const Worker& w : running) polled.push_back({w.fd, POLLIN, 0});
+    for (const Worker& w : workers) polled.push_back({w.from, POLLIN, 0});
     if (poll(polled.data(), polled.size(), -1) < 0) continue;  // EINTR: poll again
-    for (size_t k = running.size(); k-- > 0;) {
+    for (size_t k = workers.size(); k-- > 0;) {
       if (polled[k].revents == 0) continue;
-      Worker& w = running[k];
+      Worker& w = workers[k];
       char buffer[65536];
-      const ssize_t n = read(w.fd, buffer, sizeof buffer);
+      const ssize_t n = read(w.from, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n > 0) {
         w.received.append(buffer, static_cast<size_t>(n));
+        PageResult r;
+        if (w.busy && take_result(w, &r)) {
+          done[w.page] = std::move(r);
+          w.busy = false;
+        }
         continue;
       }
-      done[w.page] = finish(w);
-      running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
+      // The worker has ended: a page it held gets what its end says.
+      const bool held = w.busy;
+      const size_t page = w.page;
+      const int status = stop(w, false);
+      if (held) {
+        PageResult r;
+        r.error = WIFSIGNALED(status) ? "the recognition process ended by signal " +
+                                            std::to_string(WTERMSIG(status))
+                                      : "the recognition process ended without a result";
+        done[page] = std::move(r);
+      }
+      workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(k));
     }
   }
+  end_all(false);
 }

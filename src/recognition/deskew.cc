@@ -5,9 +5,23 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 namespace {
+
+// Ink pixels of a byte: a table, since the generic x86-64 build has no popcount instruction
+// and the library's stand-in costs a dozen instructions a byte.
+struct InkTable {
+  uint8_t of[256];
+  constexpr InkTable() : of() {
+    for (int v = 0; v < 256; ++v) of[v] = static_cast<uint8_t>((v & 1) + of[v >> 1]);
+  }
+};
+constexpr InkTable INK;
+inline int32_t ink_of(uint8_t v) {
+  return INK.of[v];
+}
 
 // Columns of one cell of the measure: the ink of a row is counted per cell, and a cell moves
 // as a whole under a candidate slant (at 3 degrees its ends differ by 3 rows).
@@ -117,31 +131,81 @@ int16_t depth_of(int32_t tangent, int32_t last) {
 
 // Sum of squares of the row profile of the ink pixels with every column x moved up by
 // floor(x tan a + phase + 1/2): the sharper, the better the turn fits the lines.
+// The ink of every row left of each byte: before[b * count + k] is the ink of bytes 0 .. b - 1
+// of row k (b up to bytes), so that the bytes b0 .. b1 - 1 of a row together hold
+// before[b1 * count + k] - before[b0 * count + k]. A row holds at most 32,760 pixels.
+struct InkBefore {
+  int16_t count = 0;
+  uint16_t* before = nullptr;
+  InkBefore(uint8_t* const* rows, int16_t rows_count, int16_t bytes) : count(rows_count) {
+    before = new (std::nothrow) uint16_t[size_t(bytes + 1) * size_t(rows_count)];
+    if (before == nullptr) return;
+    for (int16_t k = 0; k < count; ++k) before[k] = 0;
+    for (int16_t b = 0; b < bytes; ++b)
+      for (int16_t k = 0; k < count; ++k)
+        before[int32_t{b + 1} * count + k] =
+            static_cast<uint16_t>(before[int32_t{b} * count + k] + ink_of(rows[k][b]));
+  }
+  ~InkBefore() { delete[] before; }
+  InkBefore(const InkBefore&) = delete;
+  InkBefore& operator=(const InkBefore&) = delete;
+};
+
 int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t tangent,
-                       int32_t phase) {
+                       int32_t phase, const InkBefore& ink) {
   constexpr int16_t SIZE = RING_ROWS + SKEW_MAX_DROP + 8;
   int32_t profile[SIZE];
   for (int32_t& v : profile) v = 0;
   const int32_t last = int32_t{8} * bytes - 1;
   const int32_t lead = whole_of(tangent > 0 ? last * tangent : 0) + 2;
+  // Bytes whose eight pixels all move by the same rows, in runs of equal moves: a run adds its
+  // rows' ink at once.
+  int16_t run_start = -1;
+  int32_t run_up = 0;
+  auto end_run = [&](int16_t end) {
+    if (run_start < 0) return;
+    const uint16_t* from = ink.before + int32_t{run_start} * count;
+    const uint16_t* to = ink.before + int32_t{end} * count;
+    for (int16_t k = 0; k < count; ++k) profile[k + run_up] += to[k] - from[k];
+    run_start = -1;
+  };
   for (int16_t b = 0; b < bytes; ++b) {
     const int32_t x = int32_t{8} * b;
     const int32_t first = lead - whole_of(x * tangent + phase + HALF);
     const int32_t second = lead - whole_of((x + 7) * tangent + phase + HALF);
-    if (first == second) {
-      for (int16_t k = 0; k < count; ++k)
-        if (rows[k][b] != 0) profile[k + first] += std::popcount(rows[k][b]);
+    if (first == second && ink.before != nullptr) {
+      if (run_start >= 0 && run_up == first) continue;
+      end_run(b);
+      run_start = b;
+      run_up = first;
       continue;
     }
-    int32_t up[8];
-    for (int16_t i = 0; i < 8; ++i) up[i] = lead - whole_of((x + i) * tangent + phase + HALF);
+    end_run(b);
+    if (first == second) {
+      for (int16_t k = 0; k < count; ++k)
+        if (rows[k][b] != 0) profile[k + first] += ink_of(rows[k][b]);
+      continue;
+    }
+    // The byte's pixels in runs that move by the same rows (two at most slants).
+    int32_t moves[8];
+    uint8_t run_mask[8];
+    int16_t runs = 0;
+    for (int16_t i = 0; i < 8; ++i) {
+      const int32_t up = lead - whole_of((x + i) * tangent + phase + HALF);
+      if (runs == 0 || moves[runs - 1] != up) {
+        moves[runs] = up;
+        run_mask[runs++] = 0;
+      }
+      run_mask[runs - 1] = static_cast<uint8_t>(run_mask[runs - 1] | (0x80 >> i));
+    }
     for (int16_t k = 0; k < count; ++k) {
       const uint8_t v = rows[k][b];
       if (v == 0) continue;
-      for (int16_t i = 0; i < 8; ++i)
-        if ((v & (0x80 >> i)) != 0) ++profile[k + up[i]];
+      for (int16_t j = 0; j < runs; ++j)
+        profile[k + moves[j]] += ink_of(static_cast<uint8_t>(v & run_mask[j]));
     }
   }
+  end_run(bytes);
   int64_t sum = 0;
   for (int32_t v : profile) sum += int64_t{v} * v;
   return sum;
@@ -249,22 +313,52 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   uint8_t* here = new (std::nothrow) uint8_t[size_t(bytes)];
   int32_t* same = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
   int32_t* moved = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
-  const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr;
+  // Per byte, the rows its pixels move by, the same for every rebuilt row: the move of its
+  // first pixel, that of its last, and the pixels that take the first (all of them, or a
+  // leading run; a byte whose pixels take more than two moves is read pixel by pixel).
+  int32_t* first_move = new (std::nothrow) int32_t[size_t(bytes)];
+  int32_t* last_move = new (std::nothrow) int32_t[size_t(bytes)];
+  uint8_t* first_mask = new (std::nothrow) uint8_t[size_t(bytes)];
+  const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr &&
+                  first_move != nullptr && last_move != nullptr && first_mask != nullptr;
   if (ok) {
+    auto move_of = [&](int32_t x) { return whole_of(x * turn.tangent + phase + HALF); };
+    for (int16_t b = 0; b < bytes; ++b) {
+      const int32_t x = int32_t{8} * b;
+      first_move[b] = move_of(x);
+      last_move[b] = move_of(x + 7);
+      uint8_t mask = 0;
+      bool two = true;
+      for (int16_t i = 0; i < 8; ++i) {
+        const int32_t m = move_of(x + i);
+        if (m == first_move[b])
+          mask = static_cast<uint8_t>(mask | (0x80 >> i));
+        else if (m != last_move[b])
+          two = false;
+      }
+      first_mask[b] = two ? mask : 0;  // 0: pixel by pixel
+    }
     auto rebuild = [&](uint8_t* out, int16_t k) {
-      auto row_of = [&](int32_t x) {
-        return k + depth - lead + whole_of(x * turn.tangent + phase + HALF);
+      const int32_t base = k + depth - lead;
+      auto byte_of = [&](int32_t r, int16_t b) -> uint8_t {
+        return r >= 0 && r < count ? rows[r][b] : 0;
       };
       for (int16_t b = 0; b < bytes; ++b) {
-        const int32_t x = int32_t{8} * b;
-        const int32_t r = row_of(x);
-        if (r == row_of(x + 7)) {
-          out[b] = r >= 0 && r < count ? rows[r][b] : 0;
+        const int32_t r = base + first_move[b];
+        if (first_move[b] == last_move[b]) {
+          out[b] = byte_of(r, b);
           continue;
         }
+        const uint8_t mask = first_mask[b];
+        if (mask != 0) {
+          out[b] = static_cast<uint8_t>((byte_of(r, b) & mask) |
+                                        (byte_of(base + last_move[b], b) & ~mask));
+          continue;
+        }
+        const int32_t x = int32_t{8} * b;
         uint8_t v = 0;
         for (int16_t i = 0; i < 8; ++i) {
-          const int32_t ri = row_of(x + i);
+          const int32_t ri = base + move_of(x + i);
           if (ri >= 0 && ri < count && (rows[ri][b] & (0x80 >> i)) != 0)
             v = static_cast<uint8_t>(v | (0x80 >> i));
         }
@@ -278,15 +372,20 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
     rebuild(above, 0);
     for (int16_t k = 1; k < usable; ++k) {
       rebuild(here, k);
-      for (int16_t b = 0; b < bytes; ++b) {
-        // Pixels 8b + move .. 8b + 7 + move of the row above.
-        const uint8_t shifted =
-            move > 0
-                ? static_cast<uint8_t>((above[b] << 1) | (b + 1 < bytes ? above[b + 1] >> 7 : 0))
-                : static_cast<uint8_t>((above[b] >> 1) | (b > 0 ? above[b - 1] << 7 : 0));
-        const int32_t cell = int32_t{k} * SLICES + b / slice_bytes;
-        same[cell] += std::popcount(static_cast<uint8_t>(here[b] ^ above[b]));
-        moved[cell] += std::popcount(static_cast<uint8_t>(here[b] ^ shifted));
+      for (int32_t c = 0; c < SLICES && c * slice_bytes < bytes; ++c) {
+        const int32_t end = (c + 1) * slice_bytes < bytes ? (c + 1) * slice_bytes : bytes;
+        int32_t as_they_stand = 0, one_moved = 0;
+        for (int32_t b = c * slice_bytes; b < end; ++b) {
+          // Pixels 8b + move .. 8b + 7 + move of the row above.
+          const uint8_t shifted =
+              move > 0
+                  ? static_cast<uint8_t>((above[b] << 1) | (b + 1 < bytes ? above[b + 1] >> 7 : 0))
+                  : static_cast<uint8_t>((above[b] >> 1) | (b > 0 ? above[b - 1] << 7 : 0));
+          as_they_stand += ink_of(static_cast<uint8_t>(here[b] ^ above[b]));
+          one_moved += ink_of(static_cast<uint8_t>(here[b] ^ shifted));
+        }
+        same[int32_t{k} * SLICES + c] += as_they_stand;
+        moved[int32_t{k} * SLICES + c] += one_moved;
       }
       uint8_t* t = above;
       above = here;
@@ -335,6 +434,9 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   delete[] here;
   delete[] same;
   delete[] moved;
+  delete[] first_move;
+  delete[] last_move;
+  delete[] first_mask;
   return ok;
 }
 
@@ -364,7 +466,7 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   int64_t ink_rows = 0;  // the sum of the rows of the ink pixels
   for (int16_t k = 0; k < count; ++k) {
     int32_t in_row = 0;
-    for (int16_t b = 0; b < bytes; ++b) in_row += std::popcount(rows[k][b]);
+    for (int16_t b = 0; b < bytes; ++b) in_row += ink_of(rows[k][b]);
     ink += in_row;
     ink_rows += int64_t{in_row} * k;
   }
@@ -383,7 +485,7 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   for (int16_t k = 0; k < count; ++k) {
     uint8_t* out = cells.count + int32_t{k} * cells.cells;
     for (int16_t b = 0; b < bytes; ++b)
-      out[b / CELL_BYTES] = static_cast<uint8_t>(out[b / CELL_BYTES] + std::popcount(rows[k][b]));
+      out[b / CELL_BYTES] = static_cast<uint8_t>(out[b / CELL_BYTES] + ink_of(rows[k][b]));
   }
 
   const int64_t level = sharpness(cells, 0);
@@ -431,10 +533,12 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   int64_t sharpest = -1;
   int32_t fine = 16 * int32_t{best};
   int32_t found = 0;  // the phase of rows[0]
+  const InkBefore ink_before(rows, count, bytes);
   auto try_fine = [&](int32_t f, int32_t phase) {
     if (f == 0 || f < -limit || f > limit) return;
     phase &= SKEW_ONE - 1;
-    const int64_t s = fine_sharpness(rows, count, bytes, turn_of(f, last).tangent, phase);
+    const int64_t s =
+        fine_sharpness(rows, count, bytes, turn_of(f, last).tangent, phase, ink_before);
     if (s > sharpest) {
       sharpest = s;
       fine = f;
@@ -494,7 +598,25 @@ bool Shear::set(const SkewMeasure& slant, int16_t bytes) {
   lead_ = lead_of(tan_, last);
   depth_ = depth_of(tan_, last);
   bytes_ = bytes;
+  for (int32_t& p : ink_known_) p = -1;
   return true;
+}
+
+bool Shear::has_ink(const uint8_t* row, int32_t p) {
+  const int32_t slot = p % RING_ROWS;
+  if (ink_known_[slot] != p) {
+    uint64_t any = 0;
+    int16_t b = 0;
+    for (; b + 8 <= bytes_; b = static_cast<int16_t>(b + 8)) {
+      uint64_t word;
+      std::memcpy(&word, row + b, sizeof word);
+      any |= word;
+    }
+    for (; b < bytes_; ++b) any |= row[b];
+    ink_known_[slot] = p;
+    ink_[slot] = any != 0;
+  }
+  return ink_[slot];
 }
 
 void Shear::refine(uint8_t* const* rows, int16_t count, int32_t top) {
@@ -515,11 +637,16 @@ void Shear::refine(uint8_t* const* rows, int16_t count, int32_t top) {
 namespace {
 
 // Bits first .. first + count - 1 (count <= 24) of row, the first highest; paper outside.
-uint32_t span(const uint8_t* row, int16_t bytes, int32_t first, int32_t count) {
+[[gnu::always_inline]] inline uint32_t span(const uint8_t* row, int16_t bytes, int32_t first,
+                                            int32_t count) {
   if (row == nullptr) return 0;
   uint32_t v = 0;
   const int32_t b = first >> 3;
-  for (int32_t k = 0; k < 4; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
+  if (b >= 0 && b + 3 < bytes) {
+    std::memcpy(&v, row + b, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  } else
+    for (int32_t k = 0; k < 4; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
   return (v << (first & 7)) >> (32 - count);
 }
 
@@ -560,13 +687,23 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
     return ((column * tan_) >> SKEW_FRACTION_BITS) + down_base;
   };
   constexpr int32_t FRACTION = SKEW_FRACTION_BITS - 8;  // weights of 8 bits
+  // A row that can read only paper is paper, as the pixels one by one would find.
+  bool any_ink = false;
+  for (int32_t p = y - depth_ > 0 ? y - depth_ : 0; p <= y && !any_ink; ++p) {
+    const uint8_t* page = page_row(p);
+    any_ink = page != nullptr && has_ink(page, p);
+  }
+  if (!any_ink) std::memset(out, 0, size_t(bytes_));
   bool blank = true;
   int32_t cached_top = INT32_MIN;
   const uint8_t* cached[3] = {nullptr, nullptr, nullptr};
-  for (int16_t b = 0; b < bytes_; ++b) {
+  // column_at is linear in the pixel: a byte's columns follow from the byte before.
+  const int64_t column_step = int64_t{SKEW_ONE} - cos_gap_;
+  int64_t byte_column = column_at(0);
+  for (int16_t b = 0; any_ink && b < bytes_; ++b, byte_column += 8 * column_step) {
     const int32_t x = int32_t{8} * b;
     // The page pixels the byte's eight may read: rows top .. bottom, columns left .. right.
-    const int64_t first_column = column_at(x), last_column = column_at(x + 7);
+    const int64_t first_column = byte_column, last_column = byte_column + 7 * column_step;
     const int64_t first_row = row_at(first_column), last_row = row_at(last_column);
     const int32_t top =
         static_cast<int32_t>((first_row < last_row ? first_row : last_row) >> SKEW_FRACTION_BITS);
@@ -579,28 +716,75 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
       for (int32_t r = 0; r < 3; ++r) cached[r] = page_row(row0 + top + r);
       cached_top = top;
     }
+    if (right - left == 8 && top == bottom - 1) {
+      // The common byte: its eight read columns left + i and left + i + 1 of rows top and
+      // top + 1. As whole bytes, the pixels whose four neighbours agree are what they are
+      // (all paper, all ink, or between), and only the others are weighed.
+      const uint32_t upper = span(cached[0], bytes_, left, 9);
+      const uint32_t lower = span(cached[1], bytes_, left, 9);
+      const uint32_t ul = upper >> 1, ur = upper & 0xFF;
+      const uint32_t ll = lower >> 1, lr = lower & 0xFF;
+      const uint32_t all = ul & ur & ll & lr;
+      uint32_t mixed = (ul | ur | ll | lr) & ~all;
+      uint8_t v = static_cast<uint8_t>(all);
+      while (mixed != 0) {
+        const int32_t i = 7 - (31 - __builtin_clz(mixed));
+        mixed &= ~(0x80u >> i);
+        const int64_t column = column_at(x + i);
+        const int64_t row = row_at(column);
+        const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
+        const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
+        const int32_t bit = 7 - i;
+        const int32_t weight =
+            (256 - fv) * ((256 - fu) * int32_t((ul >> bit) & 1) + fu * int32_t((ur >> bit) & 1)) +
+            fv * ((256 - fu) * int32_t((ll >> bit) & 1) + fu * int32_t((lr >> bit) & 1));
+        if (2 * weight >= 256 * 256) v = static_cast<uint8_t>(v | (0x80 >> i));
+      }
+      out[b] = v;
+      if (v != 0) blank = false;
+      continue;
+    }
     bool ink = false, paper = false;
-    const int32_t first_byte = left >> 3, last_byte = right >> 3;
+    // The page pixels left .. right of rows top .. bottom, left the highest bit; the byte's
+    // eight read only these. The span is under 12 columns and 3 rows at the steepest slant.
+    constexpr int32_t MOST_ROWS = 4;
+    uint32_t window[MOST_ROWS] = {0, 0, 0, 0};
+    const bool windowed = bottom - top < MOST_ROWS;
     for (int32_t r = top; r <= bottom; ++r) {
       const uint8_t* page = r - top < 3 ? cached[r - top] : page_row(row0 + r);
       if (page == nullptr) {
         paper = true;
         continue;
       }
-      uint8_t any = 0;
-      for (int32_t k = first_byte; k <= last_byte; ++k)
-        if (k >= 0 && k < bytes_) any = static_cast<uint8_t>(any | page[k]);
-      if (any == 0) {
-        paper = true;
-        continue;
-      }
       const uint32_t bits = span(page, bytes_, left, right - left + 1);
+      if (windowed) window[r - top] = bits;
       if (bits != 0) ink = true;
       if (bits != (uint32_t{1} << (right - left + 1)) - 1) paper = true;
     }
     uint8_t v = 0;
     if (!paper) {
       v = 0xFF;
+    } else if (ink && windowed) {
+      // Pixel u of window row r is bit right - u of window[r]. Where the four nearest pixels
+      // agree their weights sum to all or nothing, and the point is what they are.
+      for (int16_t i = 0; i < 8; ++i) {
+        const int64_t column = column_at(x + i);
+        const int64_t row = row_at(column);
+        const int32_t r = static_cast<int32_t>(row >> SKEW_FRACTION_BITS) - top;
+        const int32_t shift = right - static_cast<int32_t>(column >> SKEW_FRACTION_BITS) - 1;
+        const uint32_t upper = (window[r] >> shift) & 3, lower = (window[r + 1] >> shift) & 3;
+        if ((upper | lower) == 0) continue;
+        if ((upper & lower) == 3) {
+          v = static_cast<uint8_t>(v | (0x80 >> i));
+          continue;
+        }
+        const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
+        const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
+        const int32_t weight =
+            (256 - fv) * ((256 - fu) * int32_t(upper >> 1) + fu * int32_t(upper & 1)) +
+            fv * ((256 - fu) * int32_t(lower >> 1) + fu * int32_t(lower & 1));
+        if (2 * weight >= 256 * 256) v = static_cast<uint8_t>(v | (0x80 >> i));
+      }
     } else if (ink) {
       for (int16_t i = 0; i < 8; ++i) {
         const int64_t column = column_at(x + i);

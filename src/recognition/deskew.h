@@ -107,4 +107,9 @@ class Shear {
   // The whole rows and columns taken up at the last blank row.
   int32_t rows_taken_ = 0;
   int32_t columns_taken_ = 0;
+  // Whether page row p holds ink, kept in slot p % RING_ROWS with p beside it (-1: none), so
+  // that a rebuilt row whose page rows are all paper is made without reading them.
+  int32_t ink_known_[RING_ROWS] = {};
+  bool ink_[RING_ROWS] = {};
+  bool has_ink(const uint8_t* row, int32_t p);
 };

@@ -296,3 +296,20 @@ TEST_F(OcrInputs, APageOfOneStripIsReadWithinItsPagesMemory) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_LT(r.peak_kib, (KV_SANITIZED ? 4 : 1) * 300 * 1024);
 }
+
+TEST_F(OcrInputs, LibtiffIsLoadedForATiffPageOnly) {
+  // The dynamic loader names every library it loads (LD_DEBUG=libs, on standard error).
+  write_bytes(work_.file("page.pcx"), std::vector<uint8_t>(page_.begin(), page_.end()));
+  const std::string grey = pgm(64, 40);
+  write_bytes(work_.file("page.pgm"), std::vector<uint8_t>(grey.begin(), grey.end()));
+  const std::string tif = one_strip_tiff(work_.file("page.tif"), 64, 40);
+  setenv("LD_DEBUG", "libs", 1);
+  const Ran pcx = run(work_.file("page.pcx"));
+  const Ran pnm = run(work_.file("page.pgm"));
+  const Ran tiff = run(tif);
+  unsetenv("LD_DEBUG");
+  EXPECT_EQ(pcx.err.find("libtiff.so"), std::string::npos) << pcx.err;
+  EXPECT_EQ(pnm.err.find("libtiff.so"), std::string::npos) << pnm.err;
+  EXPECT_NE(tiff.err.find("libtiff.so"), std::string::npos) << tiff.err;
+  EXPECT_EQ(tiff.status, 0);
+}

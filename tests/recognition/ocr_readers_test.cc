@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -499,3 +500,73 @@ TEST(OcrReaders, ASingleStripPageReadsAsTheSamePageInSmallStrips) {
     EXPECT_TRUE(whole.pixels == banded.pixels) << c.what;
   }
 }
+
+namespace {
+
+// A PNG that netpbm's pnmtopng writes from a PBM of the test pattern (all ink, all paper or
+// the pattern) with the given options; empty when netpbm is not installed.
+std::string netpbm_png(const std::string& options, int fill = -1) {
+  if (std::system("command -v pnmtopng >/dev/null 2>&1") != 0) return "";
+  TempDir dir;
+  std::string pbm = "P4\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n";
+  for (int y = 0; y < kH; ++y) {
+    std::string row((kW + 7) / 8, '\0');
+    for (int x = 0; x < kW; ++x)
+      if (fill == 1 || (fill < 0 && ink_at(x, y)))
+        row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+    pbm += row;
+  }
+  write_bytes(dir.file("in.pbm"), std::vector<uint8_t>(pbm.begin(), pbm.end()));
+  const std::string command = "pnmtopng " + options + " " + dir.file("in.pbm") + " > " +
+                              dir.file("out.png") + " 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return "";
+  std::vector<uint8_t> bytes = read_bytes(dir.file("out.png"));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(OcrReaders, AOneBitPngGivesThePcxTheGreyReaderAndThresholdWouldMake) {
+  struct Case {
+    const char* what;
+    std::string options;
+    int fill;
+    bool one_bit;  // taken as 1-bit rows; the others are left to the grey reader
+  };
+  const Case cases[] = {
+      {"the pattern", "", -1, true},
+      {"with a gamma", "-gamma 0.45", -1, true},
+      {"all ink", "", 1, true},
+      {"all paper", "", 0, true},
+      {"interlaced", "-interlace", -1, false},
+      {"white transparent", "-transparent =white", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = netpbm_png(c.options, c.fill);
+    if (file.empty()) GTEST_SKIP() << "netpbm's pnmtopng is not installed";
+    GreyImage grey;
+    std::string error;
+    ASSERT_TRUE(read_png(file, &grey, &error)) << error;
+    const std::string want = bilevel_pcx(grey, otsu_threshold(grey));
+    std::string pcx;
+    EXPECT_EQ(read_png_one_bit(file, &pcx), c.one_bit);
+    if (c.one_bit) {
+      EXPECT_EQ(pcx, want);
+    }
+    TempDir dir;
+    write_bytes(dir.file("page.png"), std::vector<uint8_t>(file.begin(), file.end()));
+    const int fd = open(dir.file("page.png").c_str(), O_RDONLY);
+    std::string from_file;
+    EXPECT_EQ(read_png_one_bit_file(fd, &from_file), c.one_bit);
+    close(fd);
+    if (c.one_bit) {
+      EXPECT_EQ(from_file, want);
+    }
+  }
+  // An 8-bit grey PNG, and a 1-bit one cut short, are the grey reader's.
+  std::string pcx;
+  EXPECT_FALSE(read_png_one_bit(png(PNG_FORMAT_GRAY), &pcx));
+  const std::string whole = netpbm_png("");
+  EXPECT_FALSE(read_png_one_bit(whole.substr(0, whole.size() - 30), &pcx));
+}
+
+}  // namespace

@@ -117,7 +117,11 @@ if [ -e "$work/kelvadra-ocr/usr/bin/kelvadra-train" ]; then
 fi
 # Leptonica is opened only when a page needs it (JPEG, BMP, GIF, WebP...), so it is no hard
 # dependency of the batch command.
-package kelvadra-ocr "$(shlibs kelvadra-ocr)" "liblept5" "$trainer_suggests" \
+# kelvadra-ocr opens libtiff only when a TIFF page comes (dlopen), so dpkg-shlibdeps does not
+# see it.
+ocr_depends=$(shlibs kelvadra-ocr)
+case "$ocr_depends" in *libtiff6*) ;; *) ocr_depends="$ocr_depends, libtiff6" ;; esac
+package kelvadra-ocr "$ocr_depends" "liblept5" "$trainer_suggests" \
   "batch OCR of printed Russian and English pages" <<'EOF'
 kelvadra-ocr recognises scanned pages of printed Russian and English text from the command line and writes their text as UTF-8 or code page 866, a form feed between pages. It reads PNG, TIFF, PBM/PGM/PPM and PCX pages, from files or standard input, several at once with -j.
 The package also holds the recognition trees that both commands read, and kelvadra-train, which grows such trees from fonts. It needs no window system and no sound.
