@@ -407,16 +407,15 @@ std::string document_head(Format format, const std::string& image) {
         head += "    <sourceImageInformation>\n      <fileName>" + escaped(image) +
                 "</fileName>\n    </sourceImageInformation>\n";
       head +=
-          "    <OCRProcessing ID=\"ocr_1\">\n"
-          "      <ocrProcessingStep>\n"
-          "        <processingSoftware>\n"
-          "          <softwareName>kelvadra-ocr</softwareName>\n"
-          "          <softwareVersion>" +
+          "    <Processing ID=\"ocr_1\">\n"
+          "      <processingCategory>contentGeneration</processingCategory>\n"
+          "      <processingSoftware>\n"
+          "        <softwareName>kelvadra-ocr</softwareName>\n"
+          "        <softwareVersion>" +
           escaped(KV_VERSION) +
           "</softwareVersion>\n"
-          "        </processingSoftware>\n"
-          "      </ocrProcessingStep>\n"
-          "    </OCRProcessing>\n"
+          "      </processingSoftware>\n"
+          "    </Processing>\n"
           "  </Description>\n"
           "  <Layout>\n";
       return head;
