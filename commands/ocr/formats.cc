@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "cp866.h"
 #include "platform/cp866.h"
@@ -42,15 +41,6 @@ void append_escaped(std::string& out, const std::string& text) {
   }
 }
 
-// One character, escaped as append_escaped does.
-void append_escaped(std::string& out, char32_t c) {
-  if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c < 0x20) {
-    append_escaped(out, std::string(1, static_cast<char>(c)));
-  } else {
-    append_utf8(out, c);
-  }
-}
-
 std::string escaped(const std::string& text) {
   std::string out;
   append_escaped(out, text);
@@ -80,10 +70,21 @@ void append_corners(std::string& out, const PageBox& b) {
 }
 
 // The box as hOCR writes it: left, top, and right and bottom one past the last pixel.
-// Writes a short piece (a word's or a character's span) into a buffer on the stack, to be
-// appended to the page at once: a page of hOCR is about a hundred bytes a character.
+// Writes straight into the end of out, through a pointer, into room made beforehand: a page of
+// hOCR is about a hundred bytes a character, and a word with its characters' spans is written
+// in one go. The room asked for must hold what is written; what is left over goes when the
+// writer ends.
 class Piece {
  public:
+  Piece(std::string& out, size_t room) : out_(out) {
+    const size_t start = out.size();
+    out.resize(start + room);
+    at_ = out.data() + start;
+  }
+  ~Piece() { out_.resize(static_cast<size_t>(at_ - out_.data())); }
+  Piece(const Piece&) = delete;
+  Piece& operator=(const Piece&) = delete;
+
   template <size_t N>
   Piece& operator<<(const char (&text)[N]) {
     std::memcpy(at_, text, N - 1);
@@ -91,18 +92,38 @@ class Piece {
     return *this;
   }
   Piece& operator<<(int64_t v) {
-    at_ = std::to_chars(at_, at_ + 24, v).ptr;
+    at_ = std::to_chars(at_, at_ + 20, v).ptr;
     return *this;
   }
   Piece& corners(const PageBox& b) {
     return *this << int64_t{b.x0} << " " << int64_t{b.y0} << " " << int64_t{b.x1} + 1 << " "
                  << int64_t{b.y1} + 1;
   }
-  void append_to(std::string& out) const { out.append(buf_, static_cast<size_t>(at_ - buf_)); }
+  // A character of code page 866 in UTF-8, escaped as append_escaped does (at most 6 bytes).
+  Piece& character(uint8_t byte) {
+    const char32_t c = cp866_to_unicode(byte);
+    if (c == '&') return *this << "&amp;";
+    if (c == '<') return *this << "&lt;";
+    if (c == '>') return *this << "&gt;";
+    if (c == '"') return *this << "&quot;";
+    if (c == '\'') return *this << "&#39;";
+    if (c < 0x20) return *this;
+    if (c < 0x80) {
+      *at_++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *at_++ = static_cast<char>(0xC0 | (c >> 6));
+      *at_++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *at_++ = static_cast<char>(0xE0 | (c >> 12));
+      *at_++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *at_++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return *this;
+  }
 
  private:
-  char buf_[256];
-  char* at_ = buf_;
+  std::string& out_;
+  char* at_ = nullptr;
 };
 
 std::string bbox(const PageBox& b) {
@@ -124,16 +145,17 @@ struct Block {
   PageBox box;
 };
 
-std::vector<Block> blocks_of(const PageLines& page, bool with_chars) {
+std::vector<Block> blocks_of(const PageLines& page) {
   std::vector<Block> blocks;
-  std::map<int16_t, size_t> index;
   for (const LineRecord& record : page.lines) {
-    Line line{&record, words_of(record, page.scale, with_chars), {}};
+    Line line{&record, words_of(record, page.scale), {}};
     if (line.words.empty()) continue;
     for (const Word& w : line.words) line.box.add(w.box);
-    auto [at, added] = index.emplace(record.block, blocks.size());
-    if (added) blocks.push_back(Block{record.block, {}, {}});
-    Block& block = blocks[at->second];
+    // A page has a few blocks: each line finds its own among them.
+    size_t at = 0;
+    while (at < blocks.size() && blocks[at].number != record.block) ++at;
+    if (at == blocks.size()) blocks.push_back(Block{record.block, {}, {}});
+    Block& block = blocks[at];
     block.box.add(line.box);
     block.lines.push_back(std::move(line));
   }
@@ -170,32 +192,36 @@ std::string hocr_page(const PageLines& page, size_t number, const std::string& i
   out += "  <div class='ocr_page' id='page_" + n + "' title='image \"" + escaped(image) + "\"; " +
          bbox(whole) + "; ppageno " + num(static_cast<int64_t>(number) - 1) + "'>\n";
   int blocks = 0, lines = 0, words = 0;
-  for (const Block& block : blocks_of(page, true)) {
+  for (const Block& block : blocks_of(page)) {
     const std::string b = n + "_" + num(++blocks);
     out += "   <div class='ocr_carea' id='block_" + b + "' title='" + bbox(block.box) + "'>\n";
     out += "    <p class='ocr_par' id='par_" + b + "' lang='" + lang + "' title='" +
            bbox(block.box) + "'>\n";
     for (const Line& line : block.lines) {
-      out += "     <span class='ocr_line' id='line_" + n + "_" + num(++lines) + "' title='" +
-             bbox(line.box) + "; " + baseline(line, page.scale) + "'>";
+      {
+        Piece piece(out, 200);
+        (piece << "     <span class='ocr_line' id='line_" << static_cast<int64_t>(number) << "_"
+               << int64_t{++lines} << "' title='bbox ")
+            .corners(line.box);
+      }
+      out += "; " + baseline(line, page.scale) + "'>";
       for (size_t w = 0; w < line.words.size(); ++w) {
         const Word& word = line.words[w];
-        Piece word_head;
-        (word_head << "\n      <span class='ocrx_word' id='word_" << static_cast<int64_t>(number)
-                   << "_" << int64_t{++words} << "' title='bbox ")
+        // The word's span, and each character's: at most 40 bytes of numbers and 70 of
+        // text apiece.
+        Piece piece(out, 200 + 120 * word.raw.size());
+        (piece << "\n      <span class='ocrx_word' id='word_" << static_cast<int64_t>(number) << "_"
+               << int64_t{++words} << "' title='bbox ")
                 .corners(word.box)
             << "; x_wconf " << int64_t{word.conf} << "'>";
-        word_head.append_to(out);
         // No blank between the characters: a reader takes the word's text as it stands.
-        for (size_t c = 0; c < word.char_boxes.size(); ++c) {
-          Piece cinfo;
-          (cinfo << "<span class='ocrx_cinfo' title='x_bboxes ").corners(word.char_boxes[c])
+        for (size_t c = 0; c < word.raw.size(); ++c) {
+          (piece << "<span class='ocrx_cinfo' title='x_bboxes ")
+                  .corners(char_box(*line.record, word, c, page.scale))
               << "'>";
-          cinfo.append_to(out);
-          append_escaped(out, cp866_to_unicode(static_cast<uint8_t>(word.raw[c])));
-          out += "</span>";
+          piece.character(static_cast<uint8_t>(word.raw[c])) << "</span>";
         }
-        out += "</span>";
+        piece << "</span>";
       }
       out += "\n     </span>\n";
     }
@@ -217,7 +243,7 @@ std::string alto_page(const PageLines& page, size_t number) {
                     num(width) + "\" HEIGHT=\"" + num(height) + "\">\n";
   out += "      <PrintSpace " + alto_box(PageBox{0, 0, width - 1, height - 1}) + ">\n";
   int blocks = 0, lines = 0, words = 0;
-  for (const Block& block : blocks_of(page, false)) {
+  for (const Block& block : blocks_of(page)) {
     out += "        <TextBlock ID=\"block_" + n + "_" + num(++blocks) + "\" " +
            alto_box(block.box) + ">\n";
     for (const Line& line : block.lines) {
@@ -229,7 +255,9 @@ std::string alto_page(const PageLines& page, size_t number) {
              num((r.base_y1 + 1) * s) + "\">\n";
       for (size_t w = 0; w < line.words.size(); ++w) {
         const Word& word = line.words[w];
-        Piece piece;
+        // At most 60 bytes of numbers and 50 of names for the space and the string, and six
+        // bytes a character of the content.
+        Piece piece(out, 300 + 6 * word.raw.size());
         if (w > 0) {
           const PageBox& prev = line.words[w - 1].box;
           const int32_t gap = word.box.x0 - prev.x1 - 1;
@@ -245,9 +273,8 @@ std::string alto_page(const PageLines& page, size_t number) {
           piece << " WC=\"" << int64_t{word.conf / 100} << "." << int64_t{word.conf % 100 / 10}
                 << int64_t{word.conf % 10} << "\"";
         piece << " CONTENT=\"";
-        piece.append_to(out);
-        append_escaped(out, word.text);
-        out += "\"/>\n";
+        for (const char c : word.raw) piece.character(static_cast<uint8_t>(c));
+        piece << "\"/>\n";
       }
       out += "          </TextLine>\n";
     }
@@ -274,7 +301,7 @@ std::string tsv_page(const PageLines& page, size_t number) {
   std::string out;
   tsv_row(out, 1, number, 0, 0, 0, 0, whole, -1, "");
   int blocks = 0;
-  for (const Block& block : blocks_of(page, false)) {
+  for (const Block& block : blocks_of(page)) {
     ++blocks;
     tsv_row(out, 2, number, blocks, 0, 0, 0, block.box, -1, "");
     tsv_row(out, 3, number, blocks, 1, 0, 0, block.box, -1, "");
@@ -291,13 +318,14 @@ std::string tsv_page(const PageLines& page, size_t number) {
 
 }  // namespace
 
-std::vector<Word> words_of(const LineRecord& line, int scale, bool with_chars) {
+std::vector<Word> words_of(const LineRecord& line, int scale) {
   std::vector<Word> words;
   words.reserve(line.text.size() / 4 + 1);
   const auto glyphs = static_cast<int16_t>(line.glyphs.size());
-  std::vector<bool> written(line.glyphs.size(), false);
+  static std::vector<uint8_t> written;  // glyphs that a byte was written for
+  written.assign(line.glyphs.size(), 0);
   for (const int16_t g : line.byte_glyph)
-    if (g >= 0 && g < glyphs) written[static_cast<size_t>(g)] = true;
+    if (g >= 0 && g < glyphs) written[static_cast<size_t>(g)] = 1;
   const size_t n = line.text.size();
   size_t a = 0;
   while (a < n) {
@@ -317,6 +345,7 @@ std::vector<Word> words_of(const LineRecord& line, int scale, bool with_chars) {
     }
     Word word;
     word.raw.assign(line.text, a, b - a);
+    word.from = a;
     word.text = cp866_to_utf8(word.raw, false);
     if (first >= 0) {
       while (last + 1 < glyphs && !written[static_cast<size_t>(last + 1)] &&
@@ -335,16 +364,16 @@ std::vector<Word> words_of(const LineRecord& line, int scale, bool with_chars) {
       word.box = line.box;
     }
     word.box = scaled(word.box, scale);
-    if (with_chars) word.char_boxes.reserve(b - a);
-    for (size_t k = a; with_chars && k < b; ++k) {
-      const int16_t g = line.byte_glyph[k];
-      word.char_boxes.push_back(
-          g >= 0 && g < glyphs ? scaled(line.glyphs[static_cast<size_t>(g)].box, scale) : word.box);
-    }
     words.push_back(std::move(word));
     a = b;
   }
   return words;
+}
+
+PageBox char_box(const LineRecord& line, const Word& word, size_t c, int scale) {
+  const int16_t g = line.byte_glyph[word.from + c];
+  if (g < 0 || static_cast<size_t>(g) >= line.glyphs.size()) return word.box;
+  return scaled(line.glyphs[static_cast<size_t>(g)].box, scale);
 }
 
 std::string document_head(Format format, const std::string& image) {
@@ -378,16 +407,15 @@ std::string document_head(Format format, const std::string& image) {
         head += "    <sourceImageInformation>\n      <fileName>" + escaped(image) +
                 "</fileName>\n    </sourceImageInformation>\n";
       head +=
-          "    <OCRProcessing ID=\"ocr_1\">\n"
-          "      <ocrProcessingStep>\n"
-          "        <processingSoftware>\n"
-          "          <softwareName>kelvadra-ocr</softwareName>\n"
-          "          <softwareVersion>" +
+          "    <Processing ID=\"ocr_1\">\n"
+          "      <processingCategory>contentGeneration</processingCategory>\n"
+          "      <processingSoftware>\n"
+          "        <softwareName>kelvadra-ocr</softwareName>\n"
+          "        <softwareVersion>" +
           escaped(KV_VERSION) +
           "</softwareVersion>\n"
-          "        </processingSoftware>\n"
-          "      </ocrProcessingStep>\n"
-          "    </OCRProcessing>\n"
+          "      </processingSoftware>\n"
+          "    </Processing>\n"
           "  </Description>\n"
           "  <Layout>\n";
       return head;

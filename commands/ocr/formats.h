@@ -18,24 +18,26 @@ struct PageLines {
   int scale = 1;  // input-image pixels per run pixel, in each direction
 };
 
-// A word of a line: its text (UTF-8, and as the run wrote it, code page 866), its box in
-// input-image pixels, the confidence 0..100, and for each character (each byte of raw) the
-// box of the glyph it was read from.
+// A word of a line: its text (UTF-8, and as the run wrote it, code page 866: the bytes of
+// the line's text from `from` on), its box in input-image pixels and its confidence 0..100.
 struct Word {
   std::string text;
   std::string raw;
+  size_t from = 0;
   PageBox box;
   int conf = -1;
-  std::vector<PageBox> char_boxes;
 };
 
 // A line's words, split at the spaces the run wrote: a word's box holds the boxes of the
 // glyphs its characters were written for, and of any glyph between them or written as
 // nothing after them (a mark that merged with the one before). Its confidence is the share
 // of those glyphs (specks read as nothing aside) that the tree read as a final character
-// that was written unchanged. Boxes are scaled by scale; char_boxes is filled only with
-// with_chars.
-std::vector<Word> words_of(const LineRecord& line, int scale, bool with_chars);
+// that was written unchanged. Boxes are scaled by scale.
+std::vector<Word> words_of(const LineRecord& line, int scale);
+
+// The box of character c of word, a word of line: its glyph's, scaled by scale; the word's
+// own for a character written for no glyph.
+PageBox char_box(const LineRecord& line, const Word& word, size_t c, int scale);
 
 // The document's head; image names its one page, or is empty when there are several.
 std::string document_head(Format format, const std::string& image);

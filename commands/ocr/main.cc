@@ -285,15 +285,22 @@ int main(int argc, char** argv) {
     }
     // The text formats put a form feed between pages; the others their document's head
     // before the first page written and its tail after the last.
+    // A page of hOCR is large: it is written as it is, after the head, not copied.
     std::string text;
+    const std::string* write = &text;
     if (o.format == Format::kTxt) {
       text = i > 0 ? "\f" + page.text : page.text;
     } else if (!page.text.empty()) {
-      text = head_written ? page.text : head + page.text;
+      if (!head_written) text = head;
       head_written = true;
+      if (text.empty())
+        write = &page.text;
+      else
+        text += page.text;
     }
-    if (out != nullptr && !output_failed && !text.empty() &&
-        (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)) {
+    if (out != nullptr && !output_failed && !write->empty() &&
+        (std::fwrite(write->data(), 1, write->size(), out) != write->size() ||
+         std::fflush(out) != 0)) {
       output_failed = true;
       std::fprintf(stderr, "kelvadra-ocr: cannot write to %s: %s\n", out_name.c_str(),
                    std::strerror(errno));

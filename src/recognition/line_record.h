@@ -1,6 +1,7 @@
 // Where the words of a run stand: each recognised line's text with the box of every glyph it
-// was read from, in the pixels of the page as scanned, handed to a sink as the line is
-// written. Only a caller that asks for them (a request with a sink) pays for them.
+// was read from, in the pixels of the page as scanned (of the page the run read: a caller that
+// reduced the page scales them back), handed to a sink as the line is written. Only a caller
+// that asks for them (a request with a sink) pays for them.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +45,10 @@ struct LineRecord {
   std::vector<GlyphRecord> glyphs;
   // The union of the glyph boxes.
   PageBox box;
-  // The baseline, from its point at the line's left edge to its point at the right edge.
+  // The baseline, from its point at the line's left edge to its point at the right edge: the
+  // pixel row of the lowest ink of the letters that stand on it.
   int32_t base_x0 = 0, base_y0 = 0, base_x1 = 0, base_y1 = 0;
-  // The column the line belongs to, counted from 0.
+  // The column the line belongs to, counted from 0 (0 for every line today).
   int16_t block = 0;
 };
 

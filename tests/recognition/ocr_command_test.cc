@@ -373,6 +373,21 @@ TEST_F(OcrCommand, PagesWithPositionsMakeOneDocument) {
   EXPECT_EQ(run({"-f", "txt", "page.pcx", "one.pcx"}).out, run({"page.pcx", "one.pcx"}).out);
 }
 
+// Text that is markup in XML is escaped in hOCR and ALTO, and written as it is in TSV.
+TEST_F(OcrCommand, TextThatIsMarkupIsEscaped) {
+  for (const char mark : {'&', '<', '"'}) {
+    trr::Write(trees_.file("eng.trr"), every_glyph_tree(static_cast<uint8_t>(mark)));
+    const std::string entity = mark == '&' ? "&amp;" : mark == '<' ? "&lt;" : "&quot;";
+    Ran hocr = run({"-f", "hocr", "one.pcx"});
+    EXPECT_EQ(hocr.status, 0) << hocr.err;
+    EXPECT_NE(hocr.out.find("'>" + entity + "</span></span>"), std::string::npos) << hocr.out;
+    Ran alto = run({"-f", "alto", "one.pcx"});
+    EXPECT_NE(alto.out.find("CONTENT=\"" + entity + "\"/>"), std::string::npos) << alto.out;
+    Ran tsv = run({"-f", "tsv", "one.pcx"});
+    EXPECT_NE(tsv.out.find(std::string("\t") + mark + "\n"), std::string::npos) << tsv.out;
+  }
+}
+
 TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
   struct Case {
     const char* what;

@@ -85,7 +85,7 @@ TEST(WordBoxes, WordsTheirBoxesAndConfidence) {
     line.byte_glyph = c.byte_glyph;
     line.glyphs = c.glyphs;
     for (const GlyphRecord& g : c.glyphs) line.box.add(g.box);
-    const std::vector<Word> words = words_of(line, c.scale, true);
+    const std::vector<Word> words = words_of(line, c.scale);
     ASSERT_EQ(words.size(), c.words.size()) << c.what;
     for (size_t k = 0; k < words.size(); ++k) {
       EXPECT_EQ(words[k].text, c.words[k]) << c.what;
@@ -95,7 +95,6 @@ TEST(WordBoxes, WordsTheirBoxesAndConfidence) {
           << c.what << ": word " << k << " is " << b.x0 << " " << b.y0 << " " << b.x1 << " "
           << b.y1;
       EXPECT_EQ(words[k].conf, c.conf[k]) << c.what;
-      EXPECT_EQ(words[k].char_boxes.size(), words[k].raw.size()) << c.what;
     }
   }
 }
@@ -103,15 +102,15 @@ TEST(WordBoxes, WordsTheirBoxesAndConfidence) {
 // Each character's box is its glyph's.
 TEST(WordBoxes, CharactersHaveTheirGlyphsBoxes) {
   LineRecord line;
-  line.text = "ab";
-  line.byte_glyph = {0, 1};
   line.glyphs = {glyph(0, 9), glyph(12, 19, GlyphRead::kFinal, 4, 30)};
-  const std::vector<Word> words = words_of(line, 1, true);
-  ASSERT_EQ(words.size(), 1u);
-  ASSERT_EQ(words[0].char_boxes.size(), 2u);
-  EXPECT_EQ(words[0].char_boxes[1].x0, 12);
-  EXPECT_EQ(words[0].char_boxes[1].y0, 4);
-  EXPECT_TRUE(words_of(line, 1, false)[0].char_boxes.empty());
+  line.text = "ab c";
+  line.byte_glyph = {0, 1, -1, 2};
+  line.glyphs.push_back(glyph(30, 39));
+  const std::vector<Word> words = words_of(line, 2);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(char_box(line, words[0], 1, 2).x0, 24);
+  EXPECT_EQ(char_box(line, words[0], 1, 2).y0, 8);
+  EXPECT_EQ(char_box(line, words[1], 0, 2).x0, 60);
 }
 
 }  // namespace
