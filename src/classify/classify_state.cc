@@ -11,6 +11,7 @@ Series BufLoc[SERIES_MAX];
 int16_t nSerHor = 0;
 int16_t nSerVert = 0;
 int16_t nSerLoc = 0;
+bool WalkRejected = false;
 
 OutEntry OutBuf[OUTBUF_SIZE];
 int16_t curOffset = 0;

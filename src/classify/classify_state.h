@@ -83,6 +83,9 @@ extern int16_t nSerHor;
 extern int16_t nSerVert;
 extern int16_t nSerLoc;
 
+// Whether the last walk of RasposSymbol went through the reject node.
+extern bool WalkRejected;
+
 // ---- Output buffer --------------------------------------------------------------------
 
 // One entry of the line's output: a character with its attribute flags and glyph box, a

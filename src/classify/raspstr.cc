@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "classify/broken.h"
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/text_forming.h"
@@ -84,6 +85,7 @@ void (*glyph_read_hook)(const Model& glyph, int16_t first_entry) = nullptr;
 void (*line_writer)(const char* text) = nullptr;
 
 int16_t RasposString(StrModel* line) {
+  JoinUnread(*line);
   const int16_t t = SpaceThreshold(line);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {
