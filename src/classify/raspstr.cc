@@ -8,6 +8,7 @@
 #include "classify/broken.h"
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
+#include "classify/slivers.h"
 #include "classify/text_forming.h"
 #include "classify/walk.h"
 #include "model/band.h"
@@ -86,6 +87,7 @@ void (*line_writer)(const char* text) = nullptr;
 
 int16_t RasposString(StrModel* line) {
   JoinUnread(*line);
+  DropSlivers(*line);
   const int16_t t = SpaceThreshold(line);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {
