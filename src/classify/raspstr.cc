@@ -9,6 +9,7 @@
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/slivers.h"
+#include "classify/stops.h"
 #include "classify/text_forming.h"
 #include "classify/walk.h"
 #include "model/band.h"
@@ -86,6 +87,7 @@ void (*glyph_read_hook)(const Model& glyph, int16_t first_entry) = nullptr;
 void (*line_writer)(const char* text) = nullptr;
 
 int16_t RasposString(StrModel* line) {
+  SplitMergedStops(*line);
   JoinUnread(*line);
   DropSlivers(*line);
   const int16_t t = SpaceThreshold(line);
