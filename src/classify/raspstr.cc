@@ -7,6 +7,7 @@
 
 #include "classify/broken.h"
 #include "classify/classify_state.h"
+#include "classify/lookalikes.h"
 #include "classify/outbuf.h"
 #include "classify/slivers.h"
 #include "classify/stops.h"
@@ -90,6 +91,7 @@ int16_t RasposString(StrModel* line) {
   SplitMergedStops(*line);
   JoinUnread(*line);
   DropSlivers(*line);
+  const bool broken = BrokenPrint(*line);
   const int16_t t = SpaceThreshold(line);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {
@@ -98,7 +100,9 @@ int16_t RasposString(StrModel* line) {
     const auto gap = static_cast<int16_t>(glyph->x0 - edge);
     if (gap > t) ProcEnd(CH_SPACE, gap, edge, top, glyph->x0, bottom);
     const int16_t first = curOffset;
-    RasposSymbol(glyph->x0, top, static_cast<int16_t>(glyph->x0 + glyph->lx - 1), bottom);
+    const auto right = static_cast<int16_t>(glyph->x0 + glyph->lx - 1);
+    RasposSymbol(glyph->x0, top, right, bottom);
+    if (!broken) MendLookalike(first, glyph->x0, top, right, bottom);
     if (glyph_read_hook != nullptr) glyph_read_hook(*glyph, first);
     edge = static_cast<int16_t>(glyph->x0 + glyph->lx);
   }

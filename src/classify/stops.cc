@@ -97,6 +97,9 @@ constexpr int MARK_LEAST = 4;  // narrowest and lowest mark: 0.2 h (less is a br
 constexpr int ON_BASE = 5;     // how far above the baseline the mark's top may be: 0.25 h
 constexpr int LETTER = 13;     // lowest letter left: 0.65 h
 constexpr size_t MOST_BODIES = 8;
+// A line is of broken print when more than this share (percent) of its glyphs of letter
+// height read as nothing or through the reject node.
+constexpr int BROKEN_SHARE = 10;
 
 bool is_stop_code(uint8_t c) {
   return c == 0x2C || c == 0x2E;
@@ -147,22 +150,20 @@ bool parts_of(const Rect& g, int16_t h, int32_t base, Body& letter, Body& mark) 
   return any && 20 * (letter.y1 - letter.y0 + 1) >= LETTER * int32_t{h} && letter.x0 < mark.x0;
 }
 
-// Whether the line is one of broken print: more than BROKEN_SHARE percent of its glyphs of
-// letter height read as nothing or through the reject node. There small bodies of ink at
-// the foot of a letter are as often pieces of it as marks.
-constexpr int BROKEN_SHARE = 10;
-bool is_broken(const std::vector<Segment*>& v, int16_t h) {
+}  // namespace
+
+bool BrokenPrint(StrModel& line) {
+  const int16_t h = line_letter_height(line);
+  if (h <= 0) return false;
   int32_t letters = 0, unread = 0;
-  for (const Segment* g : v) {
-    if (20 * int32_t{g->ly} < LETTER * int32_t{h}) continue;
+  for (Model* m = line.children.first(); m != nullptr; m = line.children.next()) {
+    if (20 * int32_t{m->ly} < LETTER * int32_t{h}) continue;
     ++letters;
-    const TrialReading t = read_body({g->x0, g->y0, g->x0 + g->lx - 1, g->y0 + g->ly - 1});
+    const TrialReading t = read_body({m->x0, m->y0, m->x0 + m->lx - 1, m->y0 + m->ly - 1});
     if (t.chars == 0 || t.rejected) ++unread;
   }
   return 100 * unread > BROKEN_SHARE * letters;
 }
-
-}  // namespace
 
 int16_t SplitMergedStops(StrModel& line) {
   if (Derevo == nullptr) return 0;
@@ -173,7 +174,7 @@ int16_t SplitMergedStops(StrModel& line) {
   std::vector<Segment*> v;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
     v.push_back(static_cast<Segment*>(m));
-  if (is_broken(v, h)) return 0;
+  if (BrokenPrint(line)) return 0;
   std::vector<Segment*> parted;
   for (Segment* g : v) {
     Body letter{}, mark{};
