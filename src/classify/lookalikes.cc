@@ -18,7 +18,7 @@ constexpr uint8_t CYRILLIC_IE = 0xA5, CYRILLIC_ES = 0xE1;
 // The lowest small letter judged: below this the bar of an e is one or two rows, which a
 // rough scan easily breaks, and the e looks open.
 constexpr int32_t LEAST_ROWS = 16;
-constexpr int MIDDLE_FROM = 40, MIDDLE_TO = 62, RIGHT_FROM = 60;
+constexpr int MIDDLE_FROM = 45, MIDDLE_TO = 62, RIGHT_FROM = 60;
 
 bool ink(int32_t x, int32_t y) {
   return ((RowPtrs[y][x >> 3] >> (7 - (x & 7))) & 1) != 0;

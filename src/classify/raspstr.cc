@@ -91,7 +91,9 @@ int16_t RasposString(StrModel* line) {
   SplitMergedStops(*line);
   JoinUnread(*line);
   DropSlivers(*line);
-  const bool broken = BrokenPrint(*line);
+  // Where more than a twentieth of the line's letters are unread its print is broken, and
+  // a lost bar makes an e look open.
+  const bool broken = UnreadShare(*line) > 5;
   const int16_t t = SpaceThreshold(line);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {

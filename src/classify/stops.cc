@@ -98,7 +98,8 @@ constexpr int ON_BASE = 5;     // how far above the baseline the mark's top may 
 constexpr int LETTER = 13;     // lowest letter left: 0.65 h
 constexpr size_t MOST_BODIES = 8;
 // A line is of broken print when more than this share (percent) of its glyphs of letter
-// height read as nothing or through the reject node.
+// height read as nothing or through the reject node: there small bodies of ink at the foot
+// of a letter are as often pieces of it as marks.
 constexpr int BROKEN_SHARE = 10;
 
 bool is_stop_code(uint8_t c) {
@@ -152,9 +153,9 @@ bool parts_of(const Rect& g, int16_t h, int32_t base, Body& letter, Body& mark) 
 
 }  // namespace
 
-bool BrokenPrint(StrModel& line) {
+int16_t UnreadShare(StrModel& line) {
   const int16_t h = line_letter_height(line);
-  if (h <= 0) return false;
+  if (h <= 0) return 0;
   int32_t letters = 0, unread = 0;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next()) {
     if (20 * int32_t{m->ly} < LETTER * int32_t{h}) continue;
@@ -162,7 +163,7 @@ bool BrokenPrint(StrModel& line) {
     const TrialReading t = read_body({m->x0, m->y0, m->x0 + m->lx - 1, m->y0 + m->ly - 1});
     if (t.chars == 0 || t.rejected) ++unread;
   }
-  return 100 * unread > BROKEN_SHARE * letters;
+  return letters == 0 ? int16_t{0} : static_cast<int16_t>(100 * unread / letters);
 }
 
 int16_t SplitMergedStops(StrModel& line) {
@@ -174,7 +175,7 @@ int16_t SplitMergedStops(StrModel& line) {
   std::vector<Segment*> v;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
     v.push_back(static_cast<Segment*>(m));
-  if (BrokenPrint(line)) return 0;
+  if (UnreadShare(line) > BROKEN_SHARE) return 0;
   std::vector<Segment*> parted;
   for (Segment* g : v) {
     Body letter{}, mark{};
