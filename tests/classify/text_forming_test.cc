@@ -539,11 +539,10 @@ TEST(Forming, HighTicksAreQuotes) {
        "a \"a"},
       {"an apostrophe read as a stick", kEnglish, {a, {'!', kFinal, 10, 16}, a}, "a'a"},
       {"an apostrophe read as a digit", kRussian, {a, {'1', kFinal, 10, 21}, a}, "a'a"},
-      {"an apostrophe read as a Russian letter",
-       kRussian,
-       {a, {0xA3, kFinal, 10, 16}, a},
-       "a'a"},
-      {"a letter down to the middle keeps its reading", kEnglish, {a, {'r', kFinal, 15, 22}, a},
+      {"an apostrophe read as a Russian letter", kRussian, {a, {0xA3, kFinal, 10, 16}, a}, "a'a"},
+      {"a letter down to the middle keeps its reading",
+       kEnglish,
+       {a, {'r', kFinal, 15, 22}, a},
        "ara"},
       {"a high mark that is no letter keeps its reading",
        kEnglish,
@@ -681,6 +680,22 @@ TEST(RussianRules, ClassCodes) {
     EXPECT_EQ(Hex(FormRule(kRussian, c, 0x8D)), Hex(c.text))
         << "class 0x" << std::hex << int(c.code) << " at " << std::dec << c.pos.top << ".."
         << c.pos.bottom << " after '" << c.prev << "'";
+  }
+}
+
+// The hyphen class low on the line is a full stop, but a mark twice as wide as it is high
+// is a dash set low, in either language.
+TEST(Forming, AFlatMarkLowOnTheLineIsADashNotAFullStop) {
+  struct Case {
+    Lang lang;
+    int16_t x1;  // the mark spans columns 40 .. x1, rows 23 .. 24
+    const char* text;
+  };
+  for (const Case& c : {Case{kRussian, 41, "."}, Case{kRussian, 43, "-"}, Case{kEnglish, 41, "."},
+                        Case{kEnglish, 49, "-"}}) {
+    Fill({{CH_LINE_BREAK, 0}, {'H', kFinalHeight, 10, 30, 0, 9}, {0x2D, 0, 23, 24, 40, c.x1}});
+    EXPECT_EQ(Form(c.lang), 0);
+    EXPECT_EQ(Text(), std::string("\r\nH") + c.text) << "columns 40.." << c.x1;
   }
 }
 
