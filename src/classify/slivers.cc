@@ -68,6 +68,12 @@ bool beside_band(const Rect& g) {
 
 }  // namespace
 
+bool IsEdgeSliver(const Rect& piece) {
+  return 8 * int32_t{piece.lx} <= piece.ly &&
+         held(piece.x0, piece.y0, piece.x0 + piece.lx - 1, piece.y0 + piece.ly - 1) &&
+         is_solid(piece) && beside_band(piece);
+}
+
 int16_t line_stroke_width(StrModel& line) {
   std::vector<int16_t> runs;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next()) {

@@ -5,6 +5,14 @@
 #include <cstdint>
 
 class StrModel;
+class Rect;
+
+// Whether a piece of a strip is a sliver of a scanner's edge: solid ink, at least eight times
+// as tall as it is wide, within a few pixels of a column that is solid from half its height
+// above it to half its height below it (the edge band, which the band processor sets aside,
+// or a rule). The piece must lie in the band. No text makes such a piece; on a line of its
+// own it would be read as a stick.
+bool IsEdgeSliver(const Rect& piece);
 
 // The stroke width of the line: the middle length of the runs of ink across the middle row
 // of its glyphs; 0 for a line without ink there. The line's children are its glyphs, in

@@ -46,9 +46,10 @@ TEST(EdgeSlivers, ASideAndFootBandWithASliverReadAsThePageWithoutThem) {
   for (const Edge& e : {Edge{"left", 0, 31, 34}, Edge{"right", 600, 639, 597}}) {
     SCOPED_TRACE(e.name);
     Bitmap page = text_page();
-    page.box(e.band_x0, 0, e.band_x1, 199);    // the side band, the page's full height
-    page.box(0, 170, 639, 199);                // the foot band
-    page.box(e.sliver_x, 56, e.sliver_x, 88);  // a sliver a pixel wide beside the band
+    page.box(e.band_x0, 0, e.band_x1, 199);      // the side band, the page's full height
+    page.box(0, 170, 639, 199);                  // the foot band
+    page.box(e.sliver_x, 56, e.sliver_x, 88);    // a sliver a pixel wide beside the band
+    page.box(e.sliver_x, 110, e.sliver_x, 150);  // and one on rows of its own
     // The same words with the same spaces between them. (The count of line breaks before
     // the first line comes from the band's rows above it, which the side band fills.)
     EXPECT_EQ(words(read(page)), words(want));
