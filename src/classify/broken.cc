@@ -174,19 +174,40 @@ TrialReading TrialRead(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   return t;
 }
 
-int16_t JoinUnread(StrModel& line) {
+std::vector<TrialReading> ReadGlyphs(StrModel& line) {
+  std::vector<TrialReading> out;
+  if (Derevo == nullptr) return out;
+  for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
+    out.push_back(read_rect(*m));
+  return out;
+}
+
+int16_t UnreadShare(StrModel& line, const std::vector<TrialReading>& readings) {
+  const int16_t h = line_letter_height(line);
+  if (h <= 0) return 0;
+  int32_t letters = 0, unread = 0;
+  size_t k = 0;
+  for (Model* m = line.children.first(); m != nullptr && k < readings.size();
+       m = line.children.next(), ++k) {
+    if (20 * int32_t{m->ly} < PIECE * int32_t{h}) continue;
+    ++letters;
+    if (readings[k].chars == 0 || readings[k].rejected) ++unread;
+  }
+  return letters == 0 ? int16_t{0} : static_cast<int16_t>(100 * unread / letters);
+}
+
+int16_t JoinUnread(StrModel& line, const std::vector<TrialReading>& readings) {
   if (Derevo == nullptr) return 0;
   std::vector<Segment*> v;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
     v.push_back(static_cast<Segment*>(m));
-  if (v.size() < 2) return 0;
+  if (v.size() < 2 || readings.size() != v.size()) return 0;
   const int16_t h = line_letter_height(line);
   if (h <= 0) return 0;
   std::vector<char> bad(v.size(), 0);
-  std::vector<TrialReading> read(v.size());
+  const std::vector<TrialReading>& read = readings;
   bool any = false;
   for (size_t i = 0; i < v.size(); ++i) {
-    read[i] = read_rect(*v[i]);
     bad[i] = unread(read[i], *v[i], h, i > 0 ? &read[i - 1] : nullptr) ? 1 : 0;
     any = any || bad[i] != 0;
   }

@@ -88,12 +88,15 @@ void (*glyph_read_hook)(const Model& glyph, int16_t first_entry) = nullptr;
 void (*line_writer)(const char* text) = nullptr;
 
 int16_t RasposString(StrModel* line) {
-  SplitMergedStops(*line);
-  JoinUnread(*line);
+  // Each glyph is read once ahead: what it reads as decides the joins and the partings.
+  std::vector<TrialReading> readings = ReadGlyphs(*line);
+  const int16_t unread = UnreadShare(*line, readings);
+  if (SplitMergedStops(*line, unread) > 0) readings = ReadGlyphs(*line);
+  JoinUnread(*line, readings);
   DropSlivers(*line);
   // Where more than a twentieth of the line's letters are unread its print is broken, and
   // a lost bar makes an e look open.
-  const bool broken = UnreadShare(*line) > 5;
+  const bool broken = unread > 5;
   const int16_t t = SpaceThreshold(line);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {

@@ -153,20 +153,7 @@ bool parts_of(const Rect& g, int16_t h, int32_t base, Body& letter, Body& mark) 
 
 }  // namespace
 
-int16_t UnreadShare(StrModel& line) {
-  const int16_t h = line_letter_height(line);
-  if (h <= 0) return 0;
-  int32_t letters = 0, unread = 0;
-  for (Model* m = line.children.first(); m != nullptr; m = line.children.next()) {
-    if (20 * int32_t{m->ly} < LETTER * int32_t{h}) continue;
-    ++letters;
-    const TrialReading t = read_body({m->x0, m->y0, m->x0 + m->lx - 1, m->y0 + m->ly - 1});
-    if (t.chars == 0 || t.rejected) ++unread;
-  }
-  return letters == 0 ? int16_t{0} : static_cast<int16_t>(100 * unread / letters);
-}
-
-int16_t SplitMergedStops(StrModel& line) {
+int16_t SplitMergedStops(StrModel& line, int16_t unread_share) {
   if (Derevo == nullptr) return 0;
   const int16_t h = line_letter_height(line);
   if (h <= 0) return 0;
@@ -175,7 +162,7 @@ int16_t SplitMergedStops(StrModel& line) {
   std::vector<Segment*> v;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
     v.push_back(static_cast<Segment*>(m));
-  if (UnreadShare(line) > BROKEN_SHARE) return 0;
+  if (unread_share > BROKEN_SHARE) return 0;
   std::vector<Segment*> parted;
   for (Segment* g : v) {
     Body letter{}, mark{};

@@ -5,15 +5,11 @@
 
 class StrModel;
 
-// The share (percent) of the line's glyphs of letter height that the tree reads as nothing
-// or through the reject node: a measure of how broken its print is. 0 for a line without
-// such glyphs.
-int16_t UnreadShare(StrModel& line);
-
 // Where a glyph of the line holds, apart from the ink of its letter, a small body of ink at
 // its lower right that sits on the baseline (a comma or a full stop set under the arm of a
 // т or the tail of a у or y), and the tree reads the letter alone as a letter and the mark
 // alone as a comma or a full stop, the glyph is parted into the two. The line's children
-// must be its glyphs left to right, in page rows. A line of broken print (more than a tenth of its
-// letters unread) is left alone. Returns the number of glyphs parted.
-int16_t SplitMergedStops(StrModel& line);
+// must be its glyphs left to right, in page rows. A line of broken print, more than a tenth
+// of its letters unread (`unread_share`, UnreadShare of the line), is left alone. Returns
+// the number of glyphs parted.
+int16_t SplitMergedStops(StrModel& line, int16_t unread_share);
