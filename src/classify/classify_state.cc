@@ -36,3 +36,4 @@ int16_t h4 = 0;
 int16_t lastCapRows = 0;
 int16_t lastMidRows = 0;
 int16_t lastDescRows = 0;
+bool lastLineEndedSentence = false;

@@ -151,3 +151,7 @@ extern int16_t h4;
 extern int16_t lastCapRows;
 extern int16_t lastMidRows;
 extern int16_t lastDescRows;
+// Whether the last English line of the run ended a sentence (its last mark, past closing
+// quotes, a full stop, an exclamation or a question mark): a stick that opens the next line
+// opens a sentence. False at the start of a run.
+extern bool lastLineEndedSentence;

@@ -338,6 +338,7 @@ int16_t InitPageModel() {
   lastCapRows = 0;
   lastMidRows = 0;
   lastDescRows = 0;
+  lastLineEndedSentence = false;
 
   delete CutStr;
   CutStr = nullptr;

@@ -32,6 +32,7 @@ void NextLine(const std::vector<Entry>& entries) {
 }
 
 void Fill(const std::vector<Entry>& entries) {
+  lastLineEndedSentence = false;
   lastCapRows = 0;
   lastMidRows = 0;
   lastDescRows = 0;
@@ -803,6 +804,33 @@ TEST(EnglishRules, SticksByTheirNeighbours) {
     Fill(entries);
     EXPECT_EQ(Form(kEnglish), 0);
     EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.words;
+  }
+}
+
+// A small l that opens a line opens a sentence when the line before ended one.
+TEST(EnglishRules, AStickOpeningALineAfterASentenceEndIsACapital) {
+  struct Case {
+    const char* before;  // the line before, as the tree reads it
+    const char* text;    // what the line "lt is" holds after it
+  };
+  for (const Case& c :
+       {Case{"the end.", "It is"}, Case{"so?\"", "It is"}, Case{"the end", "lt is"}}) {
+    auto line = [](const char* words) {
+      std::vector<Entry> entries = {{CH_LINE_BREAK, 0}};
+      for (const char* p = words; *p != 0; ++p) {
+        if (*p == ' ') {
+          entries.push_back({CH_SPACE, 10});
+        } else {
+          entries.push_back({static_cast<uint8_t>(*p), kFinalHeight, 10, 30, 0, 9});
+        }
+      }
+      return entries;
+    };
+    Fill(line(c.before));
+    EXPECT_EQ(Form(kEnglish), 0);
+    NextLine(line("lt is"));
+    EXPECT_EQ(Form(kEnglish), 0);
+    EXPECT_EQ(Text(), std::string("\r\n") + c.text) << "after " << c.before;
   }
 }
 
