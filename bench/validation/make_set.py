@@ -22,6 +22,8 @@ Kinds:
   specks    isolated dots over 0.05 to 0.5 % of the pixels
   skew      the page rotated by 0.5 to 3 degrees
   noise     5 % of the pixels flipped
+  bands     a black edge at one side and at the foot, with the slivers of a ragged edge (one
+            pixel wide, 30 to 60 rows tall, two to four columns inside the band)
 
 The texts are ours: samples/source.txt, bench/validation/russian.txt and paragraphs of the GNU
 GPL and the Apache licence from Debian's base-files (/usr/share/common-licenses).
@@ -229,6 +231,20 @@ def noise(bm, fraction, rnd):
         bm.flip(rnd.randrange(bm.width), rnd.randrange(bm.height))
 
 
+def side_and_foot(bm, side, edge, rnd):
+    """A black band `edge` pixels wide at the page's left or right and at its foot, and four
+    slivers beside the side band as a ragged scanner edge leaves them."""
+    x0 = 0 if side == "left" else bm.width - edge
+    bm.box(x0, 0, x0 + edge - 1, bm.height - 1)
+    bm.box(0, bm.height - edge, bm.width - 1, bm.height - 1)
+    for _ in range(4):
+        gap = rnd.randint(2, 4)
+        x = edge - 1 + gap if side == "left" else bm.width - edge - gap
+        top = rnd.randint(0, bm.height - edge - 61)
+        bm.box(x, top, x, top + rnd.randint(30, 60))
+    return bm
+
+
 def rotate(bm, degrees, work):
     src, dst = work + ".in.pbm", work + ".out.pbm"
     write_pbm(bm, src)
@@ -325,6 +341,9 @@ def main():
         page("skew", f"{deg:g}deg", langs[k % 2], lambda bm, d=deg: rotate(bm, d, work))
     for lang in langs:
         page("noise", "5pct", lang, lambda bm: (noise(bm, 0.05, rnd), bm)[1])
+    # Added after the other kinds, so that the pages above keep their texts.
+    for k, side in enumerate(("left", "right")):
+        page("bands", side, langs[k % 2], lambda bm, s=side: side_and_foot(bm, s, edge, rnd))
 
     for d in (outdir, twins):
         with open(os.path.join(d, "pages.tsv"), "w") as f:

@@ -11,6 +11,7 @@ Series BufLoc[SERIES_MAX];
 int16_t nSerHor = 0;
 int16_t nSerVert = 0;
 int16_t nSerLoc = 0;
+bool WalkRejected = false;
 
 OutEntry OutBuf[OUTBUF_SIZE];
 int16_t curOffset = 0;
@@ -36,3 +37,4 @@ int16_t h4 = 0;
 int16_t lastCapRows = 0;
 int16_t lastMidRows = 0;
 int16_t lastDescRows = 0;
+bool lastLineEndedSentence = false;

@@ -83,6 +83,9 @@ extern int16_t nSerHor;
 extern int16_t nSerVert;
 extern int16_t nSerLoc;
 
+// Whether the last walk of RasposSymbol went through the reject node.
+extern bool WalkRejected;
+
 // ---- Output buffer --------------------------------------------------------------------
 
 // One entry of the line's output: a character with its attribute flags and glyph box, a
@@ -151,3 +154,7 @@ extern int16_t h4;
 extern int16_t lastCapRows;
 extern int16_t lastMidRows;
 extern int16_t lastDescRows;
+// Whether the last English line of the run ended a sentence (its last mark, past closing
+// quotes, a full stop, an exclamation or a question mark): a stick that opens the next line
+// opens a sentence. False at the start of a run.
+extern bool lastLineEndedSentence;

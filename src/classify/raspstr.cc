@@ -5,8 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "classify/broken.h"
 #include "classify/classify_state.h"
+#include "classify/lookalikes.h"
 #include "classify/outbuf.h"
+#include "classify/slivers.h"
+#include "classify/stops.h"
 #include "classify/text_forming.h"
 #include "classify/walk.h"
 #include "model/band.h"
@@ -85,6 +89,15 @@ void (*line_writer)(const char* text) = nullptr;
 void (*line_read_hook)(StrModel& line) = nullptr;
 
 int16_t RasposString(StrModel* line) {
+  // Each glyph is read once ahead: what it reads as decides the joins and the partings.
+  std::vector<TrialReading> readings = ReadGlyphs(*line);
+  const int16_t unread = UnreadShare(*line, readings);
+  if (SplitMergedStops(*line, unread) > 0) readings = ReadGlyphs(*line);
+  JoinUnread(*line, readings);
+  DropSlivers(*line);
+  // Where more than a twentieth of the line's letters are unread its print is broken, and
+  // a lost bar makes an e look open.
+  const bool broken = unread > 5;
   const int16_t t = SpaceThreshold(line);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {
@@ -93,7 +106,9 @@ int16_t RasposString(StrModel* line) {
     const auto gap = static_cast<int16_t>(glyph->x0 - edge);
     if (gap > t) ProcEnd(CH_SPACE, gap, edge, top, glyph->x0, bottom);
     const int16_t first = curOffset;
-    RasposSymbol(glyph->x0, top, static_cast<int16_t>(glyph->x0 + glyph->lx - 1), bottom);
+    const auto right = static_cast<int16_t>(glyph->x0 + glyph->lx - 1);
+    RasposSymbol(glyph->x0, top, right, bottom);
+    if (!broken) MendLookalike(first, glyph->x0, top, right, bottom);
     if (glyph_read_hook != nullptr) glyph_read_hook(*glyph, first);
     edge = static_cast<int16_t>(glyph->x0 + glyph->lx);
   }

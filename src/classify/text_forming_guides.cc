@@ -38,6 +38,7 @@ int16_t BaselineReach() {
 Glyph Measure(const OutEntry& e) {
   Glyph g{};
   g.top = e.y0;
+  g.flat = e.x1 - e.x0 + 1 >= 2 * (e.y1 - e.y0 + 1);
   g.bottom = e.y1;
   const int top_zone_mid = (h1 + h2) / 2;
   g.small = e.y1 - e.y0 < h3 - top_zone_mid;

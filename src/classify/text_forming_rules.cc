@@ -50,8 +50,8 @@ bool RussianRule(uint8_t code, const Glyph& g) {
     case 0x2C:
       CommaClass(g);
       break;
-    case 0x2D:
-      Either(g.top >= g.mid, 0x2E, 0x2D);
+    case 0x2D:  // low on the line a full stop, unless it is flat: a dash set low
+      Either(g.top >= g.mid && !g.flat, 0x2E, 0x2D);
       break;
     case 0x2E:
       FullStopClass(g);
@@ -172,8 +172,8 @@ bool EnglishRule(uint8_t code, const Glyph& g) {
     case 0x2C:
       CommaClass(g);
       break;
-    case 0x2D:
-      Either(g.top > g.mid, 0x2E, 0x2D);
+    case 0x2D:  // low on the line a full stop, unless it is flat: a dash set low
+      Either(g.top > g.mid && !g.flat, 0x2E, 0x2D);
       break;
     case 0x2E:
       FullStopClass(g);

@@ -50,6 +50,7 @@ struct Glyph {
   bool low_top;     // top below the middle of the top zone
   int16_t mid;      // middle of the small-letter zone
   int16_t low_mid;  // middle of the descender zone
+  bool flat;        // at least twice as wide as high: a dash, never a full stop
 };
 
 // The lowest row a letter standing on the baseline reaches: a quarter into the descender

@@ -107,7 +107,8 @@ void ClosingQuotes(int16_t from) {
 //    small l (va1id, a11).
 //  - A small l standing alone as a word is the pronoun I (l am, l'm); one followed by a
 //    capital is a capital I of a word in capitals (lD, lNCLUDlNG, FlLE); one that opens a
-//    word after the end of a sentence opens it with a capital (lt, lf, ln).
+//    word after the end of a sentence, on this line or at the end of the line before, opens
+//    it with a capital (lt, lf, ln).
 void EnglishSticks(int16_t from) {
   const int16_t end = feChar;
   if (end - from < 1) return;
@@ -132,14 +133,24 @@ void EnglishSticks(int16_t from) {
         capital = true;
       } else if (IsUpper(after)) {
         capital = true;
-      } else if (before == CH_SPACE && IsLower(after)) {
+      } else if ((before == CH_SPACE || before == 0x0A || before == 0) && IsLower(after)) {
         int j = k - 1;
         while (j >= 0 && at(j) == CH_SPACE) --j;
         const uint8_t stop = at(j);
-        capital = stop == '.' || stop == '!' || stop == '?';
+        // The first word of the line opens a sentence when the line before ended one.
+        const bool opens_line = stop == 0 || stop == 0x0A;
+        capital =
+            stop == '.' || stop == '!' || stop == '?' || (opens_line && lastLineEndedSentence);
       }
       if (capital) OutString[from + k] = 'I';
     }
+  }
+  // Whether this line ends a sentence, for the line after it.
+  int k = n - 1;
+  while (k >= 0 && (at(k) == CH_SPACE || at(k) == '"' || at(k) == '\'')) --k;
+  if (k >= 0 && at(k) != 0x0A && at(k) != 0x0D) {
+    const uint8_t last = at(k);
+    lastLineEndedSentence = last == '.' || last == '!' || last == '?';
   }
 }
 

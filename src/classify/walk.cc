@@ -144,8 +144,10 @@ int16_t GoNextUsel(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t node)
 
 int16_t RasposSymbol(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   int16_t node = PrepareGlyph(x0, y0, x1, y1);
+  WalkRejected = false;
   // Only a walk in a cycle reaches the limit; the characters it emitted on the way stay.
   for (int16_t steps = 0; node != NODE_STOP && steps < WALK_STEP_LIMIT; ++steps) {
+    if (node == NODE_REJECT) WalkRejected = true;
     node = GoNextUsel(x0, y0, x1, y1, node);
   }
   return 0;

@@ -13,6 +13,7 @@
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/raspstr.h"
+#include "classify/slivers.h"
 #include "classify/tree.h"
 #include "formstr/formstr.h"
 #include "model/model.h"
@@ -71,7 +72,7 @@ bool cannot_be_text(const Segment& piece, const Segment& band) {
 // The text that a piece which cannot be text holds beside its solid columns (letters that
 // touch a rule, or share its columns on other lines): every run of columns that are not
 // solid is cut again on its own and its pieces put into `into`. What is cut again and still
-// cannot be text is dropped.
+// cannot be text, or is a sliver of an edge, is dropped.
 void keep_text_beside(const Segment& piece, const Segment& band, Set& into) {
   const SegAttr a(0, 0, 0, 0, piece.attr.open_left, piece.attr.open_top, piece.attr.open_right,
                   piece.attr.open_bottom, SEG_CUT);
@@ -86,14 +87,14 @@ void keep_text_beside(const Segment& piece, const Segment& band, Set& into) {
       if (part == nullptr) return;
       part->main_break();
       if (part->children.is_empty()) {
-        if (part->attr.kind != 0 && !cannot_be_text(*part, band))
+        if (part->attr.kind != 0 && !cannot_be_text(*part, band) && !IsEdgeSliver(*part))
           into.add_tail(part);
         else
           delete part;
       } else {
         for (Model* m = part->children.first(); m != nullptr; m = part->children.next()) {
           Model* p = part->children.get_cur();
-          if (cannot_be_text(static_cast<Segment&>(*p), band))
+          if (cannot_be_text(static_cast<Segment&>(*p), band) || IsEdgeSliver(*p))
             delete p;
           else
             into.add_tail(p);
@@ -107,10 +108,14 @@ void keep_text_beside(const Segment& piece, const Segment& band, Set& into) {
 
 // Takes the pieces that cannot be text out of the strip, each replaced in its place by the
 // text found beside its solid columns, so that the text is formed into lines as if they were
-// not there.
+// not there; the slivers beside an edge band are dropped.
 void set_aside(Segment& strip, const Segment& band) {
   for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
     Segment& piece = static_cast<Segment&>(*m);
+    if (IsEdgeSliver(piece)) {
+      strip.children.del_cur();
+      continue;
+    }
     if (!cannot_be_text(piece, band)) continue;
     Set beside;
     keep_text_beside(piece, band, beside);
@@ -333,6 +338,7 @@ int16_t InitPageModel() {
   lastCapRows = 0;
   lastMidRows = 0;
   lastDescRows = 0;
+  lastLineEndedSentence = false;
 
   delete CutStr;
   CutStr = nullptr;

@@ -32,6 +32,7 @@ void NextLine(const std::vector<Entry>& entries) {
 }
 
 void Fill(const std::vector<Entry>& entries) {
+  lastLineEndedSentence = false;
   lastCapRows = 0;
   lastMidRows = 0;
   lastDescRows = 0;
@@ -697,6 +698,22 @@ TEST(RussianRules, ClassCodes) {
   }
 }
 
+// The hyphen class low on the line is a full stop, but a mark twice as wide as it is high
+// is a dash set low, in either language.
+TEST(Forming, AFlatMarkLowOnTheLineIsADashNotAFullStop) {
+  struct Case {
+    Lang lang;
+    int16_t x1;  // the mark spans columns 40 .. x1, rows 23 .. 24
+    const char* text;
+  };
+  for (const Case& c : {Case{kRussian, 41, "."}, Case{kRussian, 43, "-"}, Case{kEnglish, 41, "."},
+                        Case{kEnglish, 49, "-"}}) {
+    Fill({{CH_LINE_BREAK, 0}, {'H', kFinalHeight, 10, 30, 0, 9}, {0x2D, 0, 23, 24, 40, c.x1}});
+    EXPECT_EQ(Form(c.lang), 0);
+    EXPECT_EQ(Text(), std::string("\r\nH") + c.text) << "columns 40.." << c.x1;
+  }
+}
+
 TEST(EnglishRules, ClassCodes) {
   const RuleCase cases[] = {
       {0x21, kCap, "", "l"},
@@ -801,6 +818,33 @@ TEST(EnglishRules, SticksByTheirNeighbours) {
     Fill(entries);
     EXPECT_EQ(Form(kEnglish), 0);
     EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.words;
+  }
+}
+
+// A small l that opens a line opens a sentence when the line before ended one.
+TEST(EnglishRules, AStickOpeningALineAfterASentenceEndIsACapital) {
+  struct Case {
+    const char* before;  // the line before, as the tree reads it
+    const char* text;    // what the line "lt is" holds after it
+  };
+  for (const Case& c :
+       {Case{"the end.", "It is"}, Case{"so?\"", "It is"}, Case{"the end", "lt is"}}) {
+    auto line = [](const char* words) {
+      std::vector<Entry> entries = {{CH_LINE_BREAK, 0}};
+      for (const char* p = words; *p != 0; ++p) {
+        if (*p == ' ') {
+          entries.push_back({CH_SPACE, 10});
+        } else {
+          entries.push_back({static_cast<uint8_t>(*p), kFinalHeight, 10, 30, 0, 9});
+        }
+      }
+      return entries;
+    };
+    Fill(line(c.before));
+    EXPECT_EQ(Form(kEnglish), 0);
+    NextLine(line("lt is"));
+    EXPECT_EQ(Form(kEnglish), 0);
+    EXPECT_EQ(Text(), std::string("\r\n") + c.text) << "after " << c.before;
   }
 }
 

@@ -1,0 +1,204 @@
+// Stops and commas that a letter beside them took into its box.
+//
+// The pieces of a line whose columns overlap are merged into one glyph, so a comma or a
+// full stop kerned under the arm of a т, an г or the tail of a у, y, is read with the letter
+// as one glyph: the mark is lost and the letter often misread ("у," as А, "y." as g). The
+// ink of such a glyph falls into bodies that do not touch; the small one at the lower right
+// on the baseline is tried on its own.
+#include "classify/stops.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "classify/broken.h"
+#include "classify/classify_state.h"
+#include "formstr/join.h"
+#include "model/band.h"
+#include "model/model.h"
+
+namespace {
+
+int16_t w16(int32_t v) {
+  return static_cast<int16_t>(v);
+}
+
+int16_t BandRows() {
+  return FirstEmptyStr < RING_ROWS ? FirstEmptyStr : RING_ROWS;
+}
+
+bool ink(int32_t x, int32_t y) {
+  return ((RowPtrs[y - Base][x >> 3] >> (7 - (x & 7))) & 1) != 0;
+}
+
+struct Body {
+  int32_t x0, y0, x1, y1;
+};
+
+// The 8-connected bodies of ink of the box (page columns and rows), at most `most` of them;
+// empty when there are more.
+std::vector<Body> bodies(const Rect& g, size_t most) {
+  const int32_t w = g.lx, h = g.ly;
+  std::vector<int32_t> label(static_cast<size_t>(w) * static_cast<size_t>(h), -1);
+  std::vector<Body> out;
+  std::vector<int32_t> stack;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      if (label[at] >= 0 || !ink(g.x0 + x, g.y0 + y)) continue;
+      if (out.size() == most) return {};
+      const auto id = static_cast<int32_t>(out.size());
+      Body b{x, y, x, y};
+      label[at] = id;
+      stack.push_back(static_cast<int32_t>(at));
+      while (!stack.empty()) {
+        const int32_t p = stack.back();
+        stack.pop_back();
+        const int32_t px = p % w, py = p / w;
+        b.x0 = std::min(b.x0, px);
+        b.x1 = std::max(b.x1, px);
+        b.y0 = std::min(b.y0, py);
+        b.y1 = std::max(b.y1, py);
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+          for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t nx = px + dx, ny = py + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const size_t n =
+                static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx);
+            if (label[n] >= 0 || !ink(g.x0 + nx, g.y0 + ny)) continue;
+            label[n] = id;
+            stack.push_back(static_cast<int32_t>(n));
+          }
+        }
+      }
+      out.push_back({g.x0 + b.x0, g.y0 + b.y0, g.x0 + b.x1, g.y0 + b.y1});
+    }
+  }
+  return out;
+}
+
+// The baseline of the line: the middle bottom row of its glyphs about as high as its small
+// letters (four to six fifths of h); -1 when there are none.
+int32_t baseline(StrModel& line, int16_t h) {
+  std::vector<int32_t> bottoms;
+  for (Model* m = line.children.first(); m != nullptr; m = line.children.next()) {
+    if (5 * int32_t{m->ly} < 4 * int32_t{h} || 5 * int32_t{m->ly} > 6 * int32_t{h}) continue;
+    bottoms.push_back(m->y0 + m->ly - 1);
+  }
+  if (bottoms.empty()) return -1;
+  auto mid = bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2);
+  std::nth_element(bottoms.begin(), mid, bottoms.end());
+  return *mid;
+}
+
+// The measures, in twentieths of the line's letter height h.
+constexpr int MARK_HIGH = 12;  // highest mark: 0.6 h
+constexpr int MARK_WIDE = 8;   // widest mark: 0.4 h
+constexpr int MARK_LEAST = 4;  // narrowest and lowest mark: 0.2 h (less is a broken serif)
+constexpr int ON_BASE = 5;     // how far above the baseline the mark's top may be: 0.25 h
+constexpr int LETTER = 13;     // lowest letter left: 0.65 h
+constexpr size_t MOST_BODIES = 8;
+// A line is of broken print when more than this share (percent) of its glyphs of letter
+// height read as nothing or through the reject node: there small bodies of ink at the foot
+// of a letter are as often pieces of it as marks.
+constexpr int BROKEN_SHARE = 10;
+
+bool is_stop_code(uint8_t c) {
+  return c == 0x2C || c == 0x2E;
+}
+
+TrialReading read_body(const Body& b) {
+  return TrialRead(w16(b.x0), w16(b.y0 - Base), w16(b.x1), w16(b.y1 - Base));
+}
+
+// The mark and the letter a glyph may be parted into; false when it is no such glyph.
+bool parts_of(const Rect& g, int16_t h, int32_t base, Body& letter, Body& mark) {
+  const int32_t bottom = g.y0 + g.ly - 1;
+  if (bottom < base || 20 * int32_t{g.ly} < LETTER * int32_t{h} || g.lx > 255 || g.ly > 255)
+    return false;
+  if (g.x0 < 0 || g.x0 + g.lx > 8 * int32_t{LenStrGood} || g.y0 - Base < 0 ||
+      bottom - Base >= BandRows())
+    return false;
+  const std::vector<Body> v = bodies(g, MOST_BODIES);
+  if (v.size() < 2) return false;
+  // The mark: the body reaching furthest right.
+  size_t k = 0;
+  for (size_t i = 1; i < v.size(); ++i)
+    if (v[i].x1 > v[k].x1) k = i;
+  mark = v[k];
+  const int32_t mh = mark.y1 - mark.y0 + 1, mw = mark.x1 - mark.x0 + 1;
+  if (20 * mh > MARK_HIGH * int32_t{h} || 20 * mw > MARK_WIDE * int32_t{h}) return false;
+  if (20 * mh < MARK_LEAST * int32_t{h} || 20 * mw < MARK_LEAST * int32_t{h}) return false;
+  if (20 * (base - mark.y0) > ON_BASE * int32_t{h} || mark.y1 < base) return false;
+  if (2 * (mark.x0 - g.x0) < g.lx) return false;  // in the right half of the box
+  // Paper over the mark for a quarter of the letter height: a stop or a comma under an arm
+  // or beside a tail, not the broken-off foot of a bowl or a stem.
+  for (int32_t y = std::max<int32_t>(mark.y0 - h / 4, Base); y < mark.y0; ++y)
+    for (int32_t x = mark.x0; x <= mark.x1; ++x)
+      if (ink(x, y)) return false;
+  bool any = false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i == k) continue;
+    if (!any) {
+      letter = v[i];
+      any = true;
+      continue;
+    }
+    letter.x0 = std::min(letter.x0, v[i].x0);
+    letter.y0 = std::min(letter.y0, v[i].y0);
+    letter.x1 = std::max(letter.x1, v[i].x1);
+    letter.y1 = std::max(letter.y1, v[i].y1);
+  }
+  return any && 20 * (letter.y1 - letter.y0 + 1) >= LETTER * int32_t{h} && letter.x0 < mark.x0;
+}
+
+}  // namespace
+
+int16_t SplitMergedStops(StrModel& line, int16_t unread_share) {
+  if (Derevo == nullptr) return 0;
+  const int16_t h = line_letter_height(line);
+  if (h <= 0) return 0;
+  const int32_t base = baseline(line, h);
+  if (base < 0) return 0;
+  std::vector<Segment*> v;
+  for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
+    v.push_back(static_cast<Segment*>(m));
+  if (unread_share > BROKEN_SHARE) return 0;
+  std::vector<Segment*> parted;
+  for (Segment* g : v) {
+    Body letter{}, mark{};
+    if (!g->children.is_empty() || !parts_of(*g, h, base, letter, mark)) continue;
+    // A glyph the tree reads with its mark ("r." as two characters) is left whole.
+    const TrialReading whole = read_body({g->x0, g->y0, g->x0 + g->lx - 1, g->y0 + g->ly - 1});
+    if (whole.chars > 1) continue;
+    const TrialReading m = read_body(mark);
+    if (m.chars != 1 || m.rejected || !is_stop_code(m.first)) continue;
+    const TrialReading l = read_body(letter);
+    if (l.chars < 1 || l.rejected || is_stop_code(l.first)) continue;
+    const SegAttr a(1, 1, 1, 1, 0, 0, 0, 0, SEG_CUT);
+    Segment* left =
+        model_new<Segment>(w16(letter.x0), w16(letter.y0), w16(letter.x1 - letter.x0 + 1),
+                           w16(letter.y1 - letter.y0 + 1), a);
+    Segment* right = model_new<Segment>(w16(mark.x0), w16(mark.y0), w16(mark.x1 - mark.x0 + 1),
+                                        w16(mark.y1 - mark.y0 + 1), a);
+    if (left == nullptr || right == nullptr) {
+      delete left;
+      delete right;
+      continue;
+    }
+    if (g->children.add_tail(left) == 0) {  // left is destroyed with the failed item
+      delete right;
+      continue;
+    }
+    if (g->children.add_tail(right) == 0) {
+      while (g->children.first() != nullptr) g->children.del_cur();
+      continue;
+    }
+    parted.push_back(g);
+  }
+  if (parted.empty()) return 0;
+  for (Model* m = line.children.first(); m != nullptr; m = line.children.next()) {
+    if (std::find(parted.begin(), parted.end(), m) == parted.end()) continue;
+    line.children.subst_cur();  // the walk goes on with the letter and the mark
+  }
+  return static_cast<int16_t>(parted.size());
+}
