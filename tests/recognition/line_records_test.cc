@@ -64,10 +64,12 @@ class LineRecords : public ::testing::Test {
 };
 
 // Two words of bars on one line, the second one's last bar one column wide (the reject node).
+// The bars are narrow, so that the last one is not as much thinner than the line's strokes as
+// a scanner's sliver is.
 void two_words(BarPage& page) {
-  page.bar(16, 20, 23, 43);
-  page.bar(28, 20, 35, 43);
-  page.bar(120, 20, 127, 43);
+  page.bar(16, 20, 18, 43);
+  page.bar(28, 20, 30, 43);
+  page.bar(120, 20, 122, 43);
   page.bar(132, 20, 132, 43);
 }
 
@@ -83,7 +85,7 @@ TEST_F(LineRecords, EachGlyphHasItsBoxItsBytesAndHowItWasRead) {
   EXPECT_EQ(line.text, "xx" + std::string(spaces, ' ') + "x?");
   ASSERT_EQ(line.glyphs.size(), 4u);
   const PageBox boxes[] = {
-      {16, 20, 23, 43}, {28, 20, 35, 43}, {120, 20, 127, 43}, {132, 20, 132, 43}};
+      {16, 20, 18, 43}, {28, 20, 30, 43}, {120, 20, 122, 43}, {132, 20, 132, 43}};
   for (size_t k = 0; k < 4; ++k) {
     EXPECT_EQ(line.glyphs[k].box.x0, boxes[k].x0) << k;
     EXPECT_EQ(line.glyphs[k].box.y0, boxes[k].y0) << k;
