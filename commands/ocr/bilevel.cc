@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 int otsu_threshold(const GreyImage& image) {
   std::array<uint64_t, 256> histogram{};
@@ -74,6 +76,117 @@ std::string bilevel_pcx(const GreyImage& image, int threshold) {
       if (run > 1 || (static_cast<uint8_t>(b) & 0xC0) == 0xC0) out += static_cast<char>(0xC0 | run);
       out += b;
       i += run;
+    }
+  }
+  return out;
+}
+
+bool light_is_uneven(const GreyImage& image, int threshold) {
+  std::array<uint64_t, 256> histogram{};
+  for (uint8_t p : image.pixels) ++histogram[p];
+  int levels = 0;
+  for (uint64_t h : histogram) levels += h != 0;
+  if (levels <= 2 || threshold < 0 || threshold >= 255) return false;
+  // The ink's level: the mean of the levels at or below the global threshold.
+  double ink_sum = 0;
+  uint64_t ink = 0;
+  for (int i = 0; i <= threshold; ++i)
+    ink_sum += static_cast<double>(i) * histogram[i], ink += histogram[i];
+  const double ink_level = ink == 0 ? 0 : ink_sum / ink;
+  // The paper of each tile: the level a tenth of its pixels are lighter than. Even a tile of
+  // dense print is mostly paper; a black edge or a dark picture is as dark as the ink, and is
+  // no shadow.
+  const int side = std::max(32, std::min(image.width, image.height) / 12);
+  std::array<uint32_t, 256> tile{};
+  for (int ty = 0; ty + side / 2 <= image.height; ty += side) {
+    for (int tx = 0; tx + side / 2 <= image.width; tx += side) {
+      tile.fill(0);
+      const int y1 = std::min(image.height, ty + side), x1 = std::min(image.width, tx + side);
+      for (int y = ty; y < y1; ++y) {
+        const uint8_t* p = image.pixels.data() + static_cast<size_t>(y) * image.width;
+        for (int x = tx; x < x1; ++x) ++tile[p[x]];
+      }
+      const uint32_t count = static_cast<uint32_t>((y1 - ty) * (x1 - tx));
+      uint32_t lighter = 0;
+      int paper = 255;
+      while (paper > 0 && (lighter += tile[paper]) < count / 10) --paper;
+      if (paper <= threshold && paper >= ink_level + 32) return true;
+    }
+  }
+  return false;
+}
+
+GreyImage local_bilevel(const GreyImage& image) {
+  const int w = image.width, h = image.height;
+  const int r = std::max(7, std::min(w, h) / 100);
+  constexpr double k = 0.34, range = 128;
+  GreyImage out;
+  out.resize(w, h);
+  // Sums of the column of 2r + 1 rows around the current row, then of the square along it.
+  std::vector<uint32_t> sum(w, 0);
+  std::vector<uint64_t> squares(w, 0);
+  auto add_row = [&](int y, int sign) {
+    const uint8_t* p = image.pixels.data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      sum[x] += static_cast<uint32_t>(sign * p[x]);
+      squares[x] += static_cast<uint64_t>(static_cast<int64_t>(sign) * p[x] * p[x]);
+    }
+  };
+  for (int y = 0; y < std::min(h, r); ++y) add_row(y, 1);
+  for (int y = 0; y < h; ++y) {
+    if (y + r < h) add_row(y + r, 1);
+    if (y - r - 1 >= 0) add_row(y - r - 1, -1);
+    const int rows = std::min(h - 1, y + r) - std::max(0, y - r) + 1;
+    uint64_t s = 0, q = 0;
+    for (int x = 0; x < std::min(w, r); ++x) s += sum[x], q += squares[x];
+    const uint8_t* p = image.pixels.data() + static_cast<size_t>(y) * w;
+    uint8_t* o = out.row(y);
+    for (int x = 0; x < w; ++x) {
+      if (x + r < w) s += sum[x + r], q += squares[x + r];
+      if (x - r - 1 >= 0) s -= sum[x - r - 1], q -= squares[x - r - 1];
+      const int cols = std::min(w - 1, x + r) - std::max(0, x - r) + 1;
+      const double n = static_cast<double>(rows) * cols;
+      const double mean = static_cast<double>(s) / n;
+      const double variance = std::max(0.0, static_cast<double>(q) / n - mean * mean);
+      const double t = mean * (1 + k * (std::sqrt(variance) / range - 1));
+      o[x] = p[x] <= t ? 0 : 255;
+    }
+  }
+  return out;
+}
+
+std::string bilevel_pcx(const GreyImage& image, Threshold threshold) {
+  const int global = otsu_threshold(image);
+  if (threshold == Threshold::kOtsu ||
+      (threshold == Threshold::kAuto && !light_is_uneven(image, global)))
+    return bilevel_pcx(image, global);
+  return bilevel_pcx(local_bilevel(image), 0);
+}
+
+int reduction_for(const GreyImage& image) {
+  int factor = 1;
+  while ((image.height + factor - 1) / factor > kRunMaxRows ||
+         (image.width + factor - 1) / factor > kRunMaxWidth)
+    ++factor;
+  return factor;
+}
+
+GreyImage reduced(const GreyImage& image, int factor) {
+  GreyImage out;
+  out.resize((image.width + factor - 1) / factor, (image.height + factor - 1) / factor);
+  std::vector<uint32_t> sum(out.width);
+  for (int oy = 0; oy < out.height; ++oy) {
+    std::fill(sum.begin(), sum.end(), 0);
+    const int y0 = oy * factor, y1 = std::min(image.height, y0 + factor);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* p = image.pixels.data() + static_cast<size_t>(y) * image.width;
+      for (int x = 0; x < image.width; ++x) sum[x / factor] += p[x];
+    }
+    uint8_t* o = out.row(oy);
+    for (int ox = 0; ox < out.width; ++ox) {
+      const int cols = std::min(image.width, (ox + 1) * factor) - ox * factor;
+      const uint32_t n = static_cast<uint32_t>(cols * (y1 - y0));
+      o[ox] = static_cast<uint8_t>((sum[ox] + n / 2) / n);
     }
   }
   return out;

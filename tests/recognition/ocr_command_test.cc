@@ -372,7 +372,8 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
        {"stdout"},
        Case::kKeep,
        1,
-       "not an image this program reads: stdout (PNG, TIFF, PNM or PCX expected)"},
+       "not an image this program reads: stdout (PNG, TIFF, PNM, PCX, JPEG, BMP, GIF, WebP or PAM "
+       "expected)"},
       {"a damaged PNG", {"cut.png"}, Case::kKeep, 1, "cannot read cut.png: "},
       {"more than 8000 rows", {"tall.pcx"}, Case::kKeep, 1, "tall.pcx: File is very large"},
       {"a row count beyond 16 signed bits",

@@ -1,0 +1,132 @@
+// JPEG, BMP, GIF, WebP and PAM through leptonica. Its shared library is opened with dlopen the
+// first time such a page is read, so that a process that reads only PCX, PNG, TIFF or PNM
+// pages never loads it (nor the JPEG, GIF and WebP libraries beneath it). The functions' types
+// are taken from leptonica's own header.
+#include <dlfcn.h>
+#include <leptonica/allheaders.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "image.h"
+
+namespace {
+
+// The library's names, newest first: Debian's liblept5 and the soname upstream uses since.
+// KELVADRA_LEPTONICA names another file to load instead (tests point it at a missing one).
+constexpr const char* kLibraries[] = {"liblept.so.5", "libleptonica.so.6", "libleptonica.so"};
+
+struct Leptonica {
+  decltype(&pixReadHeaderMem) read_header = nullptr;
+  decltype(&pixReadMem) read = nullptr;
+  decltype(&pixConvertTo32) to_rgb = nullptr;
+  decltype(&pixDestroy) destroy = nullptr;
+  decltype(&pixGetDimensions) dimensions = nullptr;
+  decltype(&pixGetSpp) samples = nullptr;
+  decltype(&pixGetWpl) words_per_line = nullptr;
+  decltype(&pixGetData) data = nullptr;
+  decltype(&setMsgSeverity) severity = nullptr;
+  bool ok = false;
+  std::string missing;  // what was not found, when !ok
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F* f) {
+  *f = reinterpret_cast<F>(dlsym(library, name));
+  return *f != nullptr;
+}
+
+Leptonica load() {
+  Leptonica l;
+  void* library = nullptr;
+  const char* chosen = std::getenv("KELVADRA_LEPTONICA");
+  if (chosen != nullptr && *chosen != 0) {
+    library = dlopen(chosen, RTLD_NOW | RTLD_LOCAL);
+  } else {
+    for (const char* name : kLibraries)
+      if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+  }
+  if (library == nullptr) {
+    l.missing = chosen != nullptr && *chosen != 0 ? std::string("cannot load ") + chosen
+                                                  : "liblept.so.5 is not installed";
+    return l;
+  }
+  l.ok = bind(library, "pixReadHeaderMem", &l.read_header) &&
+         bind(library, "pixReadMem", &l.read) && bind(library, "pixConvertTo32", &l.to_rgb) &&
+         bind(library, "pixDestroy", &l.destroy) &&
+         bind(library, "pixGetDimensions", &l.dimensions) &&
+         bind(library, "pixGetSpp", &l.samples) && bind(library, "pixGetWpl", &l.words_per_line) &&
+         bind(library, "pixGetData", &l.data) && bind(library, "setMsgSeverity", &l.severity);
+  if (!l.ok) {
+    l.missing = "its library lacks the functions this program calls";
+    return l;
+  }
+  // Its messages would go to stderr beside ours; a failed read gives our own reason.
+  l.severity(L_SEVERITY_NONE);
+  return l;
+}
+
+const Leptonica& leptonica() {
+  static const Leptonica l = load();
+  return l;
+}
+
+}  // namespace
+
+bool read_with_leptonica(const std::string& bytes, const char* format_name, GreyImage* image,
+                         std::string* error) {
+  const Leptonica& l = leptonica();
+  if (!l.ok) {
+    *error = std::string("reading ") + format_name +
+             " needs libleptonica (Debian package liblept5): " + l.missing;
+    return false;
+  }
+  const auto* data = reinterpret_cast<const l_uint8*>(bytes.data());
+  l_int32 format = 0, w = 0, h = 0, bps = 0, spp = 0, colormap = 0;
+  if (l.read_header(data, bytes.size(), &format, &w, &h, &bps, &spp, &colormap) != 0) {
+    // leptonica reads uncompressed BMP only.
+    const bool rle = std::string_view(format_name) == "BMP" && bytes.size() >= 34 &&
+                     (bytes[30] == 1 || bytes[30] == 2) && bytes[31] == 0;
+    *error = rle ? "a BMP of run-length compression (RLE8, RLE4), which leptonica does not "
+                   "read; an uncompressed BMP is read"
+                 : "a damaged header";
+    return false;
+  }
+  if (!image_size_ok(w, h)) {
+    *error = too_large(w, h);
+    return false;
+  }
+  PIX* pix = l.read(data, bytes.size());
+  PIX* rgb = pix != nullptr ? l.to_rgb(pix) : nullptr;
+  if (pix != nullptr) l.destroy(&pix);
+  if (rgb == nullptr) {
+    *error = "data leptonica cannot decode";
+    return false;
+  }
+  l.dimensions(rgb, &w, &h, nullptr);
+  if (!image_size_ok(w, h)) {
+    l.destroy(&rgb);
+    *error = too_large(w, h);
+    return false;
+  }
+  const bool alpha = l.samples(rgb) == 4;
+  const l_int32 wpl = l.words_per_line(rgb);
+  const l_uint32* words = l.data(rgb);
+  image->resize(w, h);
+  for (int y = 0; y < h; ++y) {
+    const l_uint32* in = words + static_cast<size_t>(y) * wpl;
+    uint8_t* out = image->row(y);
+    for (int x = 0; x < w; ++x) {
+      // One word a pixel: red in the top byte, then green, blue and alpha.
+      const l_uint32 p = in[x];
+      const int a = alpha ? static_cast<int>(p & 0xFF) : 255;
+      auto over_white = [a](l_uint32 c) {
+        return (static_cast<int>(c & 0xFF) * a + 255 * (255 - a)) / 255;
+      };
+      out[x] = luminance(over_white(p >> 24), over_white(p >> 16), over_white(p >> 8));
+    }
+  }
+  l.destroy(&rgb);
+  return true;
+}
