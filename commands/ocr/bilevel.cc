@@ -5,10 +5,25 @@
 #include <cmath>
 #include <vector>
 
-int otsu_threshold(const GreyImage& image) {
-  std::array<uint64_t, 256> histogram{};
+namespace {
+
+using Histogram = std::array<uint64_t, 256>;
+
+Histogram histogram_of(const GreyImage& image) {
+  Histogram histogram{};
   for (uint8_t p : image.pixels) ++histogram[p];
-  const uint64_t total = image.pixels.size();
+  return histogram;
+}
+
+int levels_of(const Histogram& histogram) {
+  int levels = 0;
+  for (uint64_t h : histogram) levels += h != 0;
+  return levels;
+}
+
+int otsu_of(const Histogram& histogram) {
+  uint64_t total = 0;
+  for (uint64_t h : histogram) total += h;
   int levels = 0, only = 255;
   for (int i = 0; i < 256; ++i)
     if (histogram[i] != 0) ++levels, only = i;
@@ -32,6 +47,14 @@ int otsu_threshold(const GreyImage& image) {
     if (between > best) best = between, threshold = t;
   }
   return threshold;
+}
+
+bool uneven(const GreyImage& image, const Histogram& histogram, int threshold);
+
+}  // namespace
+
+int otsu_threshold(const GreyImage& image) {
+  return otsu_of(histogram_of(image));
 }
 
 namespace {
@@ -82,11 +105,13 @@ std::string bilevel_pcx(const GreyImage& image, int threshold) {
 }
 
 bool light_is_uneven(const GreyImage& image, int threshold) {
-  std::array<uint64_t, 256> histogram{};
-  for (uint8_t p : image.pixels) ++histogram[p];
-  int levels = 0;
-  for (uint64_t h : histogram) levels += h != 0;
-  if (levels <= 2 || threshold < 0 || threshold >= 255) return false;
+  return uneven(image, histogram_of(image), threshold);
+}
+
+namespace {
+
+bool uneven(const GreyImage& image, const Histogram& histogram, int threshold) {
+  if (levels_of(histogram) <= 2 || threshold < 0 || threshold >= 255) return false;
   // The ink's level: the mean of the levels at or below the global threshold.
   double ink_sum = 0;
   uint64_t ink = 0;
@@ -102,11 +127,13 @@ bool light_is_uneven(const GreyImage& image, int threshold) {
     for (int tx = 0; tx + side / 2 <= image.width; tx += side) {
       tile.fill(0);
       const int y1 = std::min(image.height, ty + side), x1 = std::min(image.width, tx + side);
-      for (int y = ty; y < y1; ++y) {
+      // Every other pixel of every other row: the paper's level needs no more, and the
+      // check costs an evenly lit page a quarter of a pass over it.
+      uint32_t count = 0;
+      for (int y = ty; y < y1; y += 2) {
         const uint8_t* p = image.pixels.data() + static_cast<size_t>(y) * image.width;
-        for (int x = tx; x < x1; ++x) ++tile[p[x]];
+        for (int x = tx; x < x1; x += 2) ++tile[p[x]], ++count;
       }
-      const uint32_t count = static_cast<uint32_t>((y1 - ty) * (x1 - tx));
       uint32_t lighter = 0;
       int paper = 255;
       while (paper > 0 && (lighter += tile[paper]) < count / 10) --paper;
@@ -115,6 +142,8 @@ bool light_is_uneven(const GreyImage& image, int threshold) {
   }
   return false;
 }
+
+}  // namespace
 
 GreyImage local_bilevel(const GreyImage& image) {
   const int w = image.width, h = image.height;
@@ -156,9 +185,11 @@ GreyImage local_bilevel(const GreyImage& image) {
 }
 
 std::string bilevel_pcx(const GreyImage& image, Threshold threshold) {
-  const int global = otsu_threshold(image);
+  // One pass for the histogram: on a page of 9 Mpixels each costs some milliseconds.
+  const Histogram histogram = histogram_of(image);
+  const int global = otsu_of(histogram);
   if (threshold == Threshold::kOtsu ||
-      (threshold == Threshold::kAuto && !light_is_uneven(image, global)))
+      (threshold == Threshold::kAuto && !uneven(image, histogram, global)))
     return bilevel_pcx(image, global);
   return bilevel_pcx(local_bilevel(image), 0);
 }
