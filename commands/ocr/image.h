@@ -61,7 +61,8 @@ int tiff_image_count_file(int fd);
 bool read_pcx(const std::string& bytes, GreyImage* image, std::string* error);
 
 // Whether a PCX header (at least 128 bytes) is one that read_pcx converts; the others (the
-// 1-bit one-plane page, and headers it does not know) go to the run's own decoder as they are.
+// 1-bit one-plane page within the run's 8000 rows and 4095 bytes a row, and headers it does
+// not know) go to the run's own decoder as they are.
 bool pcx_needs_conversion(const std::string& header);
 
 // JPEG, BMP, GIF, WebP and PAM through leptonica, its shared library loaded when the first

@@ -21,7 +21,6 @@
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
 #include "run_files.h"
-#include "shell/pcx_v.h"
 #include "trees.h"
 #include "workers.h"
 
@@ -89,9 +88,6 @@ PageResult recognise(const Batch& batch, size_t i) {
         outcome.code == RUN_NOT_ONE_PLANE && Head.bytes_per_line > MAX_RUN_BYTES_PER_LINE
             ? " (its rows are wider than the 4095 bytes, 32,760 pixels, the "
               "recognition reads)"
-        : !page.in_memory && Head.y_max > static_cast<uint16_t>(MAX_PAGE_ROWS)
-            ? " (a 1-bit PCX page is read as it is, and has more than the 8000 rows the "
-              "recognition reads; as PNG, TIFF or PNM it would be reduced to fit)"
             : "";
     const std::string& about = outcome.tree_failed ? batch.tree_path : shown;
     result.error = about + ": " + trimmed(outcome.message) + stalled + too_wide;
