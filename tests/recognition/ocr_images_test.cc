@@ -140,7 +140,7 @@ TEST_F(OcrImages, AMissingLeptonicaIsNamedAndOtherFormatsStillRead) {
 TEST_F(OcrImages, EveryImageOfATiffIsAPageAndSomeCanBeChosen) {
   make(
       "for p in one two three; do convert $p.png -compress Group4 -type bilevel $p.tif; done;"
-      " tiffcp one.tif two.tif three.tif three-pages.tif");
+      " tiffcp one.tif two.tif three.tif three-pages.tif; cp one.tif 'named[2]'");
   const std::string one = ocr("one.tif").out, two = ocr("two.tif").out,
                     three = ocr("three.tif").out;
   ASSERT_NE(one, two);
@@ -152,6 +152,8 @@ TEST_F(OcrImages, EveryImageOfATiffIsAPageAndSomeCanBeChosen) {
   } cases[] = {
       {"three-pages.tif", one + "\f" + two + "\f" + three, 0, ""},
       {"< three-pages.tif -", one + "\f" + two + "\f" + three, 0, ""},
+      {"-j 3 three-pages.tif", one + "\f" + two + "\f" + three, 0, ""},
+      {"'named[2]'", one, 0, ""},
       {"'three-pages.tif[2]'", two, 0, ""},
       {"'three-pages.tif[2-3]' one.tif", two + "\f" + three + "\f" + one, 0, ""},
       {"--pages 3 three-pages.tif one.tif", three + "\f", 1,
