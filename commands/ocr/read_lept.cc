@@ -27,6 +27,7 @@ struct Leptonica {
   decltype(&pixGetWpl) words_per_line = nullptr;
   decltype(&pixGetData) data = nullptr;
   decltype(&setMsgSeverity) severity = nullptr;
+  decltype(&pixGetColormap) colormap = nullptr;
   bool ok = false;
   std::string missing;  // what was not found, when !ok
 };
@@ -52,12 +53,12 @@ Leptonica load() {
                                                   : "liblept.so.5 is not installed";
     return l;
   }
-  l.ok = bind(library, "pixReadHeaderMem", &l.read_header) &&
-         bind(library, "pixReadMem", &l.read) && bind(library, "pixConvertTo32", &l.to_rgb) &&
-         bind(library, "pixDestroy", &l.destroy) &&
-         bind(library, "pixGetDimensions", &l.dimensions) &&
-         bind(library, "pixGetSpp", &l.samples) && bind(library, "pixGetWpl", &l.words_per_line) &&
-         bind(library, "pixGetData", &l.data) && bind(library, "setMsgSeverity", &l.severity);
+  l.ok =
+      bind(library, "pixReadHeaderMem", &l.read_header) && bind(library, "pixReadMem", &l.read) &&
+      bind(library, "pixConvertTo32", &l.to_rgb) && bind(library, "pixDestroy", &l.destroy) &&
+      bind(library, "pixGetDimensions", &l.dimensions) && bind(library, "pixGetSpp", &l.samples) &&
+      bind(library, "pixGetWpl", &l.words_per_line) && bind(library, "pixGetData", &l.data) &&
+      bind(library, "setMsgSeverity", &l.severity) && bind(library, "pixGetColormap", &l.colormap);
   if (!l.ok) {
     l.missing = "its library lacks the functions this program calls";
     return l;
@@ -98,22 +99,41 @@ bool read_with_leptonica(const std::string& bytes, const char* format_name, Grey
     return false;
   }
   PIX* pix = l.read(data, bytes.size());
-  PIX* rgb = pix != nullptr ? l.to_rgb(pix) : nullptr;
-  if (pix != nullptr) l.destroy(&pix);
-  if (rgb == nullptr) {
+  if (pix == nullptr) {
     *error = "data leptonica cannot decode";
     return false;
   }
-  l.dimensions(rgb, &w, &h, nullptr);
+  l_int32 depth = 0;
+  l.dimensions(pix, &w, &h, &depth);
   if (!image_size_ok(w, h)) {
-    l.destroy(&rgb);
+    l.destroy(&pix);
     *error = too_large(w, h);
+    return false;
+  }
+  image->resize(w, h);
+  if (depth == 8 && l.colormap(pix) == nullptr) {
+    // Grey (a grey JPEG, a scanner's usual page): its bytes as they are, without the four
+    // bytes a pixel of the colour form.
+    const l_int32 wpl = l.words_per_line(pix);
+    const l_uint32* words = l.data(pix);
+    for (int y = 0; y < h; ++y) {
+      const l_uint32* in = words + static_cast<size_t>(y) * wpl;
+      uint8_t* out = image->row(y);
+      // Four pixels a word, the first in its top byte.
+      for (int x = 0; x < w; ++x) out[x] = static_cast<uint8_t>(in[x >> 2] >> (24 - 8 * (x & 3)));
+    }
+    l.destroy(&pix);
+    return true;
+  }
+  PIX* rgb = l.to_rgb(pix);
+  l.destroy(&pix);
+  if (rgb == nullptr) {
+    *error = "data leptonica cannot decode";
     return false;
   }
   const bool alpha = l.samples(rgb) == 4;
   const l_int32 wpl = l.words_per_line(rgb);
   const l_uint32* words = l.data(rgb);
-  image->resize(w, h);
   for (int y = 0; y < h; ++y) {
     const l_uint32* in = words + static_cast<size_t>(y) * wpl;
     uint8_t* out = image->row(y);
