@@ -65,6 +65,11 @@ bool read_pcx(const std::string& bytes, GreyImage* image, std::string* error);
 // not know) go to the run's own decoder as they are.
 bool pcx_needs_conversion(const std::string& header);
 
+// A BMP of run-length compression (RLE8 at 8 bits, RLE4 at 4), read here: leptonica reads
+// only uncompressed ones.
+bool bmp_is_run_length(const std::string& bytes);
+bool read_bmp_rle(const std::string& bytes, GreyImage* image, std::string* error);
+
 // JPEG, BMP, GIF, WebP and PAM through leptonica, its shared library loaded when the first
 // such page is read (never for the other formats). format_name names the format in the
 // message when the library is missing ("reading JPEG needs libleptonica ..."). Colour is laid

@@ -282,12 +282,13 @@ bool prepare_bytes(std::string&& file, const std::string& name, const std::strin
   GreyImage image;
   std::string reason;
   const char* by_leptonica = leptonica_format(format);
-  const bool read = by_leptonica != nullptr
-                        ? read_with_leptonica(file, by_leptonica, &image, &reason)
-                    : format == Format::kPng  ? read_png(file, &image, &reason)
-                    : format == Format::kTiff ? read_tiff_image(file, choice.image, &image, &reason)
-                    : format == Format::kPnm  ? read_pnm(file, &image, &reason)
-                                              : read_pcx(file, &image, &reason);
+  const bool read =
+      format == Format::kBmp && bmp_is_run_length(file) ? read_bmp_rle(file, &image, &reason)
+      : by_leptonica != nullptr ? read_with_leptonica(file, by_leptonica, &image, &reason)
+      : format == Format::kPng  ? read_png(file, &image, &reason)
+      : format == Format::kTiff ? read_tiff_image(file, choice.image, &image, &reason)
+      : format == Format::kPnm  ? read_pnm(file, &image, &reason)
+                                : read_pcx(file, &image, &reason);
   std::string().swap(file);
   if (!read) {
     *error = "cannot read " + shown + ": " + reason;

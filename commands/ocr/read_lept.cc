@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "image.h"
 
@@ -86,12 +85,7 @@ bool read_with_leptonica(const std::string& bytes, const char* format_name, Grey
   const auto* data = reinterpret_cast<const l_uint8*>(bytes.data());
   l_int32 format = 0, w = 0, h = 0, bps = 0, spp = 0, colormap = 0;
   if (l.read_header(data, bytes.size(), &format, &w, &h, &bps, &spp, &colormap) != 0) {
-    // leptonica reads uncompressed BMP only.
-    const bool rle = std::string_view(format_name) == "BMP" && bytes.size() >= 34 &&
-                     (bytes[30] == 1 || bytes[30] == 2) && bytes[31] == 0;
-    *error = rle ? "a BMP of run-length compression (RLE8, RLE4), which leptonica does not "
-                   "read; an uncompressed BMP is read"
-                 : "a damaged header";
+    *error = "a damaged header";
     return false;
   }
   if (!image_size_ok(w, h)) {

@@ -106,6 +106,7 @@ TEST_F(OcrImages, EveryFormatReadsAsThePngOfThePage) {
       {"cmyk.jpg", "-colorspace CMYK -quality 92 cmyk.jpg"},
       {"grey.bmp", "-compress None grey.bmp"},
       {"rgb.bmp", "-type TrueColor rgb.bmp"},
+      {"rle8.bmp", "-compress RLE rle8.bmp"},
       {"page.gif", "page.gif"},
       {"page.webp", "-define webp:lossless=true page.webp"},
       {"lossy.webp", "-quality 90 lossy.webp"},
@@ -130,11 +131,30 @@ TEST_F(OcrImages, AMissingLeptonicaIsNamedAndOtherFormatsStillRead) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, "\f" + ocr("page.png").out);
-  // leptonica's own limit, said as such.
-  make("convert page.png bmp:rle.bmp");
-  r = ocr("rle.bmp");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("run-length compression"), std::string::npos) << r.err;
+}
+
+TEST(OcrBmp, RunLengthCodesOfFourBitsDecode) {
+  // 4 x 2 pixels of 4 bits, bottom row first: a run of 4 alternating nibbles (0 1 0 1), the
+  // row's end, then 4 pixels as they are (1 0 0 1) and the image's end. Palette 0 black,
+  // 1 white.
+  std::string bmp = "BM" + std::string(12, '\0');
+  bmp += std::string("\x28\0\0\0\x04\0\0\0\x02\0\0\0\x01\0\x04\0\x02\0\0\0", 20);
+  bmp += std::string(12, '\0');  // image size, resolution
+  bmp += std::string(8, '\0');   // colours used: 0, all 16; important: 0
+  bmp += std::string("\0\0\0\0\xFF\xFF\xFF\0", 8) + std::string(14 * 4, '\0');
+  bmp[10] = static_cast<char>(bmp.size());
+  bmp += std::string("\x04\x01\0\0\0\x04\x10\x01\0\x01", 10);
+  ASSERT_TRUE(bmp_is_run_length(bmp));
+  GreyImage image;
+  std::string error;
+  ASSERT_TRUE(read_bmp_rle(bmp, &image, &error)) << error;
+  ASSERT_EQ(image.width, 4);
+  ASSERT_EQ(image.height, 2);
+  EXPECT_EQ(std::vector<uint8_t>(image.pixels.begin(), image.pixels.end()),
+            (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}));
+  // Cut short: said so.
+  EXPECT_FALSE(read_bmp_rle(bmp.substr(0, bmp.size() - 6), &image, &error));
+  EXPECT_EQ(error, "truncated data");
 }
 
 TEST_F(OcrImages, EveryImageOfATiffIsAPageAndSomeCanBeChosen) {
