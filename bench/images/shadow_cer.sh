@@ -39,8 +39,8 @@ done
 score() {  # score GT OUT: edits and length, normalised as bench/accuracy/score.py does
   python3 - "$1" "$2" <<PY
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("score", "$root/bench/accuracy/score.py")
-s = importlib.util.module_from_spec(spec); spec.loader.exec_module(s)
+found = importlib.util.spec_from_file_location("score", "$root/bench/accuracy/score.py")
+s = importlib.util.module_from_spec(found); found.loader.exec_module(s)
 gt = s.normalise(open(sys.argv[1], encoding="utf-8").read())
 out = s.normalise(open(sys.argv[2], encoding="utf-8", errors="replace").read())
 print(s.distance(gt, out), len(gt))
