@@ -6,10 +6,10 @@
 #
 # The pages are made in WORK_DIR by ImageMagick: English text in two DejaVu faces at 200 and
 # 300 dpi, multiplied by four kinds of light: even, a gradient from white to a fifth of it
-# across the page, light falling off toward both side edges (a book opened flat) and a lamp's circle.
+# across the page, light falling off toward both side edges (a book opened flat), a lamp.
 set -euo pipefail
 [ $# -eq 3 ] || { sed -n '2,9p' "$0" >&2; exit 2; }
-work=$1 ocr=$2 trees=$3
+work=$1 ocr=$(realpath "$2") trees=$(realpath "$3")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$work"
 cd "$work"
@@ -31,7 +31,7 @@ for face in DejaVuSerif DejaVuSans; do
       -compose multiply -composite -colorspace Gray "$base-gradient.png"
     convert "$base-even.png" \( \( -size ${h}x$((w / 2)) gradient:white-gray25 -rotate 90 \) \
       \( -size ${h}x$((w - w / 2)) gradient:white-gray25 -rotate -90 \) +append \) \
-      -compose multiply -composite -colorspace Gray "$base-fold.png"
+      -compose multiply -composite -colorspace Gray "$base-book.png"
     convert "$base-even.png" \( -size ${w}x${h} radial-gradient:white-gray15 \) \
       -compose multiply -composite -colorspace Gray "$base-lamp.png"
   done
@@ -47,7 +47,7 @@ print(s.distance(gt, out), len(gt))
 PY
 }
 printf '%-10s %-8s %8s %8s %8s %10s\n' light pages otsu local auto tesseract
-for light in even gradient fold lamp; do
+for light in even gradient book lamp; do
   declare -A edits=() ; chars=0
   for page in *-$light.png; do
     base=${page%-$light.png}
