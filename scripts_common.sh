@@ -11,8 +11,10 @@
 # The Debian packages, by who needs them.
 # Compiler and build.
 KV_PKGS_BUILD="build-essential cmake pkg-config"
-# The image libraries of the program and of kelvadra-ocr (PNG, TIFF; zlib under both).
-KV_PKGS_IMAGES="libpng-dev zlib1g-dev libtiff-dev"
+# The image libraries of the program and of kelvadra-ocr (PNG, TIFF; zlib under both), and
+# leptonica's header, which kelvadra-ocr builds against to open its library (liblept5, JPEG,
+# BMP, GIF, WebP and PAM) when a page needs it.
+KV_PKGS_IMAGES="libpng-dev zlib1g-dev libtiff-dev libleptonica-dev"
 # The program's SDL2 window; xdpyinfo (x11-utils) tells run.sh whether a display is there.
 KV_PKGS_WINDOW="libsdl2-dev x11-utils"
 # The trainer: FreeType and the fonts it renders its training pages in (also read by the

@@ -2,12 +2,29 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
-int otsu_threshold(const GreyImage& image) {
-  std::array<uint64_t, 256> histogram{};
+namespace {
+
+using Histogram = std::array<uint64_t, 256>;
+
+Histogram histogram_of(const GreyImage& image) {
+  Histogram histogram{};
   for (uint8_t p : image.pixels) ++histogram[p];
-  const uint64_t total = image.pixels.size();
+  return histogram;
+}
+
+int levels_of(const Histogram& histogram) {
+  int levels = 0;
+  for (uint64_t h : histogram) levels += h != 0;
+  return levels;
+}
+
+int otsu_of(const Histogram& histogram) {
+  uint64_t total = 0;
+  for (uint64_t h : histogram) total += h;
   int levels = 0, only = 255;
   for (int i = 0; i < 256; ++i)
     if (histogram[i] != 0) ++levels, only = i;
@@ -31,6 +48,14 @@ int otsu_threshold(const GreyImage& image) {
     if (between > best) best = between, threshold = t;
   }
   return threshold;
+}
+
+bool uneven(const GreyImage& image, const Histogram& histogram, int threshold);
+
+}  // namespace
+
+int otsu_threshold(const GreyImage& image) {
+  return otsu_of(histogram_of(image));
 }
 
 namespace {
@@ -101,4 +126,123 @@ std::string bilevel_pcx(const GreyImage& image, int threshold) {
     pcx.add_row(reinterpret_cast<const uint8_t*>(bits.data()));
   }
   return std::move(pcx.file());
+}
+
+bool light_is_uneven(const GreyImage& image, int threshold) {
+  return uneven(image, histogram_of(image), threshold);
+}
+
+namespace {
+
+bool uneven(const GreyImage& image, const Histogram& histogram, int threshold) {
+  if (levels_of(histogram) <= 2 || threshold < 0 || threshold >= 255) return false;
+  // The ink's level: the mean of the levels at or below the global threshold.
+  double ink_sum = 0;
+  uint64_t ink = 0;
+  for (int i = 0; i <= threshold; ++i)
+    ink_sum += static_cast<double>(i) * histogram[i], ink += histogram[i];
+  const double ink_level = ink == 0 ? 0 : ink_sum / ink;
+  // The paper of each tile: the level a tenth of its pixels are lighter than. Even a tile of
+  // dense print is mostly paper; a black edge or a dark picture is as dark as the ink, and is
+  // no shadow.
+  const int side = std::max(32, std::min(image.width, image.height) / 12);
+  std::array<uint32_t, 256> tile{};
+  for (int ty = 0; ty + side / 2 <= image.height; ty += side) {
+    for (int tx = 0; tx + side / 2 <= image.width; tx += side) {
+      tile.fill(0);
+      const int y1 = std::min(image.height, ty + side), x1 = std::min(image.width, tx + side);
+      // Every other pixel of every other row: the paper's level needs no more, and the
+      // check costs an evenly lit page a quarter of a pass over it.
+      uint32_t count = 0;
+      for (int y = ty; y < y1; y += 2) {
+        const uint8_t* p = image.pixels.data() + static_cast<size_t>(y) * image.width;
+        for (int x = tx; x < x1; x += 2) ++tile[p[x]], ++count;
+      }
+      uint32_t lighter = 0;
+      int paper = 255;
+      while (paper > 0 && (lighter += tile[paper]) < count / 10) --paper;
+      if (paper <= threshold && paper >= ink_level + 32) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+GreyImage local_bilevel(const GreyImage& image) {
+  const int w = image.width, h = image.height;
+  const int r = std::max(7, std::min(w, h) / 100);
+  constexpr double k = 0.34, range = 128;
+  GreyImage out;
+  out.resize(w, h);
+  // Sums of the column of 2r + 1 rows around the current row, then of the square along it.
+  std::vector<uint32_t> sum(w, 0);
+  std::vector<uint64_t> squares(w, 0);
+  auto add_row = [&](int y, int sign) {
+    const uint8_t* p = image.pixels.data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      sum[x] += static_cast<uint32_t>(sign * p[x]);
+      squares[x] += static_cast<uint64_t>(static_cast<int64_t>(sign) * p[x] * p[x]);
+    }
+  };
+  for (int y = 0; y < std::min(h, r); ++y) add_row(y, 1);
+  for (int y = 0; y < h; ++y) {
+    if (y + r < h) add_row(y + r, 1);
+    if (y - r - 1 >= 0) add_row(y - r - 1, -1);
+    const int rows = std::min(h - 1, y + r) - std::max(0, y - r) + 1;
+    uint64_t s = 0, q = 0;
+    for (int x = 0; x < std::min(w, r); ++x) s += sum[x], q += squares[x];
+    const uint8_t* p = image.pixels.data() + static_cast<size_t>(y) * w;
+    uint8_t* o = out.row(y);
+    for (int x = 0; x < w; ++x) {
+      if (x + r < w) s += sum[x + r], q += squares[x + r];
+      if (x - r - 1 >= 0) s -= sum[x - r - 1], q -= squares[x - r - 1];
+      const int cols = std::min(w - 1, x + r) - std::max(0, x - r) + 1;
+      const double n = static_cast<double>(rows) * cols;
+      const double mean = static_cast<double>(s) / n;
+      const double variance = std::max(0.0, static_cast<double>(q) / n - mean * mean);
+      const double t = mean * (1 + k * (std::sqrt(variance) / range - 1));
+      o[x] = p[x] <= t ? 0 : 255;
+    }
+  }
+  return out;
+}
+
+std::string bilevel_pcx(const GreyImage& image, Threshold threshold) {
+  // One pass for the histogram: on a page of 9 Mpixels each costs some milliseconds.
+  const Histogram histogram = histogram_of(image);
+  const int global = otsu_of(histogram);
+  if (threshold == Threshold::kOtsu ||
+      (threshold == Threshold::kAuto && !uneven(image, histogram, global)))
+    return bilevel_pcx(image, global);
+  return bilevel_pcx(local_bilevel(image), 0);
+}
+
+int reduction_for(const GreyImage& image) {
+  int factor = 1;
+  while ((image.height + factor - 1) / factor > kRunMaxRows ||
+         (image.width + factor - 1) / factor > kRunMaxWidth)
+    ++factor;
+  return factor;
+}
+
+GreyImage reduced(const GreyImage& image, int factor) {
+  GreyImage out;
+  out.resize((image.width + factor - 1) / factor, (image.height + factor - 1) / factor);
+  std::vector<uint32_t> sum(out.width);
+  for (int oy = 0; oy < out.height; ++oy) {
+    std::fill(sum.begin(), sum.end(), 0);
+    const int y0 = oy * factor, y1 = std::min(image.height, y0 + factor);
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* p = image.pixels.data() + static_cast<size_t>(y) * image.width;
+      for (int x = 0; x < image.width; ++x) sum[x / factor] += p[x];
+    }
+    uint8_t* o = out.row(oy);
+    for (int ox = 0; ox < out.width; ++ox) {
+      const int cols = std::min(image.width, (ox + 1) * factor) - ox * factor;
+      const uint32_t n = static_cast<uint32_t>(cols * (y1 - y0));
+      o[ox] = static_cast<uint8_t>((sum[ox] + n / 2) / n);
+    }
+  }
+  return out;
 }

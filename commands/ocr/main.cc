@@ -19,6 +19,7 @@
 #include "ocr_page.h"
 #include "options.h"
 #include "page_input.h"
+#include "page_list.h"
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
 #include "run_files.h"
@@ -44,6 +45,7 @@ std::string joined(const std::vector<std::string>& dirs) {
 struct Batch {
   Options options;
   std::vector<std::string> paths;  // absolute, or "-"
+  std::vector<PageEntry> entries;  // each page's file, image and failure before any run
   mutable StreamPage stdin_page;   // taken over by its page's run
   std::string tree_path;           // as shown in messages
 };
@@ -61,8 +63,16 @@ PageResult recognise(const Batch& batch, size_t i) {
   const bool from_stdin = batch.paths[i] == "-";
   PageResult result;
   RunPage page;
+  const PageEntry& entry = batch.entries[i];
+  if (!entry.error.empty()) {
+    result.error = entry.error;
+    return result;
+  }
+  PageChoice choice;
+  choice.image = entry.image;
+  choice.threshold = o.threshold;
   if (!prepare_page(batch.paths[i], from_stdin ? &batch.stdin_page : nullptr,
-                    from_stdin ? "standard input" : shown, &page, &result.error))
+                    from_stdin ? "standard input" : shown, choice, &page, &result.error))
     return result;
   const int run_file = make_run_file(&result.error);
   if (run_file < 0) {
@@ -189,8 +199,12 @@ int main(int argc, char** argv) {
   // Every path is made absolute before the run changes into the trees' directory, where it
   // looks for its tree.
   std::error_code ec;
-  for (const std::string& p : o.pages)
-    batch.paths.push_back(p == "-" ? p : fs::absolute(p, ec).string());
+  const std::vector<InputFile> files = input_files(o.pages);
+  o.pages.clear();
+  for (const InputFile& f : files) {
+    o.pages.push_back(f.shown);
+    batch.paths.push_back(f.path);
+  }
   const bool to_stdout = o.out.empty() || o.out == "-";
   // The output is created, or emptied, only once a page has been read, so that a batch whose
   // pages all fail leaves no file behind and an existing one as it was; what would make it
@@ -226,11 +240,19 @@ int main(int argc, char** argv) {
   }
 
   install_run_file_cleanup();
-  for (const std::string& p : o.pages) {
+  for (const std::string& p : batch.paths) {
     if (p == "-" && !read_stream(STDIN_FILENO, &batch.stdin_page)) {
       std::fprintf(stderr, "kelvadra-ocr: cannot read standard input: %s\n", std::strerror(errno));
       return 1;
     }
+  }
+  // Each file's pages: every image of a TIFF of many, or those chosen.
+  batch.entries = pages_of(files, o.page_ranges, &batch.stdin_page);
+  o.pages.clear();
+  batch.paths.clear();
+  for (const PageEntry& e : batch.entries) {
+    o.pages.push_back(e.shown);
+    batch.paths.push_back(e.path);
   }
   std::FILE* out = to_stdout ? stdout : nullptr;
   if (chdir(trees.c_str()) != 0) {

@@ -8,8 +8,10 @@ namespace {
 
 const char kUsage[] =
     "usage: kelvadra-ocr [OPTION]... PAGE...\n"
-    "Recognises each page (PNG, TIFF, PBM/PGM/PPM or PCX; - for standard input) and writes\n"
-    "its text to standard output, a form feed between pages.\n"
+    "Recognises each page (PNG, TIFF, PBM/PGM/PPM, PCX, JPEG, BMP, GIF, WebP or PAM; - for\n"
+    "standard input) and writes its text to standard output, a form feed between pages.\n"
+    "Every image of a TIFF is a page; FILE[N] or FILE[N-M] reads some; @LIST reads the\n"
+    "files named in LIST, one a line.\n"
     "  -l, --lang eng|rus      language of the pages (default eng)\n"
     "  -o, --output FILE       write the text to FILE (- for standard output)\n"
     "  --encoding utf8|cp866   utf8 (default; LF line ends) or cp866 (CR LF line ends)\n"
@@ -20,6 +22,12 @@ const char kUsage[] =
     "                          each word's place on the page (hOCR, ALTO 4, TSV)\n"
     "  -j, --jobs N            pages recognised at once (default: one a CPU it may use)\n"
     "  --trees DIR             directory holding eng.trr and rus.trr\n"
+    "  --pages N-M             pages N to M of each file (also N, N-, and lists: 1,3-4)\n"
+    "  --list LIST             read the files named in LIST, one a line (as @LIST)\n"
+    "  --threshold auto|otsu|local\n"
+    "                          grey pages to one bit: one global threshold (otsu), one for\n"
+    "                          each pixel's surroundings (local), or local only where the\n"
+    "                          light is uneven (auto, the default)\n"
     "  -h, --help              this text\n"
     "  --version               the version\n"
     "Without --trees the trees come from $KELVADRA_TREES, then share/kelvadra beside the\n"
@@ -133,6 +141,26 @@ int parse_options(int argc, char** argv, Options* o) {
     } else if (a == "--trees") {
       if (!take("a directory")) return 2;
       o->trees = value;
+    } else if (a == "--pages") {
+      // Pages and their images.
+      if (!take("pages, as N-M")) return 2;
+      if (!parse_page_ranges(value, &o->page_ranges))
+        return usage_error("--pages needs pages as N, N-M, N- or a list of them: " + value);
+    } else if (a == "--list") {
+      if (!take("a list file")) return 2;
+      if (value.empty()) return usage_error("--list needs a file name");
+      o->pages.push_back("@" + value);
+    } else if (a == "--threshold") {
+      if (!take("auto, otsu or local")) return 2;
+      if (value == "auto") {
+        o->threshold = Threshold::kAuto;
+      } else if (value == "otsu") {
+        o->threshold = Threshold::kOtsu;
+      } else if (value == "local") {
+        o->threshold = Threshold::kLocal;
+      } else {
+        return usage_error("unknown threshold: " + value + " (auto, otsu or local)");
+      }
     } else {
       return usage_error("unknown option: " + std::string(argv[i]));
     }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "bilevel.h"
+#include "page_list.h"
+
 enum class Layout { kPlain, kPage };
 // txt: the text alone; the others give where each word stands.
 enum class Format { kTxt, kHocr, kAlto, kTsv };
@@ -17,7 +20,10 @@ struct Options {
   std::string out;                 // empty or "-": standard output
   std::string trees;               // empty: searched for
   int jobs = 0;                    // 0: one a CPU the process may run on
-  std::vector<std::string> pages;  // "-" is standard input
+  std::vector<std::string> pages;  // "-" is standard input, "@LIST" a list file
+  // Pages and their images.
+  Threshold threshold = Threshold::kAuto;
+  std::vector<PageRange> page_ranges;  // --pages; empty: every image
 };
 
 inline constexpr int kParsedRun = 0;    // go on with the pages

@@ -16,7 +16,25 @@
 
 namespace {
 
-enum class Format { kUnknown, kPcx, kPng, kTiff, kPnm };
+enum class Format { kUnknown, kPcx, kPng, kTiff, kPnm, kJpeg, kBmp, kGif, kWebp, kPam };
+
+// The formats leptonica reads for us, by the names its message gives them.
+const char* leptonica_format(Format f) {
+  switch (f) {
+    case Format::kJpeg:
+      return "JPEG";
+    case Format::kBmp:
+      return "BMP";
+    case Format::kGif:
+      return "GIF";
+    case Format::kWebp:
+      return "WebP";
+    case Format::kPam:
+      return "PAM";
+    default:
+      return nullptr;
+  }
+}
 
 Format format_of(const std::string& b) {
   if (b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) return Format::kPng;
@@ -26,6 +44,14 @@ Format format_of(const std::string& b) {
   if (b.size() >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' &&
       (b[2] == ' ' || b[2] == '\t' || b[2] == '\n' || b[2] == '\r' || b[2] == '#'))
     return Format::kPnm;
+  if (b.size() >= 3 && std::memcmp(b.data(), "\xFF\xD8\xFF", 3) == 0) return Format::kJpeg;
+  if (b.size() >= 14 && b[0] == 'B' && b[1] == 'M') return Format::kBmp;
+  if (b.size() >= 6 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0))
+    return Format::kGif;
+  if (b.size() >= 12 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WEBP") == 0)
+    return Format::kWebp;
+  if (b.size() >= 3 && b[0] == 'P' && b[1] == '7' && (b[2] == '\n' || b[2] == '\r'))
+    return Format::kPam;
   // Any file that starts as a PCX does is the run's to judge unless it is a kind converted
   // here, so that a damaged page gets the program's own message.
   if (!b.empty() && b[0] == 0x0A) return Format::kPcx;
@@ -230,13 +256,21 @@ bool read_stream(int fd, StreamPage* page) {
 
 namespace {
 
+// The run's page made from a grey one: reduced when it is beyond the run's limits, then
+// brought to one bit by the chosen threshold.
+void hand_over(GreyImage&& image, const PageChoice& choice, RunPage* page) {
+  page->scale = reduction_for(image);
+  if (page->scale > 1) image = reduced(image, page->scale);
+  dos_memory_file(page->name, bilevel_pcx(image, choice.threshold));
+}
+
 // The converted page, or the run's own PCX, from bytes read whole (from a stream, or a PCX
 // or PNM file read as far as its page needs).
 bool prepare_bytes(std::string&& file, const std::string& name, const std::string& shown,
-                   RunPage* page, std::string* error) {
+                   const PageChoice& choice, RunPage* page, std::string* error) {
   const Format format = format_of(file);
   if (format == Format::kUnknown) {
-    *error = "not an image this program reads: " + shown + " (PNG, TIFF, PNM or PCX expected)";
+    *error = "not an image this program reads: " + shown + " (" + kFormatsRead + " expected)";
     return false;
   }
   page->name = name;
@@ -253,16 +287,20 @@ bool prepare_bytes(std::string&& file, const std::string& name, const std::strin
   }
   GreyImage image;
   std::string reason;
-  const bool read = format == Format::kPng    ? read_png(file, &image, &reason)
-                    : format == Format::kTiff ? read_tiff(file, &image, &reason)
-                    : format == Format::kPnm  ? read_pnm(file, &image, &reason)
-                                              : read_pcx(file, &image, &reason);
+  const char* by_leptonica = leptonica_format(format);
+  const bool read =
+      format == Format::kBmp && bmp_is_run_length(file) ? read_bmp_rle(file, &image, &reason)
+      : by_leptonica != nullptr ? read_with_leptonica(file, by_leptonica, &image, &reason)
+      : format == Format::kPng  ? read_png(file, &image, &reason)
+      : format == Format::kTiff ? read_tiff_image(file, choice.image, &image, &reason)
+      : format == Format::kPnm  ? read_pnm(file, &image, &reason)
+                                : read_pcx(file, &image, &reason);
   std::string().swap(file);
   if (!read) {
     *error = "cannot read " + shown + ": " + reason;
     return false;
   }
-  dos_memory_file(page->name, bilevel_pcx(image, otsu_threshold(image)));
+  hand_over(std::move(image), choice, page);
   return true;
 }
 
@@ -286,13 +324,16 @@ class Fd {
 };
 
 bool prepare(const std::string& path, StreamPage* stdin_page, const std::string& shown,
-             RunPage* page, std::string* error) {
+             const PageChoice& choice, RunPage* page, std::string* error) {
   if (stdin_page != nullptr) {
     if (stdin_page->cut) {
       *error = cut_message(shown);
       return false;
     }
-    return prepare_bytes(std::move(stdin_page->bytes), "-", shown, page, error);
+    // A TIFF of many images is read once for each: its bytes stay.
+    if (format_of(stdin_page->bytes) == Format::kTiff && tiff_image_count(stdin_page->bytes) > 1)
+      return prepare_bytes(std::string(stdin_page->bytes), "-", shown, choice, page, error);
+    return prepare_bytes(std::move(stdin_page->bytes), "-", shown, choice, page, error);
   }
   Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
@@ -310,7 +351,7 @@ bool prepare(const std::string& path, StreamPage* stdin_page, const std::string&
       *error = cut_message(shown);
       return false;
     }
-    return prepare_bytes(std::move(stream.bytes), path, shown, page, error);
+    return prepare_bytes(std::move(stream.bytes), path, shown, choice, page, error);
   }
 
   // A file that can be sought in: its header tells how it is read. The run reads its own
@@ -336,15 +377,16 @@ bool prepare(const std::string& path, StreamPage* stdin_page, const std::string&
     if (format == Format::kPng && lseek(fd.get(), 0, SEEK_SET) != 0) return cannot_open(errno);
     GreyImage image;
     std::string reason;
-    const bool read = format == Format::kPng ? read_png_file(fd.get(), &image, &reason)
-                                             : read_tiff_file(fd.get(), &image, &reason);
+    const bool read = format == Format::kPng
+                          ? read_png_file(fd.get(), &image, &reason)
+                          : read_tiff_file_image(fd.get(), choice.image, &image, &reason);
     if (!read) {
       *error = "cannot read " + shown + ": " + reason;
       return false;
     }
     page->name = path;
     page->in_memory = true;
-    dos_memory_file(page->name, bilevel_pcx(image, otsu_threshold(image)));
+    hand_over(std::move(image), choice, page);
     return true;
   }
   if (format != Format::kUnknown && !read_stream(fd.get(), &head)) return cannot_open(errno);
@@ -352,20 +394,36 @@ bool prepare(const std::string& path, StreamPage* stdin_page, const std::string&
     *error = cut_message(shown);
     return false;
   }
-  return prepare_bytes(std::move(head.bytes), path, shown, page, error);
+  return prepare_bytes(std::move(head.bytes), path, shown, choice, page, error);
 }
 
 }  // namespace
 
 bool prepare_page(const std::string& path, StreamPage* stdin_page, const std::string& shown,
-                  RunPage* page, std::string* error) {
+                  const PageChoice& choice, RunPage* page, std::string* error) {
   // A page's bytes, and the converted page made from them, are held in memory: under an
   // address-space limit (ulimit -v) either may find no room, which is the run's own
   // " Insufficient memory " for this page, not the end of the batch.
   try {
-    return prepare(path, stdin_page, shown, page, error);
+    return prepare(path, stdin_page, shown, choice, page, error);
   } catch (const std::bad_alloc&) {
     *error = shown + ": Insufficient memory";
     return false;
   }
+}
+
+int page_images(const std::string& path, const StreamPage* stdin_page) {
+  if (stdin_page != nullptr)
+    return format_of(stdin_page->bytes) == Format::kTiff
+               ? std::max(1, tiff_image_count(stdin_page->bytes))
+               : 1;
+  // A FIFO or a device is never opened here: it is read once, by the page's own read.
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return 1;
+  std::string head;
+  if (!read_upto(fd.get(), &head, 8) || format_of(head) != Format::kTiff) return 1;
+  if (lseek(fd.get(), 0, SEEK_SET) != 0) return 1;
+  return std::max(1, tiff_image_count_file(fd.get()));
 }

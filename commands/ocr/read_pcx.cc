@@ -1,6 +1,7 @@
 // PCX pages of the kinds other programs write: 1 bit with 2 to 4 planes (16 colours), 2 or 4
 // bits packed in one plane, 8 bits in one plane (grey or a 256-colour palette), 8 bits in 3
-// or 4 planes (red, green, blue, alpha ignored) and 24 bits in one plane.
+// or 4 planes (red, green, blue, alpha ignored) and 24 bits in one plane; and the run's own
+// 1-bit one-plane page when it is beyond what the run reads, so that it can be reduced.
 #include <cstring>
 
 #include "image.h"
@@ -31,6 +32,11 @@ PcxKind kind_of(const std::string& header) {
   return k;
 }
 
+// A 1-bit one-plane page of more rows (Ymax) or wider rows than the run reads.
+bool beyond_the_run(const std::string& header, const PcxKind& k) {
+  return k.bits == 1 && k.planes == 1 && (u16(header, 10) > 8000 || k.bytes_per_line > 4095);
+}
+
 bool converted_kind(const PcxKind& k) {
   return (k.bits == 1 && k.planes >= 2 && k.planes <= 4) ||
          ((k.bits == 2 || k.bits == 4) && k.planes == 1) ||
@@ -49,7 +55,7 @@ constexpr uint8_t kEgaPalette[16][3] = {
 bool pcx_needs_conversion(const std::string& header) {
   if (header.size() < 128 || header[0] != 0x0A) return false;
   const PcxKind k = kind_of(header);
-  return converted_kind(k) && k.width > 0 && k.height > 0;
+  return (converted_kind(k) || beyond_the_run(header, k)) && k.width > 0 && k.height > 0;
 }
 
 bool read_pcx(const std::string& bytes, GreyImage* image, std::string* error) {
@@ -74,6 +80,15 @@ bool read_pcx(const std::string& bytes, GreyImage* image, std::string* error) {
   if (k.bits == 8 && k.planes == 1 && bytes.size() >= 128 + 769 &&
       bytes[bytes.size() - 769] == 0x0C && u16(bytes, 68) != 2) {
     std::memcpy(palette, bytes.data() + bytes.size() - 768, 768);
+  } else if (k.bits == 1 && k.planes == 1) {
+    // As the run reads its own page: 1 paper, 0 ink, unless the header's map plainly says
+    // entry 0 is white and entry 1 black.
+    bool inverted = true;
+    for (int c = 0; c < 3; ++c)
+      inverted = inverted && static_cast<uint8_t>(bytes[16 + c]) >= 0xC0 &&
+                 static_cast<uint8_t>(bytes[19 + c]) <= 0x40;
+    palette[0][0] = palette[0][1] = palette[0][2] = inverted ? 255 : 0;
+    palette[1][0] = palette[1][1] = palette[1][2] = inverted ? 0 : 255;
   } else if (k.bits < 8 || k.planes > 1) {
     bool empty = true;
     for (int i = 0; i < 48; ++i) empty = empty && bytes[16 + i] == 0;

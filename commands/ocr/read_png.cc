@@ -83,7 +83,7 @@ bool read_one_bit(MemorySource* source, std::FILE* file, std::string* pcx) {
 bool finish(png_image& png, GreyImage* image, std::string* error) {
   if (!image_size_ok(png.width, png.height)) {
     png_image_free(&png);
-    *error = "the image is too large";
+    *error = too_large(png.width, png.height);
     return false;
   }
   png.format = PNG_FORMAT_GRAY;

@@ -1,6 +1,6 @@
 // TIFF through libtiff, from memory: every compression libtiff knows (CCITT G3 and G4 of
-// scanners among them) and every photometric interpretation its RGBA reader converts. The
-// first image of the file is read.
+// scanners among them) and every photometric interpretation its RGBA reader converts. Any
+// image of a file of many is read by its number.
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -122,7 +122,10 @@ bool read_image(TIFF* tif, std::string& reason, GreyImage* image, std::string* e
   uint32_t width = 0, height = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-  if (!image_size_ok(width, height)) return fail("a header with impossible values");
+  if (!image_size_ok(width, height)) {
+    reason.clear();
+    return fail(too_large(width, height).c_str());
+  }
   if (!TIFFIsTiled(tif)) {
     uint32_t strip = 1;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &strip);
@@ -177,38 +180,85 @@ bool read_image(TIFF* tif, std::string& reason, GreyImage* image, std::string* e
 
 }  // namespace
 
-bool read_tiff(const std::string& bytes, GreyImage* image, std::string* error) {
-  TIFFSetErrorHandler(on_error);
-  TIFFSetWarningHandler(on_warning);
-  std::string reason;
-  tiff_error = &reason;
-  MemoryStream stream{&bytes};
-  std::unique_ptr<TIFF, void (*)(TIFF*)> tif(
-      TIFFClientOpen("page", "rm", &stream, stream_read, stream_write, stream_seek, stream_close,
-                     stream_size, stream_map, stream_unmap),
+namespace {
+
+using Tiff = std::unique_ptr<TIFF, void (*)(TIFF*)>;
+
+Tiff open_bytes(const MemoryStream* stream) {
+  return Tiff(
+      TIFFClientOpen("page", "rm", const_cast<MemoryStream*>(stream), stream_read, stream_write,
+                     stream_seek, stream_close, stream_size, stream_map, stream_unmap),
       TIFFClose);
+}
+
+// libtiff closes the descriptor it is given: it gets one of its own.
+Tiff open_fd(int fd) {
+  const int own = dup(fd);
+  Tiff tif(own >= 0 ? TIFFFdOpen(own, "page", "rm") : nullptr, TIFFClose);
+  if (!tif && own >= 0) close(own);
+  return tif;
+}
+
+bool read_opened(TIFF* tif, int image_index, std::string& reason, GreyImage* image,
+                 std::string* error) {
   if (!tif) {
     *error = reason.empty() ? "a damaged header" : reason;
     tiff_error = nullptr;
     return false;
   }
-  return read_image(tif.get(), reason, image, error);
+  if (image_index > 0 && !TIFFSetDirectory(tif, static_cast<tdir_t>(image_index))) {
+    *error = "no image " + std::to_string(image_index + 1) + " in the file";
+    tiff_error = nullptr;
+    return false;
+  }
+  return read_image(tif, reason, image, error);
+}
+
+int count_opened(TIFF* tif) {
+  const int count = tif ? static_cast<int>(TIFFNumberOfDirectories(tif)) : 0;
+  tiff_error = nullptr;
+  return count;
+}
+
+void quiet(std::string* reason) {
+  TIFFSetErrorHandler(on_error);
+  TIFFSetWarningHandler(on_warning);
+  tiff_error = reason;
+}
+
+}  // namespace
+
+bool read_tiff_image(const std::string& bytes, int image_index, GreyImage* image,
+                     std::string* error) {
+  std::string reason;
+  quiet(&reason);
+  MemoryStream stream{&bytes};
+  return read_opened(open_bytes(&stream).get(), image_index, reason, image, error);
+}
+
+bool read_tiff_file_image(int fd, int image_index, GreyImage* image, std::string* error) {
+  std::string reason;
+  quiet(&reason);
+  return read_opened(open_fd(fd).get(), image_index, reason, image, error);
+}
+
+bool read_tiff(const std::string& bytes, GreyImage* image, std::string* error) {
+  return read_tiff_image(bytes, 0, image, error);
 }
 
 bool read_tiff_file(int fd, GreyImage* image, std::string* error) {
-  TIFFSetErrorHandler(on_error);
-  TIFFSetWarningHandler(on_warning);
+  return read_tiff_file_image(fd, 0, image, error);
+}
+
+int tiff_image_count(const std::string& bytes) {
   std::string reason;
-  tiff_error = &reason;
-  // libtiff closes the descriptor it is given: it gets one of its own.
-  const int own = dup(fd);
-  std::unique_ptr<TIFF, void (*)(TIFF*)> tif(own >= 0 ? TIFFFdOpen(own, "page", "rm") : nullptr,
-                                             TIFFClose);
-  if (!tif) {
-    if (own >= 0) close(own);
-    *error = reason.empty() ? "a damaged header" : reason;
-    tiff_error = nullptr;
-    return false;
-  }
-  return read_image(tif.get(), reason, image, error);
+  quiet(&reason);
+  MemoryStream stream{&bytes};
+  return count_opened(open_bytes(&stream).get());
+}
+
+int tiff_image_count_file(int fd) {
+  std::string reason;
+  quiet(&reason);
+  return count_opened(open_fd(fd).get());
 }

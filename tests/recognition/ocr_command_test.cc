@@ -418,14 +418,15 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
        {"stdout"},
        Case::kKeep,
        1,
-       "not an image this program reads: stdout (PNG, TIFF, PNM or PCX expected)"},
+       "not an image this program reads: stdout (PNG, TIFF, PNM, PCX, JPEG, BMP, GIF, WebP or PAM "
+       "expected)"},
       {"a damaged PNG", {"cut.png"}, Case::kKeep, 1, "cannot read cut.png: "},
-      {"more than 8000 rows", {"tall.pcx"}, Case::kKeep, 1, "tall.pcx: File is very large"},
-      {"a row count beyond 16 signed bits",
+      {"more than 8000 rows, no data", {"tall.pcx"}, Case::kKeep, 1, "cannot read tall.pcx: "},
+      {"a row count beyond 16 signed bits, no data",
        {"huge.pcx"},
        Case::kKeep,
        1,
-       "huge.pcx: File is very large"},
+       "cannot read huge.pcx: "},
       {"unknown option", {"--colour", "page.pcx"}, Case::kKeep, 2, "unknown option: --colour"},
       {"unknown language", {"-l", "fra", "page.pcx"}, Case::kKeep, 2, "unknown language: fra"},
       {"jobs not a number", {"-j", "x", "page.pcx"}, Case::kKeep, 2, "-j needs a number"},
@@ -660,13 +661,30 @@ TEST_F(OcrCommand, TheTemporaryDirectoryIsNamedWhenItCannotBeUsed) {
 
 }  // namespace
 
-TEST_F(OcrCommand, APageOfRowsWiderThanTheRunReadsSaysTheLimit) {
-  // A 1-bit one-plane PCX goes to the run as it is; rows of 4096 bytes are one byte too wide.
-  Bitmap wide(4096, 20);
-  wide.box(16, 4, 23, 15);
-  write_bytes(work_.file("wide.pcx"), pcx_file(wide));
-  Ran r = run({"wide.pcx"});
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("Not comatible format"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("4095 bytes"), std::string::npos) << r.err;
+TEST_F(OcrCommand, A1BitPageBeyondTheRunsLimitsIsReadReduced) {
+  // The run reads 8000 rows of 4095 bytes; these are read at half their size, glyphs of 16 x
+  // 40 pixels becoming the 8 x 20 of the other pages here.
+  struct Case {
+    const char* what;
+    int bytes_per_line, rows, glyph_y;
+  } cases[] = {
+      {"rows of 4096 bytes", 4096, 100, 20},
+      {"8400 rows", 40, 8400, 8300},
+  };
+  for (const Case& c : cases) {
+    Bitmap page(c.bytes_per_line, c.rows);
+    draw_glyphs(page, 32, c.glyph_y, 3, 16, 40, 8);
+    // Ymax as other writers set it, one less than the rows.
+    std::vector<uint8_t> file = pcx_file(page);
+    file[10] = static_cast<uint8_t>((c.rows - 1) & 0xFF);
+    file[11] = static_cast<uint8_t>((c.rows - 1) >> 8);
+    write_bytes(work_.file("big.pcx"), file);
+    Ran r = run({"big.pcx"});
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, kPe3 + "\n") << c.what;
+  }
+  // One whose data is cut short says so.
+  Ran r = run({"tall.pcx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot read tall.pcx: "), std::string::npos) << r.err;
 }
