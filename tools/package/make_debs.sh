@@ -123,7 +123,7 @@ ocr_depends=$(shlibs kelvadra-ocr)
 case "$ocr_depends" in *libtiff6*) ;; *) ocr_depends="$ocr_depends, libtiff6" ;; esac
 package kelvadra-ocr "$ocr_depends" "liblept5" "$trainer_suggests" \
   "batch OCR of printed Russian and English pages" <<'EOF'
-kelvadra-ocr recognises scanned pages of printed Russian and English text from the command line and writes their text as UTF-8 or code page 866, a form feed between pages. It reads PNG, TIFF, PBM/PGM/PPM and PCX pages, from files or standard input, several at once with -j.
+kelvadra-ocr recognises scanned pages of printed Russian and English text from the command line and writes their text as UTF-8 or code page 866, a form feed between pages. It reads PNG, TIFF (every page), PBM/PGM/PPM/PAM and PCX pages, and with liblept5 JPEG, BMP, GIF and WebP, from files or standard input, several at once with -j; it writes plain text, hOCR, ALTO or TSV.
 The package also holds the recognition trees that both commands read, and kelvadra-train, which grows such trees from fonts. It needs no window system and no sound.
 EOF
 package kelvadra "$(shlibs kelvadra), kelvadra-ocr (= $version)" "" "" \
