@@ -196,9 +196,10 @@ std::vector<Want> wants_of(const std::u32string& line, Language lang) {
   return w;
 }
 
-// A page line's share of boxes not agreed on from which it is taken for a line the text
-// lacks: most boxes of a line whose text it is are read right even by a poor tree.
-constexpr double kLineMismatch = 0.5;
+// Shares of a page line's boxes that must be given characters, and read as them by the
+// guide tree, for the line to be taken for a line of the text.
+constexpr double kLinePaired = 0.6;
+constexpr double kLineAgreed = 0.25;
 
 // The index in the run of the first box of the line that box b belongs to.
 size_t first_of_line(const std::vector<int>& line_of, size_t b) {
@@ -356,13 +357,16 @@ std::vector<PageStrip> match_scanned_page(Bitmap& page, const std::vector<std::u
     }
   const Alignment a = align(read, want);
 
-  // A page line most of whose boxes the alignment did not agree on is taken for a line
-  // the text lacks (or reads too differently to trust): all its boxes are left out.
-  std::vector<size_t> agreed(lines.size(), 0);
+  // A page line most of whose boxes the alignment gave no character is taken for a line
+  // the text lacks, and so is one with too few boxes read as their characters to anchor
+  // the rest: all its boxes are left out.
+  std::vector<size_t> agreed(lines.size(), 0), paired(lines.size(), 0);
   std::vector<bool> text_used(text.size(), false);
   {
     size_t b = 0, c = 0;
     for (const Move& m : a.moves) {
+      if (m.chars > 0)
+        for (int i = 0; i < m.boxes; ++i) ++paired[size_t(line_of[b + size_t(i)])];
       if (m.agreed) {
         for (int i = 0; i < m.boxes; ++i) ++agreed[size_t(line_of[b + size_t(i)])];
         for (int j = 0; j < m.chars; ++j) text_used[size_t(text_line_of[c + size_t(j)])] = true;
@@ -373,7 +377,8 @@ std::vector<PageStrip> match_scanned_page(Bitmap& page, const std::vector<std::u
   }
   std::vector<bool> line_kept(lines.size(), false);
   for (size_t p = 0; p < lines.size(); ++p) {
-    line_kept[p] = double(agreed[p]) >= (1 - kLineMismatch) * double(lines[p].boxes.size());
+    const double n = double(lines[p].boxes.size());
+    line_kept[p] = double(paired[p]) >= kLinePaired * n && double(agreed[p]) >= kLineAgreed * n;
     if (!line_kept[p]) ++match.lines_left_out;
   }
   for (bool used : text_used)

@@ -32,6 +32,8 @@ void help(std::FILE* out) {
       "  --page-weight N  each glyph of the scanned pages counts N times (default 8)\n"
       "  --guide-tree FILE  the tree whose reading guides the alignment of the pages with\n"
       "                   their text (default: the language's tree kelvadra-ocr uses)\n"
+      "  --align-passes N alignments of the pages with their text; each after the first\n"
+      "                   is guided by the tree the one before trained (default 2)\n"
       "  --strict         a default face that is not installed is an error\n"
       "  --pages N        training pages (default 400)\n"
       "  --heldout N      every N-th page is held out for measuring (default 10)\n"
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
     } else if (a == "--page-weight") {
       opt.page_weight = int_value();
       if (opt.page_weight < 1) usage_error("--page-weight takes a number from 1");
+    } else if (a == "--align-passes") {
+      opt.align_passes = int_value();
+      if (opt.align_passes < 1) usage_error("--align-passes takes a number from 1");
     } else if (a == "--guide-tree") {
       opt.guide_tree = value();
     } else if (a == "--strict") {

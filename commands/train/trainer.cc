@@ -237,6 +237,37 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
 
 bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   if (!check_inputs(opt)) return false;
+  if (!opt.scanned.empty() && opt.align_passes > 1 && !opt.list_fonts && !opt.score_only) {
+    // The passes before the last train a guide tree only, in a file beside the output.
+    std::string error;
+    const std::string guide = temporary_beside(opt.output, error);
+    if (guide.empty()) {
+      std::fprintf(stderr, "kelvadra-train: cannot write %s: %s\n", opt.output.c_str(),
+                   error.c_str());
+      return false;
+    }
+    TrainOptions first = opt;
+    first.align_passes = opt.align_passes - 1;
+    first.output = guide;
+    first.check_pages = 0;
+    // A guide needs to read the pages' face, not every face well: fewer rendered pages.
+    first.pages = std::max(1, opt.pages / 3);
+    first.prune_pages = opt.prune_pages / 3;
+    first.unseen_pages = 0;
+    TrainFigures ignored;
+    std::fprintf(stderr, "kelvadra-train: alignment pass %d of %d\n", first.align_passes,
+                 opt.align_passes);
+    const bool trained = run_training(first, ignored);
+    TrainOptions last = opt;
+    last.align_passes = 1;
+    last.guide_tree = guide;
+    if (trained)
+      std::fprintf(stderr, "kelvadra-train: alignment pass %d of %d\n", opt.align_passes,
+                   opt.align_passes);
+    const bool ok = trained && run_training(last, fig);
+    std::remove(guide.c_str());
+    return ok;
+  }
   const std::vector<std::string> fonts = !opt.fonts.empty() ? opt.fonts
                                          : opt.many_fonts ? many_fonts(opt.lang, opt.shipped_weight)
                                                           : default_fonts(opt.lang, opt.wide_fonts);

@@ -81,6 +81,9 @@ struct TrainOptions {
   std::vector<ScannedPage> scanned;
   int page_weight = 8;
   std::string guide_tree;
+  // Alignments of the scanned pages: after the first, each is guided by the tree the one
+  // before it trained, which reads the pages' own face better than any other.
+  int align_passes = 2;
   // A default face or the word list missing is an error, not a note.
   bool strict = false;
 };
