@@ -288,6 +288,31 @@ bool load_page(const std::string& path, Bitmap& page, std::string& error) {
   return true;
 }
 
+Bitmap scale_page(const Bitmap& page, double factor) {
+  Bitmap s;
+  s.width = std::max(1, int(page.width * factor + 0.5));
+  s.height = std::max(1, int(page.height * factor + 0.5));
+  s.bytes_per_line = (s.width + 15) / 16 * 2;
+  s.bits.assign(size_t(s.height) * size_t(s.bytes_per_line), 0);
+  // The source pixels [from, to) that destination pixel i stands for, at least one.
+  auto span = [&](int i, int limit) {
+    const int from = std::min(limit - 1, int(i / factor));
+    const int to = std::min(limit, std::max(from + 1, int((i + 1) / factor)));
+    return std::pair<int, int>(from, to);
+  };
+  for (int y = 0; y < s.height; ++y) {
+    const auto [y0, y1] = span(y, page.height);
+    for (int x = 0; x < s.width; ++x) {
+      const auto [x0, x1] = span(x, page.width);
+      int ink = 0;
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx) ink += page.ink(sx, sy);
+      if (2 * ink >= (y1 - y0) * (x1 - x0) && ink > 0) s.row(y)[x / 8] |= uint8_t(0x80 >> (x % 8));
+    }
+  }
+  return s;
+}
+
 bool read_transcription(const std::string& path, std::vector<std::u32string>& lines,
                         std::string& error) {
   std::ifstream in(path, std::ios::binary);

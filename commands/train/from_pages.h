@@ -30,6 +30,10 @@ bool scanned_pages(const std::vector<std::string>& args, std::vector<ScannedPage
 // it reads, reduced to one bit as it reduces it. False with its message in error.
 bool load_page(const std::string& path, Bitmap& page, std::string& error);
 
+// The page scaled by factor in each direction (a pixel is ink where most of the area it
+// stands for is): the same print as a scan at another resolution would show it.
+Bitmap scale_page(const Bitmap& page, double factor);
+
 // The non-blank lines of a transcription, trailing blanks dropped. False when the file
 // cannot be read or is not UTF-8.
 bool read_transcription(const std::string& path, std::vector<std::u32string>& lines,

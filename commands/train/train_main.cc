@@ -29,7 +29,9 @@ void help(std::FILE* out) {
       "                   text a line); a folder pairs PAGE.png (.pcx, .tif, .pnm...) with\n"
       "                   PAGE.gt.txt or PAGE.txt. Rendered pages of the shipped faces\n"
       "                   (or of --font) are mixed in: 120 unless --pages says\n"
-      "  --page-weight N  each glyph of the scanned pages counts N times (default 8)\n"
+      "  --page-weight N  each glyph of the scanned pages counts N times (default 6)\n"
+      "  --page-scales F,F...  the pages are trained on also scaled by these factors, as\n"
+      "                   scans at other resolutions (default 1,0.67,0.83,1.2,1.5)\n"
       "  --guide-tree FILE  the tree whose reading guides the alignment of the pages with\n"
       "                   their text (default: the language's tree kelvadra-ocr uses)\n"
       "  --align-passes N alignments of the pages with their text; each after the first\n"
@@ -156,6 +158,17 @@ int main(int argc, char** argv) {
     } else if (a == "--page-weight") {
       opt.page_weight = int_value();
       if (opt.page_weight < 1) usage_error("--page-weight takes a number from 1");
+    } else if (a == "--page-scales") {
+      // Factors separated by commas.
+      opt.page_scales.clear();
+      std::string list = value();
+      for (size_t from = 0; from <= list.size();) {
+        const size_t comma = std::min(list.find(',', from), list.size());
+        const double f = real_number(a, list.substr(from, comma - from).c_str());
+        if (f < 0.25 || f > 4) usage_error("--page-scales takes factors from 0.25 to 4");
+        opt.page_scales.push_back(f);
+        from = comma + 1;
+      }
     } else if (a == "--align-passes") {
       opt.align_passes = int_value();
       if (opt.align_passes < 1) usage_error("--align-passes takes a number from 1");

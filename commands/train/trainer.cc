@@ -180,7 +180,8 @@ std::string guide_tree(const TrainOptions& opt) {
 }
 
 // Adds the glyphs of opt.scanned, each page_weight times, that the alignment with their
-// transcriptions placed; prints per page how many boxes and lines were left out.
+// transcriptions placed, of each page as it is and scaled by each of opt.page_scales; prints
+// per page how many boxes and lines were left out.
 bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vector<Glyph>& glyphs,
                        std::vector<Glyph>& rejects, TrainFigures& fig) {
   const std::string guide = guide_tree(opt);
@@ -191,28 +192,7 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
                  guide.empty() ? "none found" : guide.c_str());
     return false;
   }
-  for (const ScannedPage& sp : opt.scanned) {
-    Bitmap page;
-    std::vector<std::u32string> text;
-    std::string error;
-    if (!load_page(sp.image, page, error) || !read_transcription(sp.text, text, error)) {
-      std::fprintf(stderr, "kelvadra-train: %s\n", error.c_str());
-      return false;
-    }
-    PageMatch m;
-    std::vector<PageStrip> strips = match_scanned_page(page, text, opt.lang, guide, m);
-    std::fprintf(stderr,
-                 "kelvadra-train: %s: %d lines, %d left out (no line of the text matched "
-                 "them); %d lines of the text unmatched; %zu glyph boxes, %zu placed, %zu left "
-                 "out\n",
-                 sp.image.c_str(), m.lines, m.lines_left_out, m.text_lines_unmatched, m.boxes,
-                 m.placed, m.left_out);
-    fig.scanned_boxes += m.boxes;
-    fig.scanned_placed += m.placed;
-    fig.scanned_left_out += m.left_out;
-    fig.scanned_lines += m.lines;
-    fig.scanned_lines_left_out += m.lines_left_out;
-    fig.text_lines_unmatched += m.text_lines_unmatched;
+  auto add_strips = [&](std::vector<PageStrip>& strips) {
     for (PageStrip& s : strips)
       prepare_glyphs(s.bitmap, s.boxes, [&](size_t i, bool usable) {
         if (!s.targets[i].usable) return;
@@ -225,6 +205,39 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
         for (int k = 0; k < std::max(1, opt.page_weight); ++k)
           (usable ? glyphs : rejects).push_back(g);
       });
+  };
+  for (const ScannedPage& sp : opt.scanned) {
+    Bitmap page;
+    std::vector<std::u32string> text;
+    std::string error;
+    if (!load_page(sp.image, page, error) || !read_transcription(sp.text, text, error)) {
+      std::fprintf(stderr, "kelvadra-train: %s\n", error.c_str());
+      return false;
+    }
+    for (const double factor : opt.page_scales) {
+      const bool as_is = factor == 1.0;
+      Bitmap scaled = as_is ? Bitmap{} : scale_page(page, factor);
+      Bitmap& source = as_is ? page : scaled;
+      PageMatch m;
+      std::vector<PageStrip> strips = match_scanned_page(source, text, opt.lang, guide, m);
+      if (!as_is) {
+        add_strips(strips);
+        continue;
+      }
+      std::fprintf(stderr,
+                   "kelvadra-train: %s: %d lines, %d left out (no line of the text matched "
+                   "them); %d lines of the text unmatched; %zu glyph boxes, %zu placed, %zu left "
+                   "out\n",
+                   sp.image.c_str(), m.lines, m.lines_left_out, m.text_lines_unmatched, m.boxes,
+                   m.placed, m.left_out);
+      fig.scanned_boxes += m.boxes;
+      fig.scanned_placed += m.placed;
+      fig.scanned_left_out += m.left_out;
+      fig.scanned_lines += m.lines;
+      fig.scanned_lines_left_out += m.lines_left_out;
+      fig.text_lines_unmatched += m.text_lines_unmatched;
+      add_strips(strips);
+    }
   }
   if (fig.scanned_placed == 0) {
     std::fprintf(stderr, "kelvadra-train: no glyph box of the pages matched their text\n");

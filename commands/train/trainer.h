@@ -79,7 +79,10 @@ struct TrainOptions {
   // their glyphs counts page_weight times. guide_tree: the tree file whose reading guides
   // their alignment with the text (empty: the language's shipped tree).
   std::vector<ScannedPage> scanned;
-  int page_weight = 8;
+  int page_weight = 6;
+  // Each scanned page is trained on also scaled by these factors, as scans of it at other
+  // resolutions: two pages of a book then teach its face at other sizes too.
+  std::vector<double> page_scales = {1.0, 0.67, 0.83, 1.2, 1.5};
   std::string guide_tree;
   // Alignments of the scanned pages: after the first, each is guided by the tree the one
   // before it trained, which reads the pages' own face better than any other.
