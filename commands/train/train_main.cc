@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ void help(std::FILE* out) {
       "                   kelvadra-ocr reads) and their transcriptions (UTF-8, a line of\n"
       "                   text a line); a folder pairs PAGE.png (.pcx, .tif, .pnm...) with\n"
       "                   PAGE.gt.txt or PAGE.txt. Rendered pages of the shipped faces\n"
-      "                   (or of --font) are mixed in: 120 unless --pages says\n"
+      "                   (or of --font) are mixed in; unless said otherwise: --pages\n"
+      "                   200 --prune-pages 60 --rough 0.08 --hairline 0.75\n"
+      "                   --prune-rough 0.08 --prune-hairline 0.75\n"
       "  --page-weight N  each glyph of the scanned pages counts N times (default 6)\n"
       "  --page-scales F,F...  the pages are trained on also scaled by these factors, as\n"
       "                   scans at other resolutions (default 1,0.67,0.83,1.2,1.5)\n"
@@ -128,8 +131,10 @@ int main(int argc, char** argv) {
   train::TrainOptions opt;
   bool labels = false, have_lang = false, have_pages = false;
   std::vector<std::string> from_pages;
+  std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    given.insert(a);
     auto value = [&]() -> const char* {
       if (i + 1 >= argc) usage_error("option " + a + " needs a value");
       return argv[++i];
@@ -269,7 +274,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kelvadra-train: %s\n", error.c_str());
       return 1;
     }
-    if (!have_pages) opt.pages = 120;
+    // Beside the book's pages, rendered pages as the shipped trees' recipe has them (a few
+    // rough and hairline scans, pruning), fewer of them: a training of about two minutes.
+    if (!have_pages) opt.pages = 200;
+    if (!given.count("--prune-pages")) opt.prune_pages = 60;
+    if (!given.count("--rough")) opt.rough_share = 0.08;
+    if (!given.count("--hairline")) opt.hairline_share = 0.75;
+    if (!given.count("--prune-rough")) opt.prune_rough_share = 0.08;
+    if (!given.count("--prune-hairline")) opt.prune_hairline_share = 0.75;
   }
   if (labels) {
     std::fputs(train::format_table(opt.lang).c_str(), stdout);
