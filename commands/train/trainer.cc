@@ -206,6 +206,7 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
           (usable ? glyphs : rejects).push_back(g);
       });
   };
+  size_t placed = 0;  // of the pages and their scaled copies
   for (const ScannedPage& sp : opt.scanned) {
     Bitmap page;
     std::vector<std::u32string> text;
@@ -220,6 +221,7 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
       Bitmap& source = as_is ? page : scaled;
       PageMatch m;
       std::vector<PageStrip> strips = match_scanned_page(source, text, opt.lang, guide, m);
+      placed += m.placed;
       if (!as_is) {
         add_strips(strips);
         continue;
@@ -239,7 +241,7 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
       add_strips(strips);
     }
   }
-  if (fig.scanned_placed == 0) {
+  if (placed == 0) {
     std::fprintf(stderr, "kelvadra-train: no glyph box of the pages matched their text\n");
     return false;
   }
