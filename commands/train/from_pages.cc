@@ -1,9 +1,9 @@
 #include "from_pages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "classify/classify_state.h"
