@@ -73,6 +73,17 @@ grep -qx "kelvadra-train: cannot write $work/no/such/dir/x.trr: No such file or 
   "$work/err" || fail "unwritable output: $err"
 case $err in *"pages read"* | *measuring*) fail "unwritable output: trained first" ;; esac
 
+# A tree that is made replaces the old file whole, through a temporary file of the same
+# folder that does not stay behind, with the mode a new file gets.
+mkdir -p "$work/made"
+echo "old" >"$work/made/x.trr"
+run -l eng -o "$work/made/x.trr" --font "$font" --pages 3 --check-pages 0 --threads 1
+[ "$status" -eq 0 ] || fail "small training: status $status: $err"
+[ "$(ls -A "$work/made")" = "x.trr" ] || fail "small training left: $(ls -A "$work/made")"
+[ "$(head -c 3 "$work/made/x.trr")" != "old" ] || fail "small training: the old file stayed"
+[ "$(stat -c %a "$work/made/x.trr")" = "$(printf '%o' $((0666 & ~$(umask))))" ] ||
+  fail "small training: mode $(stat -c %a "$work/made/x.trr")"
+
 # A folder of images without transcriptions, and a page without its text.
 mkdir -p "$work/pages" && : >"$work/pages/a.png"
 run -l eng -o "$work/x.trr" --from-pages "$work/pages"
