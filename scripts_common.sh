@@ -19,7 +19,12 @@ KV_PKGS_IMAGES="libpng-dev zlib1g-dev libtiff-dev libleptonica-dev"
 KV_PKGS_WINDOW="libsdl2-dev x11-utils"
 # The trainer: FreeType and the fonts it renders its training pages in (also read by the
 # trainer's tests and the benchmarks' page generator).
-KV_PKGS_TRAINER="libfreetype-dev fonts-dejavu-core"
+# fonts-cmu and wamerican: the pages of the test that trains from scanned pages.
+KV_PKGS_TRAINER="libfreetype-dev fonts-dejavu-core fonts-cmu wamerican"
+# The faces and word lists the shipped trees are trained from (tools/trees/build_trees.sh);
+# not among the defaults: that script asks for them itself.
+KV_PKGS_TREES="fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-freefont-ttf
+  fonts-paratype fonts-urw-base35 wamerican hunspell-ru"
 # The tests (GoogleTest), python3 for the pages that the memory-limit test and the fuzz
 # seeds make, and xmllint (libxml2-utils) for the hOCR and ALTO test.
 KV_PKGS_TESTS="libgtest-dev python3 libxml2-utils"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "classify/classify_state.h"
+#include "classify/outbuf.h"
+#include "classify/tree.h"
 #include "classify/walk.h"
 #include "model/band.h"
 #include "model/model.h"
@@ -107,6 +109,29 @@ std::string recognise_page(Bitmap& page, Language lang, const std::string& tree_
   }
   page.bits = saved;
   return text;
+}
+
+std::vector<std::string> read_glyphs(Bitmap& page, const std::vector<GlyphBox>& boxes,
+                                     Language lang, const std::string& tree_path) {
+  std::vector<std::string> read;
+  if (boxes.empty()) return read;
+  RunLanguage = text_language(lang);
+  if (LoadDerevo(tree_path.c_str()) != TREE_LOADED) return read;
+  const std::vector<uint8_t> saved = page.bits;
+  PageRows rows(page);
+  set_band(rows.rows.rows, rows.rows.count, rows.rows.bytes_per_line);
+  for (const GlyphBox& b : boxes) {
+    ResetLineOutput();
+    RasposSymbol(b.x0, b.y0, b.x1, b.y1);
+    std::string codes;
+    for (int16_t k = 0; k < curOffset; ++k)
+      if (OutBuf[k].ch != CH_SPACE && OutBuf[k].ch != CH_LINE_BREAK) codes += char(OutBuf[k].ch);
+    read.push_back(codes);
+  }
+  ResetLineOutput();
+  FreeDerevo();
+  page.bits = saved;
+  return read;
 }
 
 }  // namespace train

@@ -41,3 +41,14 @@ void prepare_glyphs(Bitmap& page, const std::vector<GlyphBox>& boxes,
 std::string recognise_page(Bitmap& page, Language lang, const std::string& tree_path);
 
 }  // namespace train
+
+namespace train {
+
+// What the tree file at tree_path reads in each box, on its own (the walk of each glyph as
+// the recognition prepares it, without the line's text forming): the codes each walk
+// emitted, in code page 866 or class codes. Empty when the tree cannot be loaded. The
+// page's rows are left as they were.
+std::vector<std::string> read_glyphs(Bitmap& page, const std::vector<GlyphBox>& boxes,
+                                     Language lang, const std::string& tree_path);
+
+}  // namespace train

@@ -1,19 +1,45 @@
 // kelvadra-train: builds the recognition tree file of one language.
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "labels.h"
 #include "trainer.h"
 
 namespace {
 
-void usage() {
+void help(std::FILE* out) {
   std::fprintf(
-      stderr,
+      out,
       "usage: kelvadra-train -l rus|eng -o FILE.trr [options]\n"
+      "       kelvadra-train -l rus|eng -o FILE.trr --from-pages PAGE TEXT [PAGE TEXT...]\n"
+      "       kelvadra-train -l rus|eng -o FILE.trr --from-pages DIR\n"
+      "Grows the recognition tree of a language from pages rendered in fonts, from scanned\n"
+      "pages and their transcriptions, or from both, and writes it as a tree file.\n"
+      "  --help           print this help and stop\n"
+      "  --version        print the version and stop\n"
+      "  --from-pages PAGE TEXT... | DIR  train also on scanned pages (any image kind\n"
+      "                   kelvadra-ocr reads) and their transcriptions (UTF-8, a line of\n"
+      "                   text a line); a folder pairs PAGE.png (.pcx, .tif, .pnm...) with\n"
+      "                   PAGE.gt.txt or PAGE.txt. Rendered pages of the shipped faces\n"
+      "                   (or of --font) are mixed in; unless said otherwise: --pages\n"
+      "                   200 --prune-pages 60 --rough 0.08 --hairline 0.75\n"
+      "                   --prune-rough 0.08 --prune-hairline 0.75\n"
+      "  --page-weight N  each glyph of the scanned pages counts N times (default 6)\n"
+      "  --page-scales F,F...  the pages are trained on also scaled by these factors, as\n"
+      "                   scans at other resolutions (default 1,0.67,0.83,1.2,1.5)\n"
+      "  --guide-tree FILE  the tree whose reading guides the alignment of the pages with\n"
+      "                   their text (default: the language's tree kelvadra-ocr uses)\n"
+      "  --align-passes N alignments of the pages with their text; each after the first\n"
+      "                   is guided by the tree the one before trained (default 2)\n"
+      "  --strict         a default face that is not installed is an error\n"
       "  --pages N        training pages (default 400)\n"
       "  --heldout N      every N-th page is held out for measuring (default 10)\n"
       "  --seed N         seed of text, styles and degradation (default 1)\n"
@@ -74,46 +100,101 @@ void usage() {
       "  -v               print each test node's best candidates\n");
 }
 
+[[noreturn]] void usage_error(const std::string& message) {
+  std::fprintf(stderr, "kelvadra-train: %s\nTry 'kelvadra-train --help' for more information.\n",
+               message.c_str());
+  std::exit(2);
+}
+
+// The whole of text as a number, or a usage error naming the option.
+long whole_number(const std::string& option, const char* text) {
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || errno != 0 || v < INT_MIN || v > INT_MAX)
+    usage_error("option " + option + " takes a whole number, not '" + std::string(text) + "'");
+  return v;
+}
+
+double real_number(const std::string& option, const char* text) {
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (*text == '\0' || *end != '\0' || errno != 0 || !std::isfinite(v))
+    usage_error("option " + option + " takes a number, not '" + std::string(text) + "'");
+  return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   train::TrainOptions opt;
-  bool labels = false, have_lang = false;
+  bool labels = false, have_lang = false, have_pages = false;
+  std::vector<std::string> from_pages;
+  std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    given.insert(a);
     auto value = [&]() -> const char* {
-      if (i + 1 >= argc) {
-        usage();
-        std::exit(2);
-      }
+      if (i + 1 >= argc) usage_error("option " + a + " needs a value");
       return argv[++i];
     };
+    auto int_value = [&] { return int(whole_number(a, value())); };
+    auto real_value = [&] { return real_number(a, value()); };
     if (a == "-l") {
       const std::string l = value();
-      if (l != "rus" && l != "eng") {
-        usage();
-        return 2;
-      }
+      if (l != "rus" && l != "eng") usage_error("-l takes rus or eng, not '" + l + "'");
       opt.lang = l == "eng" ? train::Language::kEnglish : train::Language::kRussian;
       have_lang = true;
     } else if (a == "-o") {
       opt.output = value();
     } else if (a == "--pages") {
-      opt.pages = std::atoi(value());
+      opt.pages = int_value();
+      have_pages = true;
+    } else if (a == "--help") {
+      help(stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("kelvadra-train %s\n", KV_VERSION);
+      return 0;
+    } else if (a == "--from-pages") {
+      while (i + 1 < argc && argv[i + 1][0] != '-') from_pages.push_back(argv[++i]);
+      if (from_pages.empty()) usage_error("--from-pages needs pages and their texts, or a folder");
+    } else if (a == "--page-weight") {
+      opt.page_weight = int_value();
+      if (opt.page_weight < 1) usage_error("--page-weight takes a number from 1");
+    } else if (a == "--page-scales") {
+      // Factors separated by commas.
+      opt.page_scales.clear();
+      std::string list = value();
+      for (size_t from = 0; from <= list.size();) {
+        const size_t comma = std::min(list.find(',', from), list.size());
+        const double f = real_number(a, list.substr(from, comma - from).c_str());
+        if (f < 0.25 || f > 4) usage_error("--page-scales takes factors from 0.25 to 4");
+        opt.page_scales.push_back(f);
+        from = comma + 1;
+      }
+    } else if (a == "--align-passes") {
+      opt.align_passes = int_value();
+      if (opt.align_passes < 1) usage_error("--align-passes takes a number from 1");
+    } else if (a == "--guide-tree") {
+      opt.guide_tree = value();
+    } else if (a == "--strict") {
+      opt.strict = true;
     } else if (a == "--heldout") {
-      opt.heldout_every = std::atoi(value());
+      opt.heldout_every = int_value();
     } else if (a == "--seed") {
-      opt.seed = uint32_t(std::strtoul(value(), nullptr, 10));
+      opt.seed = uint32_t(int_value());
     } else if (a == "--threads") {
-      opt.grow.threads = std::atoi(value());
+      opt.grow.threads = int_value();
     } else if (a == "--rough") {
-      opt.rough_share = std::atof(value());
+      opt.rough_share = real_value();
     } else if (a == "--hairline") {
-      opt.hairline_share = std::atof(value());
+      opt.hairline_share = real_value();
     } else if (a == "--rough-font") {
       opt.rough_fonts.push_back(value());
     } else if (a == "--prune-hairline") {
-      opt.prune_hairline_share = std::atof(value());
+      opt.prune_hairline_share = real_value();
     } else if (a == "--font") {
       opt.fonts.push_back(value());
     } else if (a == "--wide-fonts") {
@@ -121,11 +202,11 @@ int main(int argc, char** argv) {
     } else if (a == "--many-fonts") {
       opt.many_fonts = true;
     } else if (a == "--shipped-weight") {
-      opt.shipped_weight = std::max(1, std::atoi(value()));
+      opt.shipped_weight = std::max(1, int_value());
     } else if (a == "--light") {
-      opt.light_share = std::atof(value());
+      opt.light_share = real_value();
     } else if (a == "--prune-light") {
-      opt.prune_light_share = std::atof(value());
+      opt.prune_light_share = real_value();
     } else if (a == "--list-fonts") {
       opt.list_fonts = true;
     } else if (a == "--held-out-unseen") {
@@ -133,25 +214,23 @@ int main(int argc, char** argv) {
     } else if (a == "--words") {
       opt.word_list = value();
     } else if (a == "--prune-pages") {
-      opt.prune_pages = std::atoi(value());
+      opt.prune_pages = int_value();
     } else if (a == "--overgrow") {
-      opt.overgrow = std::atof(value());
+      opt.overgrow = real_value();
     } else if (a == "--prune-weight") {
-      opt.prune_weight = std::atoi(value());
+      opt.prune_weight = int_value();
     } else if (a == "--prune-wide-fonts") {
       opt.prune_wide_fonts = true;
     } else if (a == "--prune-rough") {
-      opt.prune_rough_share = std::atof(value());
+      opt.prune_rough_share = real_value();
     } else if (a == "--prose-weights") {
-      opt.prose_power = std::atof(value());
+      opt.prose_power = real_value();
     } else if (a == "--prose-limit") {
-      opt.prose_limit = std::atof(value());
+      opt.prose_limit = real_value();
     } else if (a == "--prose-in") {
       const std::string w = value();
-      if (w != "grow" && w != "prune" && w != "both") {
-        usage();
-        return 2;
-      }
+      if (w != "grow" && w != "prune" && w != "both")
+        usage_error("--prose-in takes grow, prune or both, not '" + w + "'");
       opt.prose_in_growth = w != "prune";
       opt.prose_in_pruning = w != "grow";
     } else if (a == "--prose-text") {
@@ -159,37 +238,50 @@ int main(int argc, char** argv) {
     } else if (a == "--unseen-prose") {
       opt.unseen_prose = true;
     } else if (a == "--min-leaf") {
-      opt.grow.min_leaf = std::max(1, std::atoi(value()));
+      opt.grow.min_leaf = std::max(1, int_value());
     } else if (a == "--min-gain") {
-      opt.grow.min_gain = std::atof(value());
+      opt.grow.min_gain = real_value();
     } else if (a == "--eval-samples") {
-      opt.grow.eval_samples = size_t(std::atol(value()));
+      opt.grow.eval_samples = size_t(long(int_value()));
     } else if (a == "--noise-keep") {
-      opt.noise_keep_one_in = size_t(std::max(1L, std::atol(value())));
+      opt.noise_keep_one_in = size_t(std::max(1L, long(int_value())));
     } else if (a == "--check-pages") {
-      opt.check_pages = std::atoi(value());
+      opt.check_pages = int_value();
     } else if (a == "--more-windows") {
       opt.more_windows = true;
     } else if (a == "--graph-width") {
-      opt.graph.width = std::max(0, std::atoi(value()));
+      opt.graph.width = std::max(0, int_value());
     } else if (a == "--graph-passes") {
-      opt.graph.passes = std::max(0, std::atoi(value()));
+      opt.graph.passes = std::max(0, int_value());
     } else if (a == "--score-only") {
       opt.score_only = true;
     } else if (a == "--unseen-pages") {
-      opt.unseen_pages = std::max(0, std::atoi(value()));
+      opt.unseen_pages = std::max(0, int_value());
     } else if (a == "--labels") {
       labels = true;
     } else if (a == "-v") {
       opt.grow.verbose = stdout;
     } else {
-      usage();
-      return 2;
+      usage_error("unknown option '" + a + "'");
     }
   }
-  if (!have_lang || (!labels && !opt.list_fonts && opt.output.empty())) {
-    usage();
-    return 2;
+  if (!have_lang) usage_error("no language given (-l rus or -l eng)");
+  if (!labels && !opt.list_fonts && opt.output.empty())
+    usage_error("no output given (-o FILE.trr)");
+  if (!from_pages.empty()) {
+    std::string error;
+    if (!train::scanned_pages(from_pages, opt.scanned, error)) {
+      std::fprintf(stderr, "kelvadra-train: %s\n", error.c_str());
+      return 1;
+    }
+    // Beside the book's pages, rendered pages as the shipped trees' recipe has them (a few
+    // rough and hairline scans, pruning), fewer of them: a training of about two minutes.
+    if (!have_pages) opt.pages = 200;
+    if (!given.count("--prune-pages")) opt.prune_pages = 60;
+    if (!given.count("--rough")) opt.rough_share = 0.08;
+    if (!given.count("--hairline")) opt.hairline_share = 0.75;
+    if (!given.count("--prune-rough")) opt.prune_rough_share = 0.08;
+    if (!given.count("--prune-hairline")) opt.prune_hairline_share = 0.75;
   }
   if (labels) {
     std::fputs(train::format_table(opt.lang).c_str(), stdout);

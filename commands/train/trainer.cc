@@ -1,6 +1,13 @@
 #include "trainer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -10,9 +17,11 @@
 #include "core_run.h"
 #include "cp866.h"
 #include "glyph_match.h"
+#include "packages.h"
 #include "prose_frequencies.h"
 #include "training_page.h"
 #include "training_text.h"
+#include "trees.h"
 #include "trr_file.h"
 
 namespace train {
@@ -106,9 +115,174 @@ void read_unseen(const TrainOptions& opt, const std::vector<std::string>& fonts,
   }
 }
 
+// A file made in the folder of path, for writing the tree before it is renamed to path;
+// empty with the reason in error when the folder takes no file.
+std::string temporary_beside(const std::string& path, std::string& error) {
+  const std::filesystem::path p(path);
+  const std::filesystem::path dir = p.parent_path().empty() ? "." : p.parent_path();
+  std::string name = (dir / ("." + p.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return {};
+  }
+  // The mode a new file gets, not mkstemp's private one.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+  return name;
+}
+
+// Whether everything the training reads is there and its output can be written, with
+// each missing input named (and the package that provides it) on stderr. The default
+// faces not found are listed; with strict they are an error.
+bool check_inputs(const TrainOptions& opt) {
+  bool ok = true;
+  auto missing = [&](const char* what, const std::string& file) {
+    std::fprintf(stderr, "kelvadra-train: %s not found: %s\n", what, with_package(file).c_str());
+    ok = false;
+  };
+  for (const std::string& f : missing_fonts(opt.fonts)) missing("font file", f);
+  for (const std::string& f : missing_fonts(opt.rough_fonts)) missing("font file", f);
+  if (opt.fonts.empty() && !opt.many_fonts) {
+    const std::vector<std::string> absent = missing_fonts(default_font_files(opt.wide_fonts));
+    for (const std::string& f : absent)
+      std::fprintf(stderr, "kelvadra-train: %s face not found: %s\n",
+                   opt.strict ? "error:" : "note: left out, default", with_package(f).c_str());
+    if (opt.strict && !absent.empty()) ok = false;
+  }
+  if (opt.alphabet.empty()) {
+    const std::string words = opt.word_list.empty() ? default_word_list(opt.lang) : opt.word_list;
+    if (!std::filesystem::is_regular_file(words)) missing("word list", words);
+  }
+  if (!opt.list_fonts && !opt.score_only) {
+    std::string error;
+    const std::string probe = temporary_beside(opt.output, error);
+    if (probe.empty()) {
+      std::fprintf(stderr, "kelvadra-train: cannot write %s: %s\n", opt.output.c_str(),
+                   error.c_str());
+      ok = false;
+    } else {
+      std::remove(probe.c_str());
+    }
+  }
+  return ok;
+}
+
+// The tree that guides the alignment of scanned pages with their text: opt.guide_tree, or
+// the language's tree where kelvadra-ocr finds it; empty when there is none.
+std::string guide_tree(const TrainOptions& opt) {
+  if (!opt.guide_tree.empty()) return opt.guide_tree;
+  const std::string name = opt.lang == Language::kEnglish ? "eng.trr" : "rus.trr";
+  const std::string dir = find_tree(tree_directories(""), name);
+  return dir.empty() ? dir : (std::filesystem::path(dir) / name).string();
+}
+
+// Adds the glyphs of opt.scanned, each page_weight times, that the alignment with their
+// transcriptions placed, of each page as it is and scaled by each of opt.page_scales; prints
+// per page how many boxes and lines were left out.
+bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vector<Glyph>& glyphs,
+                       std::vector<Glyph>& rejects, TrainFigures& fig) {
+  const std::string guide = guide_tree(opt);
+  if (guide.empty() || !std::filesystem::is_regular_file(guide)) {
+    std::fprintf(stderr,
+                 "kelvadra-train: no tree to guide the alignment of the pages with their text "
+                 "(%s); give one with --guide-tree FILE\n",
+                 guide.empty() ? "none found" : guide.c_str());
+    return false;
+  }
+  auto add_strips = [&](std::vector<PageStrip>& strips) {
+    for (PageStrip& s : strips)
+      prepare_glyphs(s.bitmap, s.boxes, [&](size_t i, bool usable) {
+        if (!s.targets[i].usable) return;
+        const GlyphBox& b = s.boxes[i];
+        Glyph g;
+        g.lists = cat.profile(b.x0, b.y0, b.x1, b.y1, usable);
+        g.emits = s.targets[i].emits;
+        if (g.emits.size() > 1)
+          for (Emit& e : g.emits) e.flags &= uint8_t(~(ATTR_HEIGHT | ATTR_WIDTH | ATTR_SPAN));
+        for (int k = 0; k < std::max(1, opt.page_weight); ++k)
+          (usable ? glyphs : rejects).push_back(g);
+      });
+  };
+  size_t placed = 0;  // of the pages and their scaled copies
+  for (const ScannedPage& sp : opt.scanned) {
+    Bitmap page;
+    std::vector<std::u32string> text;
+    std::string error;
+    if (!load_page(sp.image, page, error) || !read_transcription(sp.text, text, error)) {
+      std::fprintf(stderr, "kelvadra-train: %s\n", error.c_str());
+      return false;
+    }
+    for (const double factor : opt.page_scales) {
+      const bool as_is = factor == 1.0;
+      Bitmap scaled = as_is ? Bitmap{} : scale_page(page, factor);
+      Bitmap& source = as_is ? page : scaled;
+      PageMatch m;
+      std::vector<PageStrip> strips = match_scanned_page(source, text, opt.lang, guide, m);
+      placed += m.placed;
+      if (!as_is) {
+        add_strips(strips);
+        continue;
+      }
+      std::fprintf(stderr,
+                   "kelvadra-train: %s: %d lines, %d left out (no line of the text matched "
+                   "them); %d lines of the text unmatched; %zu glyph boxes, %zu placed, %zu left "
+                   "out\n",
+                   sp.image.c_str(), m.lines, m.lines_left_out, m.text_lines_unmatched, m.boxes,
+                   m.placed, m.left_out);
+      fig.scanned_boxes += m.boxes;
+      fig.scanned_placed += m.placed;
+      fig.scanned_left_out += m.left_out;
+      fig.scanned_lines += m.lines;
+      fig.scanned_lines_left_out += m.lines_left_out;
+      fig.text_lines_unmatched += m.text_lines_unmatched;
+      add_strips(strips);
+    }
+  }
+  if (placed == 0) {
+    std::fprintf(stderr, "kelvadra-train: no glyph box of the pages matched their text\n");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool run_training(const TrainOptions& opt, TrainFigures& fig) {
+  if (!check_inputs(opt)) return false;
+  if (!opt.scanned.empty() && opt.align_passes > 1 && !opt.list_fonts && !opt.score_only) {
+    // The passes before the last train a guide tree only, in a file beside the output.
+    std::string error;
+    const std::string guide = temporary_beside(opt.output, error);
+    if (guide.empty()) {
+      std::fprintf(stderr, "kelvadra-train: cannot write %s: %s\n", opt.output.c_str(),
+                   error.c_str());
+      return false;
+    }
+    TrainOptions first = opt;
+    first.align_passes = opt.align_passes - 1;
+    first.output = guide;
+    first.check_pages = 0;
+    // A guide needs to read the pages' face, not every face well: fewer rendered pages.
+    first.pages = std::max(1, opt.pages / 3);
+    first.prune_pages = opt.prune_pages / 3;
+    first.unseen_pages = 0;
+    TrainFigures ignored;
+    std::fprintf(stderr, "kelvadra-train: alignment pass %d of %d\n", first.align_passes,
+                 opt.align_passes);
+    const bool trained = run_training(first, ignored);
+    TrainOptions last = opt;
+    last.align_passes = 1;
+    last.guide_tree = guide;
+    if (trained)
+      std::fprintf(stderr, "kelvadra-train: alignment pass %d of %d\n", opt.align_passes,
+                   opt.align_passes);
+    const bool ok = trained && run_training(last, fig);
+    std::remove(guide.c_str());
+    return ok;
+  }
   const std::vector<std::string> fonts = !opt.fonts.empty() ? opt.fonts
                                          : opt.many_fonts ? many_fonts(opt.lang, opt.shipped_weight)
                                                           : default_fonts(opt.lang, opt.wide_fonts);
@@ -137,7 +311,8 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
                 opt.lang, opt.word_list.empty() ? default_word_list(opt.lang) : opt.word_list)
           : std::make_unique<TextSource>(opt.lang, opt.alphabet, opt.seed);
   if (!text->ok()) {
-    std::fprintf(stderr, "kelvadra-train: no training words\n");
+    std::fprintf(stderr, "kelvadra-train: no training words in %s\n",
+                 (opt.word_list.empty() ? default_word_list(opt.lang) : opt.word_list).c_str());
     return false;
   }
   // The unseen pages keep their own text whatever the training text is.
@@ -156,6 +331,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   std::vector<Glyph> glyphs, rejects;
   std::vector<TrainingPage> check_pages;
   const char* lang_name = opt.lang == Language::kEnglish ? "eng" : "rus";
+  if (!opt.scanned.empty() && !add_scanned_pages(opt, cat, glyphs, rejects, fig)) return false;
   const int progress_every = std::max(50, opt.pages / 10);
   for (int p = 0; p < opt.pages + opt.prune_pages; ++p) {
     const bool pruning = p >= opt.pages;
@@ -300,9 +476,18 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
     std::fprintf(stderr, "kelvadra-train: the tree does not fit the node table\n");
     return false;
   }
-  if (!write_tree_file(opt.output, records)) {
-    std::fprintf(stderr, "kelvadra-train: cannot write %s\n", opt.output.c_str());
-    return false;
+  {
+    // Written beside the output and renamed, so that a reader never sees half a tree.
+    std::string error;
+    const std::string temporary = temporary_beside(opt.output, error);
+    if (temporary.empty() || !write_tree_file(temporary, records) ||
+        std::rename(temporary.c_str(), opt.output.c_str()) != 0) {
+      if (error.empty()) error = std::strerror(errno);
+      if (!temporary.empty()) std::remove(temporary.c_str());
+      std::fprintf(stderr, "kelvadra-train: cannot write %s: %s\n", opt.output.c_str(),
+                   error.c_str());
+      return false;
+    }
   }
 
   fig.samples = train_s.count;
@@ -400,6 +585,12 @@ void print_figures(std::FILE* out, const TrainFigures& f) {
                  100 * f.prose_heldout_error);
     for (const std::string& e : f.error_shares) std::fprintf(out, "  %s\n", e.c_str());
   }
+  if (f.scanned_boxes)
+    std::fprintf(out,
+                 "scanned pages: %d lines, %d left out, %d lines of the text unmatched; %zu "
+                 "glyph boxes, %zu placed, %zu left out\n",
+                 f.scanned_lines, f.scanned_lines_left_out, f.text_lines_unmatched, f.scanned_boxes,
+                 f.scanned_placed, f.scanned_left_out);
   if (f.check_chars)
     std::fprintf(out,
                  "held-out pages read back: %zu characters, CER %.2f %% (%.2f %% without "

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "experiments/dag_grower.h"
+#include "from_pages.h"
 #include "grower.h"
 #include "labels.h"
 
@@ -74,6 +75,20 @@ struct TrainOptions {
   bool prose_text = false;    // the training and pruning text closer to prose (training_text.h)
   bool unseen_prose = false;  // so is the unseen pages' text
   size_t noise_keep_one_in = 10;  // one box of pure noise in this many is trained on
+  // Scanned pages with their transcriptions, trained on beside the rendered pages: each of
+  // their glyphs counts page_weight times. guide_tree: the tree file whose reading guides
+  // their alignment with the text (empty: the language's shipped tree).
+  std::vector<ScannedPage> scanned;
+  int page_weight = 6;
+  // Each scanned page is trained on also scaled by these factors, as scans of it at other
+  // resolutions: two pages of a book then teach its face at other sizes too.
+  std::vector<double> page_scales = {1.0, 0.67, 0.83, 1.2, 1.5};
+  std::string guide_tree;
+  // Alignments of the scanned pages: after the first, each is guided by the tree the one
+  // before it trained, which reads the pages' own face better than any other.
+  int align_passes = 2;
+  // A default face or the word list missing is an error, not a note.
+  bool strict = false;
 };
 
 struct TrainFigures {
@@ -91,6 +106,10 @@ struct TrainFigures {
   // The held-out glyph error with each class weighted by its share of prose (classes prose
   // has), a fraction.
   double prose_heldout_error = 0;
+  // The scanned pages: their glyph boxes, those placed and left out, their lines left out
+  // (no transcription line matched them) and transcription lines no page line matched.
+  size_t scanned_boxes = 0, scanned_placed = 0, scanned_left_out = 0;
+  int scanned_lines = 0, scanned_lines_left_out = 0, text_lines_unmatched = 0;
 };
 
 // Trains and writes opt.output; returns false (with a message on stderr) when nothing

@@ -25,7 +25,7 @@ const char* const kShipped[] = {
 
 }  // namespace
 
-std::vector<std::string> default_fonts(Language lang, bool wide) {
+std::vector<std::string> default_font_files(bool wide) {
   // Those and every other family of Debian's font packages with the letters of both
   // languages, in its regular weight and, where the family has them, a light, narrow or
   // caption cut. Left out whole, for bench/accuracy/make_validation.py to measure on:
@@ -54,7 +54,7 @@ std::vector<std::string> default_fonts(Language lang, bool wide) {
   };
   std::vector<const char*> files(std::begin(kShipped), std::end(kShipped));
   if (wide) files.insert(files.end(), std::begin(kWide), std::end(kWide));
-  return complete_fonts(lang, std::vector<std::string>(files.begin(), files.end()));
+  return std::vector<std::string>(files.begin(), files.end());
 }
 
 std::vector<std::string> many_fonts(Language lang, int shipped_weight) {
@@ -143,6 +143,17 @@ std::vector<std::string> held_out_fonts(Language lang) {
       "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf",
   };
   return complete_fonts(lang, std::vector<std::string>(std::begin(kHeldOut), std::end(kHeldOut)));
+}
+
+std::vector<std::string> default_fonts(Language lang, bool wide) {
+  return complete_fonts(lang, default_font_files(wide));
+}
+
+std::vector<std::string> missing_fonts(const std::vector<std::string>& files) {
+  std::vector<std::string> out;
+  for (const std::string& f : files)
+    if (!std::filesystem::is_regular_file(f)) out.push_back(f);
+  return out;
 }
 
 std::vector<std::string> complete_fonts(Language lang, const std::vector<std::string>& files) {

@@ -65,6 +65,10 @@ PageStyle random_style(const std::vector<std::string>& fonts, std::mt19937& rng,
 // every character of the language; wide adds every other family of Debian's font packages
 // but the ones the validation set is made of.
 std::vector<std::string> default_fonts(Language lang, bool wide = false);
+// The files default_fonts looks for, found or not.
+std::vector<std::string> default_font_files(bool wide = false);
+// Those of files that are not there.
+std::vector<std::string> missing_fonts(const std::vector<std::string>& files);
 
 // Many more families than default_fonts(lang, true), most of them more than once (a face
 // listed twice sets twice the pages): the families of the shipped trees, the regular cuts of
