@@ -253,7 +253,8 @@ bool scanned_pages(const std::vector<std::string>& args, std::vector<ScannedPage
 
 bool load_page(const std::string& path, Bitmap& page, std::string& error) {
   RunPage run_page_file;
-  if (!prepare_page(fs::absolute(path).string(), nullptr, path, &run_page_file, &error))
+  if (!prepare_page(fs::absolute(path).string(), nullptr, path, PageChoice{}, &run_page_file,
+                    &error))
     return false;
   // The page as the run decodes it, row by row from its 1-bit PCX.
   PcxInfo info;
