@@ -60,7 +60,7 @@ PageResult recognise(const Batch& batch, size_t i) {
     if (page.in_memory) dos_memory_file_forget(page.name);
     return result;
   }
-  PageOutcome outcome = recognise_page(page.name, o.language, run_file);
+  PageOutcome outcome = recognise_page(page.name, o.language, run_file, o.order);
   close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);
   // Whatever the run wrote stands, also when it stopped early.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "recognition/text_order.h"
+
 struct PageOutcome {
   bool recognised = false;   // the run ended normally (result 90)
   int16_t code = 0;          // what failed: the result of the failing step
@@ -16,8 +18,9 @@ struct PageOutcome {
 // Recognises the page at page_path (absolute, or relative to the current directory) in
 // language (0 Russian, 1 English). The run reads its tree from the current directory and
 // writes into run_file, a descriptor open for reading and writing whose file it empties
-// first; the descriptor stays open.
-PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file);
+// first; the descriptor stays open. order: the order of the lines in the text.
+PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file,
+                           TextOrder order = TextOrder::Rows);
 // The same, writing into the file at run_output, created or emptied (and left in place).
 PageOutcome recognise_page(const std::string& page_path, int16_t language,
                            const std::string& run_output);

@@ -15,6 +15,8 @@ const char kUsage[] =
     "  --encoding utf8|cp866   utf8 (default; LF line ends) or cp866 (CR LF line ends)\n"
     "  --layout plain|page     plain (default): lines flush left, one blank line between\n"
     "                          paragraphs; page: the text file the program itself writes\n"
+    "  --order columns|rows    columns (default): each column top to bottom, the columns\n"
+    "                          left to right; rows: the lines as they are read\n"
     "  -j, --jobs N            pages recognised at once (default: one a core)\n"
     "  --trees DIR             directory holding eng.trr and rus.trr\n"
     "  -h, --help              this text\n"
@@ -103,6 +105,15 @@ int parse_options(int argc, char** argv, Options* o) {
         o->layout = Layout::kPage;
       } else {
         return usage_error("unknown layout: " + value + " (plain or page)");
+      }
+    } else if (a == "--order") {
+      if (!take("columns or rows")) return 2;
+      if (value == "columns") {
+        o->order = TextOrder::Columns;
+      } else if (value == "rows") {
+        o->order = TextOrder::Rows;
+      } else {
+        return usage_error("unknown order: " + value + " (columns or rows)");
       }
     } else if (a == "-j" || a == "--jobs") {
       if (!take("a number")) return 2;

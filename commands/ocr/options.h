@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "recognition/text_order.h"
+
 enum class Layout { kPlain, kPage };
 
 struct Options {
@@ -15,6 +17,8 @@ struct Options {
   std::string trees;               // empty: searched for
   int jobs = 0;                    // 0: one a core
   std::vector<std::string> pages;  // "-" is standard input
+  // The order of a page's lines: column by column (default), or as they are read (rows).
+  TextOrder order = TextOrder::Columns;
 };
 
 inline constexpr int kParsedRun = 0;    // go on with the pages

@@ -9,6 +9,7 @@
 
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
+#include "formstr/columns.h"
 #include "formstr/constants.h"
 #include "formstr/sizes.h"
 #include "formstr/symbols.h"
@@ -398,6 +399,8 @@ void all_recogn(Set& lines, int16_t band_top) {
   for (Model* m = lines.first(); m != nullptr; m = lines.next()) {
     StrModel* line = as_line(m);
     ProcEnd(CH_LINE_BREAK, std::max<int16_t>(static_cast<int16_t>(line->y0 - prev), 0), 0, 0, 0, 0);
+    CurrentLine.x0 = line->x0;
+    CurrentLine.x1 = static_cast<int16_t>(line->x0 + line->lx - 1);
     line->recogn();
     prev = static_cast<int16_t>(line->y0 + line->ly);
   }

@@ -50,10 +50,14 @@ RunOutcome run_page(const RunRequest& request) {
   CurrentOutput = request.output;
   CurrentTree = request.tree_file;
   RunLanguage = request.language;
+  RunTextOrder = request.order;
 
   RunOutcome outcome;
   outcome.code = request.rows != nullptr ? run_rows(*request.rows, request) : recognition_exe();
   outcome.tree = InitResult;
+  // The held lines of a column-ordered page, whatever ended the run: what was read stands.
+  if (RunTextOrder == TextOrder::Columns) WriteHeldLines();
+  RunTextOrder = TextOrder::Rows;
   CloseAll();
   if (AsciiFile != -1) {
     dos_close(AsciiFile);

@@ -6,6 +6,7 @@
 
 #include "classify/classify_state.h"
 #include "recognition/run_view.h"
+#include "recognition/text_order.h"
 
 // A page already decoded in memory: `count` rows (at most RING_ROWS) of bytes_per_line
 // bytes, 1 bits for ink. The run reads it as one band, the last of its page, as it stands
@@ -30,6 +31,9 @@ struct RunRequest {
   const char* output = nullptr;
   // Shows the run's progress; null: a QuietView.
   RunView* view = nullptr;
+  // The order of the text: rows (as the lines are read, the program's) or columns (each
+  // column top to bottom, written when the page ends or the run stops).
+  TextOrder order = TextOrder::Rows;
 };
 
 struct RunOutcome {
