@@ -64,10 +64,10 @@ Span white_within(const std::vector<Span>& spans, int32_t a, int32_t b, int32_t 
   return best.b - best.a + 1 >= least ? best : Span{1, 0};
 }
 
-// The least white within a gap that keeps a strip's columns apart: half the least width of
-// a gap, since the gap found may be wider than the strip's own white (ragged lines).
+// The least white within a gap that keeps a strip's columns apart: the least width of a
+// gap. Less would let a word space of a line that crosses the gap (a heading) part it.
 int32_t least_cut(int32_t h) {
-  return std::max<int32_t>(2, 5 * h / 8);
+  return std::max<int32_t>(3, 5 * h / 4);
 }
 
 // The column of a line that starts at page column x: how many gaps in force end left of it
@@ -106,30 +106,21 @@ void reset_columns() {
 }
 
 int16_t letter_rows(Set& strips) {
+  // Pieces of nine rows or fewer are left out: the cells into which a picture's large pieces
+  // are cut are that high, the dots of a halftone lower, and letters broken into fragments
+  // make many low pieces; the letters of print that columns are set in are higher.
   std::vector<int16_t> heights;
   for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
     Set& pieces = s->children;
     for (Model* m = pieces.first(); m != nullptr; m = pieces.next()) {
-      if (m->lx > SPECK || m->ly > SPECK) heights.push_back(m->ly);
+      if (m->ly > HUGE_STEP_Y + 1) heights.push_back(m->ly);
     }
   }
   if (heights.size() < 6) return 0;
-  // The median: a heading in large type or the dots of a picture beside the text move it
-  // less than they move an average.
-  std::nth_element(heights.begin(),
-                   heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
-                   heights.end());
-  const int16_t median = heights[heights.size() / 2];
-  // Letters broken into fragments measure the fragments: a line of text, the lowest strip
-  // of ten pieces or more, is about two letter heights high whatever its letters are.
-  int16_t line = 0;
-  for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
-    int16_t pieces = 0;
-    for (Model* m = s->children.first(); m != nullptr && pieces < 10; m = s->children.next())
-      ++pieces;
-    if (pieces >= 10 && (line == 0 || s->ly < line)) line = s->ly;
-  }
-  return std::max<int16_t>(median, static_cast<int16_t>(line / 2));
+  // The median: a heading in large type moves it less than it moves an average.
+  const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+  std::nth_element(heights.begin(), middle, heights.end());
+  return *middle;
 }
 
 void find_columns(Set& strips, int16_t letter) {
@@ -155,16 +146,21 @@ void find_columns(Set& strips, int16_t letter) {
     v[a] += w;
     v[b] -= w;
   };
+  int32_t band_lines = 0;
+  for (Model* s = strips.first(); s != nullptr; s = strips.next())
+    band_lines += std::max<int32_t>(1, s->ly / (2 * h));
+  const bool first = PageGaps.text_bands == 0;
+  if (band_lines > 0) ++PageGaps.text_bands;
   for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
     Segment& strip = *as_piece(s);
     const std::vector<Span> spans = ink_columns(strip, 1);
     if (spans.empty()) continue;
     const int32_t lines = std::max<int32_t>(1, strip.ly / (2 * h));
     add(across, spans.front().a, spans.back().b, lines);
-    // A gap of three letter heights between long stretches of text on either side is a
-    // column gap on its own (the only line of the band beside a heading), unless the line
-    // has white runs wider than `least` and narrower than that: the spaces of a justified
-    // line stretched wide.
+    // In the page's first band of text, of two lines, a gap of three letter heights between long
+    // stretches of text on either side is a column gap on its own (the only line beside a heading),
+    // unless the line has white runs wider than `least` and narrower than that: the spaces of a
+    // justified line stretched wide. In more lines, one line's wide space is no column.
     bool stretched = false;
     for (size_t k = 1; k < spans.size(); ++k) {
       const int32_t gap = spans[k].a - spans[k - 1].b - 1;
@@ -173,7 +169,8 @@ void find_columns(Set& strips, int16_t letter) {
     for (size_t k = 1; k < spans.size(); ++k) {
       const int32_t gap = spans[k].a - spans[k - 1].b - 1;
       if (gap < least) continue;
-      const bool wide = !stretched && gap >= 3 * h && spans[k - 1].b - spans.front().a >= 10 * h &&
+      const bool wide = first && band_lines <= 2 && !stretched && gap >= 3 * h &&
+                        spans[k - 1].b - spans.front().a >= 10 * h &&
                         spans.back().b - spans[k].a >= 10 * h;
       add(white, spans[k - 1].b + 1, spans[k].a - 1, wide ? 3 * lines : lines);
     }

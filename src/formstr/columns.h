@@ -25,6 +25,8 @@ struct PageColumns {
   // The letter height last measured on the page (0: none yet): the unit of every width and
   // height here, so that the rules hold at any resolution.
   int16_t letter_rows = 0;
+  // Bands with text measured so far.
+  int16_t text_bands = 0;
   // The columns and the last row of the last picture found (picture_x0 > picture_x1:
   // none); dots just below it, in the next strip or band, go on with it.
   int16_t picture_x0 = 1;
@@ -50,18 +52,19 @@ extern LinePlace CurrentLine;
 void reset_columns();
 
 // The letter height of the pieces of the strips (each broken into its pieces): the median
-// height of the pieces that are not specks, but at least half the height of the lowest strip
-// of ten pieces or more (a line of broken letters); 0 when fewer than six pieces.
+// height of the pieces higher than a grid cell of a huge piece (nine rows); 0 when fewer
+// than six pieces are.
 int16_t letter_rows(Set& strips);
 
 // Finds the column gaps of a band from its strips (each broken into its pieces), in units of
 // letter_rows: a gap is white over at least 5/4 of a letter height, lies between ink in the
 // strips that confirm it, and is confirmed by three lines (or by one when it goes on from
-// the previous band; a white of three letter heights between long stretches of text, in a
-// line with no narrower white runs, counts as three lines) and by four in five of the lines whose
-// ink reaches across it (two in five when it goes on); the columns it leaves are eight letter
-// heights wide or more. A gap in force that no strip of the band crosses is kept; one that a strip
-// crosses and that is not confirmed ends. Updates PageGaps.
+// the previous band; in the page's first band of text, of two lines, a white of three letter
+// heights between long stretches of text, in a line with no narrower white runs, counts as three
+// lines) and by four in five of the lines whose ink reaches across it (two in five when it goes
+// on); the columns it leaves are eight letter heights wide or more. A gap in force that no strip of
+// the band crosses is kept; one that a strip crosses and that is not confirmed ends. Updates
+// PageGaps.
 void find_columns(Set& strips, int16_t letter_rows);
 
 // Takes the pictures out of the strip's pieces: a run of rows whose pieces follow one

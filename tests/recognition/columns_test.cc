@@ -125,11 +125,18 @@ std::string read_page(const std::string& pcx, const TempDir& dir,
 // The page reads as exactly the expected lines, in their order, each within a few errors
 // (the tree's, not the layout's): a line run across a gap, a line lost, a line of a picture
 // or the wrong order all fail.
-void expect_lines(const std::string& text, const std::vector<std::string>& expected) {
+// With blanks false the blanks are left out of the comparison (where a line's word spaces
+// are the word-space threshold's, not the layout's).
+void expect_lines(const std::string& text, const std::vector<std::string>& expected,
+                  bool blanks = true) {
   const std::vector<std::string> got = lines_of(text);
   ASSERT_EQ(got.size(), expected.size()) << text;
+  auto letters = [&](std::string s) {
+    if (!blanks) std::erase(s, ' ');
+    return s;
+  };
   for (size_t k = 0; k < got.size(); ++k) {
-    EXPECT_LE(distance(got[k], expected[k]) * 10, expected[k].size())
+    EXPECT_LE(distance(letters(got[k]), letters(expected[k])) * 10, expected[k].size())
         << "line " << k << ": " << got[k] << " for " << expected[k];
   }
 }
@@ -156,6 +163,7 @@ struct Case {
   const char* name;
   Page page;
   std::vector<std::string> columns;  // as --order columns reads it
+  bool blanks = true;                // compare the word spaces too
 };
 
 Page two_columns(int gap) {
@@ -183,11 +191,9 @@ std::vector<Case> cases() {
     };
     Page p;
     p.texts = column(30, 60, wide);
-    out.push_back({"words with wide spaces in one column stay one line", p, lines_of([&] {
-                     std::string s;
-                     for (auto& l : wide) s += l + "\n";
-                     return s;
-                   }())});
+    std::string text;
+    for (const std::string& l : wide) text += l + "\n";
+    out.push_back({"words with wide spaces in one column stay one line", p, lines_of(text), false});
   }
   {
     Page p = two_columns(60);
@@ -217,7 +223,7 @@ TEST_P(Columns, PageReadsAsItsLinesColumnByColumn) {
   const Case c = cases()[GetParam()];
   SCOPED_TRACE(c.name);
   TempDir dir;
-  expect_lines(read_page(make_page(c.page, dir), dir), c.columns);
+  expect_lines(read_page(make_page(c.page, dir), dir), c.columns, c.blanks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Columns, ::testing::Range<size_t>(0, 4));
