@@ -2,6 +2,8 @@
 #include "formstr/columns.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -124,9 +126,7 @@ int16_t letter_rows(Set& strips) {
 }
 
 void find_columns(Set& strips, int16_t letter) {
-  // A band of a picture measures its dots: a height below half the page's so far is not
-  // taken.
-  if (letter > 0 && 2 * letter >= PageGaps.letter_rows) PageGaps.letter_rows = letter;
+  if (letter > 0) PageGaps.letter_rows = letter;
   const int32_t h = PageGaps.letter_rows;
   if (h <= 0) return;
   const int32_t width = 8 * int32_t{LenStrGood};
@@ -199,7 +199,11 @@ void find_columns(Set& strips, int16_t letter) {
     }
     if (gap && start < 0) start = x;
     if (!gap && start >= 0) {
-      if (x - start >= least) runs.push_back({start, x - 1});
+      // A new gap must be wider than the rivers of a narrow justified column; one in force
+      // goes on while `least` of it is white.
+      bool old = false;
+      for (int32_t k = start; k < x && !old; ++k) old = in_force(k);
+      if (x - start >= (old ? least : 2 * h)) runs.push_back({start, x - 1});
       start = -1;
     }
   }
@@ -243,6 +247,12 @@ void find_columns(Set& strips, int16_t letter) {
   std::sort(found.gap, found.gap + found.count,
             [](const ColumnGap& p, const ColumnGap& q) { return p.x0 < q.x0; });
   PageGaps = found;
+  if (getenv("KV_DEBUG_COLS")) {
+    fprintf(stderr, "band Base=%d h=%d gaps:", Base, (int)h);
+    for (int16_t g = 0; g < found.count; ++g)
+      fprintf(stderr, " %d-%d", found.gap[g].x0, found.gap[g].x1);
+    fprintf(stderr, "\n");
+  }
 }
 
 void drop_pictures(Segment& strip) {

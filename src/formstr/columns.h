@@ -57,9 +57,9 @@ void reset_columns();
 int16_t letter_rows(Set& strips);
 
 // Finds the column gaps of a band from its strips (each broken into its pieces), in units of
-// letter_rows: a gap is white over at least 5/4 of a letter height, lies between ink in the
-// strips that confirm it, and is confirmed by three lines (or by one when it goes on from
-// the previous band; in the page's first band of text, of two lines, a white of three letter
+// letter_rows: a gap is white over at least two letter heights (5/4 when it goes on), lies between
+// ink in the strips that confirm it, and is confirmed by three lines (or by one when it goes on
+// from the previous band; in the page's first band of text, of two lines, a white of three letter
 // heights between long stretches of text, in a line with no narrower white runs, counts as three
 // lines) and by four in five of the lines whose ink reaches across it (two in five when it goes
 // on); the columns it leaves are eight letter heights wide or more. A gap in force that no strip of

@@ -307,10 +307,19 @@ void unite_strs(Set& lines) {
       });
 }
 
+bool is_drop_capital(const Segment& piece) {
+  return int32_t{piece.ly} >= 4 * int32_t{AVR_GOOD_Y} &&
+         int32_t{piece.lx} >= 2 * int32_t{AVR_GOOD_Y};
+}
+
 void locate_big(Set& pieces, Set& lines) {
   for (Model* m = pieces.first(); m != nullptr; m = pieces.next()) {
     Segment* x = as_piece(m);
     if (!x->is_ybig()) continue;
+    if (is_drop_capital(*x)) {
+      pieces.del_cur();
+      continue;
+    }
     x->y_cut(y_krat(*x));
     locate_some(x->children, lines);
     pieces.del_cur();

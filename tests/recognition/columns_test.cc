@@ -214,6 +214,23 @@ std::vector<Case> cases() {
     p.width = 30 + 620 + 60 + 300 + 60 + 620 + 30;
     out.push_back({"a picture between two columns gives no characters", p, joined(kLeft, kRight)});
   }
+  {
+    // A capital three lines high beside the lines it begins: read as its letter or left
+    // out, never as marks across the lines.
+    Page p;
+    p.texts = {{30, 134, "T", 44},
+               {120, 60, "he cursor moves to the line below and stays there"},
+               {120, 103, "until you press the key that takes it back home"},
+               {120, 146, "again, so that the text can be read once more."},
+               {30, 189, "Then type the word twice and see what happens."}};
+    p.height = 240;
+    out.push_back({"a drop capital leaves the lines beside it as they are",
+                   p,
+                   {"he cursor moves to the line below and stays there",
+                    "until you press the key that takes it back home",
+                    "again, so that the text can be read once more.",
+                    "Then type the word twice and see what happens."}});
+  }
   return out;
 }
 
@@ -226,7 +243,7 @@ TEST_P(Columns, PageReadsAsItsLinesColumnByColumn) {
   expect_lines(read_page(make_page(c.page, dir), dir), c.columns, c.blanks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Columns, ::testing::Range<size_t>(0, 4));
+INSTANTIATE_TEST_SUITE_P(Layouts, Columns, ::testing::Range<size_t>(0, cases().size()));
 
 TEST(ColumnOrder, RowsKeepTheOrderTheLinesAreRead) {
   TempDir dir;
