@@ -2,8 +2,6 @@
 #include "formstr/columns.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -247,12 +245,6 @@ void find_columns(Set& strips, int16_t letter) {
   std::sort(found.gap, found.gap + found.count,
             [](const ColumnGap& p, const ColumnGap& q) { return p.x0 < q.x0; });
   PageGaps = found;
-  if (getenv("KV_DEBUG_COLS")) {
-    fprintf(stderr, "band Base=%d h=%d gaps:", Base, (int)h);
-    for (int16_t g = 0; g < found.count; ++g)
-      fprintf(stderr, " %d-%d", found.gap[g].x0, found.gap[g].x1);
-    fprintf(stderr, "\n");
-  }
 }
 
 void drop_pictures(Segment& strip) {
