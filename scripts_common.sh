@@ -16,7 +16,7 @@ KV_PKGS_IMAGES="libpng-dev zlib1g-dev libtiff-dev"
 # The program's SDL2 window; xdpyinfo (x11-utils) tells run.sh whether a display is there.
 KV_PKGS_WINDOW="libsdl2-dev x11-utils"
 # The trainer: FreeType and the fonts it renders its training pages in (also read by the
-# trainer's tests and the benchmarks' page generator).
+# trainer's tests, the column layout tests and the benchmarks' page generator).
 KV_PKGS_TRAINER="libfreetype-dev fonts-dejavu-core"
 # The tests (GoogleTest), and python3 for the pages that the memory-limit test and the fuzz
 # seeds make.
@@ -26,7 +26,8 @@ KV_PKGS_BENCHMARKS="libbenchmark-dev"
 # The window tests (tests/pc, tests/program): an X server of their own, pointer and keys.
 KV_PKGS_WINDOW_TESTS="xvfb xdotool"
 # Other programs' image writers and converters: the window tests' screenshots (ImageMagick's
-# import and convert), the PCX interop test (netpbm's ppmtopcx), the fuzz seeds, the
+# import and convert), the PCX interop test (netpbm's ppmtopcx), the pages of the column
+# layout tests (convert, pngtopnm, ppmtopcx), the fuzz seeds, the
 # benchmarks' pages and the interop figures (ImageMagick, netpbm, libtiff's tools).
 KV_PKGS_INTEROP="imagemagick netpbm libtiff-tools"
 # The Debian package and its check (tools/package/check_deb.sh): dpkg-shlibdeps, and file,
