@@ -42,9 +42,12 @@ struct LinePlace {
   int16_t column = 0;
   int16_t span = 1;
   int16_t columns = 1;
-  // The first and last page column of the line (set for each line as it is recognised).
+  // The first and last page column and row of the line (set for each line as it is
+  // recognised).
   int16_t x0 = 0;
   int16_t x1 = -1;
+  int16_t y0 = 0;
+  int16_t y1 = -1;
 };
 extern LinePlace CurrentLine;
 

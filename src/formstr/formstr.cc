@@ -410,6 +410,8 @@ void all_recogn(Set& lines, int16_t band_top) {
     ProcEnd(CH_LINE_BREAK, std::max<int16_t>(static_cast<int16_t>(line->y0 - prev), 0), 0, 0, 0, 0);
     CurrentLine.x0 = line->x0;
     CurrentLine.x1 = static_cast<int16_t>(line->x0 + line->lx - 1);
+    CurrentLine.y0 = line->y0;
+    CurrentLine.y1 = static_cast<int16_t>(line->y0 + line->ly - 1);
     line->recogn();
     prev = static_cast<int16_t>(line->y0 + line->ly);
   }

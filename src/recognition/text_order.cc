@@ -18,7 +18,8 @@ struct HeldLine {
   int16_t column;
   bool whole;           // spans every column in force, or the page had none: it stands where it is
   bool before_columns;  // held before the page's first column gaps were found
-  int16_t x0, x1;
+  int16_t x0, x1, y0, y1;
+  int16_t letter;  // the page's letter height when it was read
 };
 
 std::vector<HeldLine> held;
@@ -49,6 +50,9 @@ void HoldRecString(const char* text) {
   line.before_columns = first_gaps.count == 0 && CurrentLine.columns <= 1;
   line.x0 = CurrentLine.x0;
   line.x1 = CurrentLine.x1;
+  line.y0 = CurrentLine.y0;
+  line.y1 = CurrentLine.y1;
+  line.letter = PageGaps.letter_rows;
   if (first_gaps.count == 0 && CurrentLine.columns > 1) first_gaps = PageGaps;
   held.push_back(std::move(line));
 }
@@ -87,8 +91,16 @@ void WriteHeldLines() {
     }
     size_t end = k;
     while (end < lines.size() && !lines[end].whole) ++end;
-    std::vector<const HeldLine*> stretch;
-    for (size_t i = k; i < end; ++i) stretch.push_back(&lines[i]);
+    // A short line below every other line of the stretch by more than three letter heights
+    // (a page number, a footer) is no column's last line: it follows the columns.
+    std::vector<const HeldLine*> stretch, foot;
+    for (size_t i = k; i < end; ++i) {
+      const HeldLine& line = lines[i];
+      bool below = line.x1 - line.x0 < 8 * line.letter;
+      for (size_t j = k; j < end && below; ++j)
+        below = j == i || lines[j].y1 + 3 * line.letter < line.y0;
+      (below ? foot : stretch).push_back(&line);
+    }
     std::stable_sort(stretch.begin(), stretch.end(),
                      [](const HeldLine* a, const HeldLine* b) { return a->column < b->column; });
     for (size_t i = 0; i < stretch.size(); ++i) {
@@ -100,6 +112,7 @@ void WriteHeldLines() {
       }
       WriteRecString(with_breaks(*stretch[i], breaks).c_str());
     }
+    for (const HeldLine* line : foot) WriteRecString(with_breaks(*line, 2).c_str());
     k = end;
   }
 }

@@ -215,6 +215,15 @@ std::vector<Case> cases() {
     out.push_back({"a picture between two columns gives no characters", p, joined(kLeft, kRight)});
   }
   {
+    // A page number at the foot, under the left column: it follows both columns.
+    Page p = two_columns(60);
+    p.texts.push_back({30, 330, "12"});
+    p.height = 360;
+    std::vector<std::string> lines = joined(kLeft, kRight);
+    lines.push_back("12");
+    out.push_back({"a page number at the foot follows the columns", p, lines});
+  }
+  {
     // A capital three lines high beside the lines it begins: read as its letter or left
     // out, never as marks across the lines.
     Page p;
