@@ -384,6 +384,7 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
       {"unknown language", {"-l", "fra", "page.pcx"}, Case::kKeep, 2, "unknown language: fra"},
       {"jobs not a number", {"-j", "x", "page.pcx"}, Case::kKeep, 2, "-j needs a number"},
       {"unknown layout", {"--layout", "wide", "page.pcx"}, Case::kKeep, 2, "unknown layout: wide"},
+      {"unknown order", {"--order", "down", "page.pcx"}, Case::kKeep, 2, "unknown order: down"},
       {"no page", {}, Case::kKeep, 2, "no page given"},
   };
   write_bytes(work_.file("cut.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});
