@@ -12,6 +12,7 @@
 
 PageColumns PageGaps;
 LinePlace CurrentLine;
+void (*picture_hook)(int32_t x0, int32_t y0, int32_t x1, int32_t y1) = nullptr;
 
 namespace {
 
@@ -291,6 +292,7 @@ void drop_pictures(Segment& strip) {
     PageGaps.picture_x0 = static_cast<int16_t>(x0);
     PageGaps.picture_x1 = static_cast<int16_t>(x1);
     PageGaps.picture_bottom = static_cast<int16_t>(run.b);
+    if (picture_hook != nullptr) picture_hook(x0, run.a, x1, run.b);
   }
   if (pictures.empty()) return;
   for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {

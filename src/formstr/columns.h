@@ -77,6 +77,11 @@ void find_columns(Set& strips, int16_t letter_rows);
 // letter height, that is taller than three letter heights or goes on just below the last
 // picture found over the same columns. No letter height: nothing.
 void drop_pictures(Segment& strip);
+// When set, called by drop_pictures for every part of a picture it sets aside, with its first
+// and last page column and row (a picture that runs through several strips or bands comes
+// in several parts). Null (no call) unless a caller that describes the page's regions sets
+// it.
+extern void (*picture_hook)(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
 // Forms the lines of a strip (broken into its pieces) column by column: the strip's pieces
 // are split at every gap in force that none of them crosses, and each part's pictures are
