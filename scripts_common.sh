@@ -18,7 +18,7 @@ KV_PKGS_IMAGES="libpng-dev zlib1g-dev libtiff-dev libleptonica-dev"
 # The program's SDL2 window; xdpyinfo (x11-utils) tells run.sh whether a display is there.
 KV_PKGS_WINDOW="libsdl2-dev x11-utils"
 # The trainer: FreeType and the fonts it renders its training pages in (also read by the
-# trainer's tests and the benchmarks' page generator).
+# trainer's tests, the column layout tests and the benchmarks' page generator).
 # fonts-cmu and wamerican: the pages of the test that trains from scanned pages.
 KV_PKGS_TRAINER="libfreetype-dev fonts-dejavu-core fonts-cmu wamerican"
 # The faces and word lists the shipped trees are trained from (tools/trees/build_trees.sh);
@@ -33,7 +33,8 @@ KV_PKGS_BENCHMARKS="libbenchmark-dev"
 # The window tests (tests/pc, tests/program): an X server of their own, pointer and keys.
 KV_PKGS_WINDOW_TESTS="xvfb xdotool"
 # Other programs' image writers and converters: the window tests' screenshots (ImageMagick's
-# import and convert), the PCX interop test (netpbm's ppmtopcx), the fuzz seeds, the
+# import and convert), the PCX interop test (netpbm's ppmtopcx), the pages of the column
+# layout tests (convert, pngtopnm, ppmtopcx), the fuzz seeds, the
 # benchmarks' pages and the interop figures (ImageMagick, netpbm, libtiff's tools).
 KV_PKGS_INTEROP="imagemagick netpbm libtiff-tools"
 # The Debian packages and their check (tools/package/check_deb.sh): dpkg-shlibdeps and

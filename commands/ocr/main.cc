@@ -81,7 +81,7 @@ PageResult recognise(const Batch& batch, size_t i) {
   }
   // Only a format with positions asks the run for its lines' records.
   CollectedLines collected;
-  PageOutcome outcome = recognise_page(page.name, o.language, run_file,
+  PageOutcome outcome = recognise_page(page.name, o.language, run_file, o.order,
                                        o.format == Format::kTxt ? nullptr : &collected);
   close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);

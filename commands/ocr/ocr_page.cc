@@ -48,7 +48,7 @@ std::string read_file(int fd) {
 }  // namespace
 
 PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file,
-                           LineSink* lines) {
+                           TextOrder order, LineSink* lines) {
   PageOutcome outcome;
   HeldOutput held(run_file);
   // Paths are the host's own: no DOS drive stands between the command and its files.
@@ -70,6 +70,7 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language, int r
     request.language = language == 1 ? TextLanguage::English : TextLanguage::Russian;
     request.output = "the run file";  // a name for the view; the file is held
     request.view = &held;
+    request.order = order;
     request.lines = lines;
     const RunOutcome run = run_page(request);
     dos_close(Head.handle);

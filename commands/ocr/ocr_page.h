@@ -6,6 +6,7 @@
 #include <string>
 
 class LineSink;
+#include "recognition/text_order.h"
 
 struct PageOutcome {
   bool recognised = false;   // the run ended normally (result 90)
@@ -18,9 +19,10 @@ struct PageOutcome {
 // Recognises the page at page_path (absolute, or relative to the current directory) in
 // language (0 Russian, 1 English). The run reads its tree from the current directory and
 // writes into run_file, a descriptor open for reading and writing whose file it empties
-// first; the descriptor stays open. With lines, the record of each line written goes there.
+// first; the descriptor stays open. order: the order of the lines in the text. With lines,
+// the record of each line written goes there.
 PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file,
-                           LineSink* lines = nullptr);
+                           TextOrder order = TextOrder::Rows, LineSink* lines = nullptr);
 // The same, writing into the file at run_output, created or emptied (and left in place).
 PageOutcome recognise_page(const std::string& page_path, int16_t language,
                            const std::string& run_output);

@@ -17,6 +17,8 @@ const char kUsage[] =
     "  --encoding utf8|cp866   utf8 (default; LF line ends) or cp866 (CR LF line ends)\n"
     "  --layout plain|page     plain (default): lines flush left, one blank line between\n"
     "                          paragraphs; page: the text file the program itself writes\n"
+    "  --order columns|rows    columns (default): each column top to bottom, the columns\n"
+    "                          left to right; rows: the lines as they are read\n"
     "  -f, --format txt|hocr|alto|tsv\n"
     "                          txt (default): the text; hocr, alto, tsv: the text with\n"
     "                          each word's place on the page (hOCR, ALTO 4, TSV)\n"
@@ -130,6 +132,15 @@ int parse_options(int argc, char** argv, Options* o) {
         o->format = Format::kTsv;
       } else {
         return usage_error("unknown format: " + value + " (txt, hocr, alto or tsv)");
+      }
+    } else if (a == "--order") {
+      if (!take("columns or rows")) return 2;
+      if (value == "columns") {
+        o->order = TextOrder::Columns;
+      } else if (value == "rows") {
+        o->order = TextOrder::Rows;
+      } else {
+        return usage_error("unknown order: " + value + " (columns or rows)");
       }
     } else if (a == "-j" || a == "--jobs") {
       if (!take("a number")) return 2;

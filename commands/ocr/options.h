@@ -7,6 +7,7 @@
 
 #include "bilevel.h"
 #include "page_list.h"
+#include "recognition/text_order.h"
 
 enum class Layout { kPlain, kPage };
 // txt: the text alone; the others give where each word stands.
@@ -24,6 +25,8 @@ struct Options {
   // Pages and their images.
   Threshold threshold = Threshold::kAuto;
   std::vector<PageRange> page_ranges;  // --pages; empty: every image
+  // The order of a page's lines: column by column (default), or as they are read (rows).
+  TextOrder order = TextOrder::Columns;
 };
 
 inline constexpr int kParsedRun = 0;    // go on with the pages

@@ -9,6 +9,7 @@
 
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
+#include "formstr/columns.h"
 #include "formstr/constants.h"
 #include "formstr/sizes.h"
 #include "formstr/symbols.h"
@@ -306,10 +307,19 @@ void unite_strs(Set& lines) {
       });
 }
 
+bool is_drop_capital(const Segment& piece) {
+  return int32_t{piece.ly} >= 4 * int32_t{AVR_GOOD_Y} &&
+         int32_t{piece.lx} >= 2 * int32_t{AVR_GOOD_Y};
+}
+
 void locate_big(Set& pieces, Set& lines) {
   for (Model* m = pieces.first(); m != nullptr; m = pieces.next()) {
     Segment* x = as_piece(m);
     if (!x->is_ybig()) continue;
+    if (is_drop_capital(*x)) {
+      pieces.del_cur();
+      continue;
+    }
     x->y_cut(y_krat(*x));
     locate_some(x->children, lines);
     pieces.del_cur();
@@ -398,6 +408,10 @@ void all_recogn(Set& lines, int16_t band_top) {
   for (Model* m = lines.first(); m != nullptr; m = lines.next()) {
     StrModel* line = as_line(m);
     ProcEnd(CH_LINE_BREAK, std::max<int16_t>(static_cast<int16_t>(line->y0 - prev), 0), 0, 0, 0, 0);
+    CurrentLine.x0 = line->x0;
+    CurrentLine.x1 = static_cast<int16_t>(line->x0 + line->lx - 1);
+    CurrentLine.y0 = line->y0;
+    CurrentLine.y1 = static_cast<int16_t>(line->y0 + line->ly - 1);
     line->recogn();
     prev = static_cast<int16_t>(line->y0 + line->ly);
   }

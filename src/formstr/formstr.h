@@ -34,8 +34,13 @@ void form_good(Set& pieces, Set& lines);
 // Joins the lines that overlap vertically by more than half (the words of one text line),
 // then lets CutStr take every line that overlaps it so.
 void unite_words(Set& lines);
+// A letter several lines high set beside the lines it begins (a drop capital): four letter
+// heights high or more and two wide. Two letters of touching lines, the tall pieces that the
+// line formation cuts apart, are lower and narrower.
+bool is_drop_capital(const Segment& piece);
 // Cuts every tall piece into strips by the tall-piece height and hands them to locate_some;
-// the piece is destroyed.
+// the piece is destroyed. A drop capital is left out: its strips would join the lines beside
+// it as marks across them.
 void locate_big(Set& pieces, Set& lines);
 // Breaks each strip that overlaps a line (or else CutStr) vertically into its pieces, which
 // join that line; a strip beside no line is dropped. Every strip is destroyed.

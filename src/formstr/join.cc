@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/model.h"
 #include "model/band.h"
+#include "model/model.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "formstr/formstr.h"
 #include "formstr/join.h"
 #include "formstr/sizes.h"
-#include "model/model.h"
 #include "model/band.h"
+#include "model/model.h"
 
 namespace {
 

@@ -15,9 +15,11 @@
 #include "classify/raspstr.h"
 #include "classify/slivers.h"
 #include "classify/tree.h"
+#include "formstr/columns.h"
 #include "formstr/formstr.h"
 #include "model/model.h"
 #include "recognition/recogntc.h"
+#include "recognition/text_order.h"
 #include "recognition/text_output.h"
 
 namespace {
@@ -300,6 +302,29 @@ void drop_specks(Segment& band, bool page_ends) {
   band.cut_strs();
 }
 
+// The column gaps of the band, from the strips it processes (broken into their pieces here
+// rather than just before their lines are formed): all of them up to the first that is
+// left for the next band, or the one strip that fills the band.
+void find_band_columns(Segment& band, int16_t strips) {
+  int16_t processed = 0;
+  for (Model* m = band.children.first(); m != nullptr; m = band.children.next()) {
+    Segment* strip = static_cast<Segment*>(m);
+    const bool whole = strips == 1 && strip->y0 == band.y0;
+    if (strip->attr.open_bottom && !whole) break;
+    if (strip->children.is_empty()) strip->main_break();
+    ++processed;
+  }
+  // The measures read the leading strips through a set of their own, and give them back in
+  // their order.
+  Set leading;
+  for (int16_t k = 0; k < processed; ++k) {
+    band.children.first();
+    leading.add_tail(band.children.get_cur());
+  }
+  find_columns(leading, letter_rows(leading));
+  while (leading.last() != nullptr) band.children.add_head(leading.get_cur());
+}
+
 void destroy_lines(PageModel& page) {
   while (page.children.first() != nullptr) page.children.del_cur();
 }
@@ -323,7 +348,9 @@ int16_t InitAll(const char* tree_file) {
 }
 
 int16_t InitPageModel() {
-  line_writer = WriteRecString;
+  line_writer = RunTextOrder == TextOrder::Columns ? HoldRecString : WriteRecString;
+  ForgetHeldLines();
+  reset_columns();
   curOffset = 0;
   lastChar = 0;
   ffChar = 0;
@@ -369,6 +396,7 @@ void ObrabBuf(int16_t last) {
   int16_t strips = 0;
   for (Model* m = band->children.first(); m != nullptr; m = band->children.next()) ++strips;
   Segment* first = static_cast<Segment*>(band->children.first());
+  find_band_columns(*band, strips);
 
   int16_t finished = FirstEmptyStr;
   if (strips == 0) {
@@ -378,7 +406,7 @@ void ObrabBuf(int16_t last) {
     if (first->children.is_empty()) first->main_break();
     merge_carried(*first);
     set_aside(*first, *band);
-    first->form_strs(top);
+    form_in_columns(*first, top);
     if (CutStr != nullptr) finished = static_cast<int16_t>(CutStr->y0 - Base);
   } else if (strips == 1 && first->attr.open_bottom) {
     ProcEnd(CH_LINE_BREAK, static_cast<int16_t>(first->y0 - band->y0), 0, 0, 0, 0);
@@ -397,7 +425,7 @@ void ObrabBuf(int16_t last) {
       if (strip->children.is_empty()) strip->main_break();  // unless the speck filter did
       if (is_first) merge_carried(*strip);
       set_aside(*strip, *band);
-      strip->form_strs(top);
+      form_in_columns(*strip, top);
       prev = static_cast<int16_t>(strip->y0 + strip->ly);
       is_first = false;
     }
@@ -430,6 +458,7 @@ void ObrabBuf(int16_t last) {
 }
 
 void CloseAll() {
+  ForgetHeldLines();
   FreeDerevo();
   delete CutStr;
   CutStr = nullptr;

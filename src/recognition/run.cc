@@ -51,6 +51,7 @@ RunOutcome run_page(const RunRequest& request) {
   CurrentOutput = request.output;
   CurrentTree = request.tree_file;
   RunLanguage = request.language;
+  RunTextOrder = request.order;
   CurrentLines = request.lines;
   line_read_hook = request.lines != nullptr ? record_line : nullptr;
   if (request.rows != nullptr) {
@@ -64,6 +65,9 @@ RunOutcome run_page(const RunRequest& request) {
   RunOutcome outcome;
   outcome.code = request.rows != nullptr ? run_rows(*request.rows, request) : recognition_exe();
   outcome.tree = InitResult;
+  // The held lines of a column-ordered page, whatever ended the run: what was read stands.
+  if (RunTextOrder == TextOrder::Columns) WriteHeldLines();
+  RunTextOrder = TextOrder::Rows;
   CloseAll();
   if (AsciiFile != -1) {
     dos_close(AsciiFile);

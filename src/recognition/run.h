@@ -7,6 +7,7 @@
 #include "classify/classify_state.h"
 #include "recognition/line_record.h"
 #include "recognition/run_view.h"
+#include "recognition/text_order.h"
 
 // A page already decoded in memory: `count` rows (at most RING_ROWS) of bytes_per_line
 // bytes, 1 bits for ink. The run reads it as one band, the last of its page, as it stands
@@ -34,6 +35,9 @@ struct RunRequest {
   // Receives the record of each line as it is written (where its glyphs stand on the page);
   // null: no records are made.
   LineSink* lines = nullptr;
+  // The order of the text: rows (as the lines are read, the program's) or columns (each
+  // column top to bottom, written when the page ends or the run stops).
+  TextOrder order = TextOrder::Rows;
 };
 
 struct RunOutcome {

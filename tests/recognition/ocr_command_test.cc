@@ -433,6 +433,7 @@ TEST_F(OcrCommand, FailuresOfTheRunAndOfTheOutput) {
       {"unknown layout", {"--layout", "wide", "page.pcx"}, Case::kKeep, 2, "unknown layout: wide"},
       {"unknown format", {"-f", "xml", "page.pcx"}, Case::kKeep, 2, "unknown format: xml"},
       {"format without a value", {"page.pcx", "--format"}, Case::kKeep, 2, "--format needs"},
+      {"unknown order", {"--order", "down", "page.pcx"}, Case::kKeep, 2, "unknown order: down"},
       {"no page", {}, Case::kKeep, 2, "no page given"},
   };
   write_bytes(work_.file("cut.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});

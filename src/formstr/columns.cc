@@ -1,0 +1,364 @@
+// Columns of a page and the pictures in them.
+#include "formstr/columns.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "formstr/formstr.h"
+#include "model/alloc.h"
+#include "model/band.h"
+#include "model/model.h"
+
+PageColumns PageGaps;
+LinePlace CurrentLine;
+void (*picture_hook)(int32_t x0, int32_t y0, int32_t x1, int32_t y1) = nullptr;
+
+namespace {
+
+struct Span {
+  int32_t a, b;  // first and last column or row
+};
+
+Segment* as_piece(Model* m) {
+  return static_cast<Segment*>(m);
+}
+
+// The columns the pieces' ink covers, left to right, joined where less than `join` columns
+// of white lie between.
+std::vector<Span> ink_columns(Segment& strip, int32_t join) {
+  std::vector<Span> spans;
+  for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
+    if (m->lx > 0) spans.push_back({m->x0, m->x0 + m->lx - 1});
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) { return p.a < q.a; });
+  std::vector<Span> out;
+  for (const Span& s : spans) {
+    if (!out.empty() && s.a - out.back().b - 1 < join) {
+      out.back().b = std::max(out.back().b, s.b);
+    } else {
+      out.push_back(s);
+    }
+  }
+  return out;
+}
+
+// The white of the strip within the gap's columns: the widest run of white columns of the
+// strip inside a .. b (the strip's ink joined as ink_columns joins it), paper beyond its
+// ink counting as white; empty (a > b) when it is narrower than `least`: the strip crosses
+// the gap there.
+Span white_within(const std::vector<Span>& spans, int32_t a, int32_t b, int32_t least) {
+  Span best{1, 0};
+  int32_t from = a;
+  auto consider = [&](int32_t x0, int32_t x1) {
+    x0 = std::max(x0, a);
+    x1 = std::min(x1, b);
+    if (x1 - x0 > best.b - best.a) best = {x0, x1};
+  };
+  for (const Span& sp : spans) {
+    if (sp.b < a) continue;
+    if (sp.a > b) break;
+    consider(from, sp.a - 1);
+    from = sp.b + 1;
+  }
+  consider(from, b);
+  return best.b - best.a + 1 >= least ? best : Span{1, 0};
+}
+
+// The least white within a gap that keeps a strip's columns apart: the least width of a
+// gap. Less would let a word space of a line that crosses the gap (a heading) part it.
+int32_t least_cut(int32_t h) {
+  return std::max<int32_t>(3, 5 * h / 4);
+}
+
+// The column of a line that starts at page column x: how many gaps in force end left of it
+// (within a letter height, so that a line that starts in a gap's last column counts as
+// beyond it). The right end of a gap is where the column after it starts; its left end is
+// the ragged end of the lines before it.
+int16_t column_of(int32_t x) {
+  int16_t c = 0;
+  while (c < PageGaps.count && PageGaps.gap[c].x1 < x + PageGaps.letter_rows) ++c;
+  return c;
+}
+// The column of a line that ends at page column x.
+int16_t last_column_of(int32_t x) {
+  int16_t c = 0;
+  while (c < PageGaps.count && PageGaps.gap[c].x1 < x) ++c;
+  return c;
+}
+
+void place_line(Segment& part) {
+  int32_t a = INT16_MAX, b = -1;
+  for (Model* m = part.children.first(); m != nullptr; m = part.children.next()) {
+    a = std::min<int32_t>(a, m->x0);
+    b = std::max<int32_t>(b, m->x0 + m->lx - 1);
+  }
+  CurrentLine.columns = static_cast<int16_t>(PageGaps.count + 1);
+  CurrentLine.column = b < 0 ? 0 : column_of(a);
+  CurrentLine.span =
+      b < 0 ? 1 : static_cast<int16_t>(std::max(1, last_column_of(b) - CurrentLine.column + 1));
+}
+
+}  // namespace
+
+void reset_columns() {
+  PageGaps = PageColumns{};
+  CurrentLine = LinePlace{};
+}
+
+int16_t letter_rows(Set& strips) {
+  // Pieces of nine rows or fewer are left out: the cells into which a picture's large pieces
+  // are cut are that high, the dots of a halftone lower, and letters broken into fragments
+  // make many low pieces; the letters of print that columns are set in are higher.
+  std::vector<int16_t> heights;
+  for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
+    Set& pieces = s->children;
+    for (Model* m = pieces.first(); m != nullptr; m = pieces.next()) {
+      if (m->ly > HUGE_STEP_Y + 1) heights.push_back(m->ly);
+    }
+  }
+  if (heights.size() < 6) return 0;
+  // The median: a heading in large type moves it less than it moves an average.
+  const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+  std::nth_element(heights.begin(), middle, heights.end());
+  return *middle;
+}
+
+void find_columns(Set& strips, int16_t letter) {
+  if (letter > 0) PageGaps.letter_rows = letter;
+  const int32_t h = PageGaps.letter_rows;
+  if (h <= 0) return;
+  const int32_t width = 8 * int32_t{LenStrGood};
+  const int32_t least = std::max<int32_t>(3, 5 * h / 4);
+  // Per page column, weighted by the text lines a strip holds: the lines that are white
+  // there over a run of `least` columns or more between their ink, and the lines whose ink
+  // reaches across it.
+  // Without room for the counts the band is read with the gaps it has.
+  std::unique_ptr<int32_t[]> counts(model_new_array<int32_t>(2 * (width + 1)));
+  if (counts == nullptr) return;
+  int32_t* white = counts.get();
+  int32_t* across = white + width + 1;
+  auto add = [&](int32_t* v, int32_t a, int32_t b, int32_t w) {
+    a = std::clamp<int32_t>(a, 0, width);
+    b = std::clamp<int32_t>(b + 1, 0, width);
+    if (a >= b) return;
+    v[a] += w;
+    v[b] -= w;
+  };
+  int32_t band_lines = 0;
+  for (Model* s = strips.first(); s != nullptr; s = strips.next())
+    band_lines += std::max<int32_t>(1, s->ly / (2 * h));
+  const bool first = PageGaps.text_bands == 0;
+  if (band_lines > 0) ++PageGaps.text_bands;
+  for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
+    Segment& strip = *as_piece(s);
+    const std::vector<Span> spans = ink_columns(strip, 1);
+    if (spans.empty()) continue;
+    const int32_t lines = std::max<int32_t>(1, strip.ly / (2 * h));
+    add(across, spans.front().a, spans.back().b, lines);
+    // In the page's first band of text, of two lines, a gap of three letter heights between long
+    // stretches of text on either side is a column gap on its own (the only line beside a heading),
+    // unless the line has white runs wider than `least` and narrower than that: the spaces of a
+    // justified line stretched wide. In more lines, one line's wide space is no column.
+    bool stretched = false;
+    for (size_t k = 1; k < spans.size(); ++k) {
+      const int32_t gap = spans[k].a - spans[k - 1].b - 1;
+      stretched = stretched || (gap >= least && gap < 3 * h);
+    }
+    for (size_t k = 1; k < spans.size(); ++k) {
+      const int32_t gap = spans[k].a - spans[k - 1].b - 1;
+      if (gap < least) continue;
+      const bool wide = first && band_lines <= 2 && !stretched && gap >= 3 * h &&
+                        spans[k - 1].b - spans.front().a >= 10 * h &&
+                        spans.back().b - spans[k].a >= 10 * h;
+      add(white, spans[k - 1].b + 1, spans[k].a - 1, wide ? 3 * lines : lines);
+    }
+  }
+  for (int32_t x = 1; x <= width; ++x) {
+    white[x] += white[x - 1];
+    across[x] += across[x - 1];
+  }
+  auto in_force = [&](int32_t x) {
+    for (int16_t g = 0; g < PageGaps.count; ++g) {
+      if (PageGaps.gap[g].x0 <= x && x <= PageGaps.gap[g].x1) return true;
+    }
+    return false;
+  };
+  // The runs of page columns that hold a gap, then those wide enough, the widest first,
+  // each kept when the columns it leaves on either side (up to the band's ink, or a gap
+  // kept before it) are eight letter heights wide or more: no narrower run of text makes
+  // a column, and two lines' wide spaces one over the other make none.
+  std::vector<Span> runs;
+  int32_t start = -1;
+  for (int32_t x = 0; x <= width; ++x) {
+    bool gap = false;
+    if (x < width) {
+      const int32_t w = white[x], s = across[x];
+      gap = in_force(x) ? w >= 1 && 5 * w >= 2 * s : w >= 3 && 5 * w >= 4 * s;
+    }
+    if (gap && start < 0) start = x;
+    if (!gap && start >= 0) {
+      // A new gap must be wider than the rivers of a narrow justified column; one in force
+      // goes on while `least` of it is white.
+      bool old = false;
+      for (int32_t k = start; k < x && !old; ++k) old = in_force(k);
+      if (x - start >= (old ? least : 2 * h)) runs.push_back({start, x - 1});
+      start = -1;
+    }
+  }
+  int32_t left = width, right = -1;
+  for (int32_t x = 0; x < width; ++x) {
+    if (across[x] > 0) {
+      left = std::min(left, x);
+      right = x;
+    }
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const Span& p, const Span& q) { return p.b - p.a > q.b - q.a; });
+  std::vector<Span> kept;
+  for (const Span& r : runs) {
+    bool room = r.a - left >= 8 * h && right - r.b >= 8 * h;
+    for (const Span& k : kept) room = room && (r.a - k.b >= 8 * h || k.a - r.b >= 8 * h);
+    if (room) kept.push_back(r);
+  }
+  // Gaps in force that no line of the band crosses go on.
+  const int32_t cut = least_cut(h);
+  for (int16_t g = 0; g < PageGaps.count; ++g) {
+    const ColumnGap& old = PageGaps.gap[g];
+    bool met = false;
+    for (const Span& k : kept) met = met || (k.a <= old.x1 && old.x0 <= k.b);
+    if (met) continue;
+    bool crossed = false;
+    for (Model* s = strips.first(); s != nullptr && !crossed; s = strips.next()) {
+      const std::vector<Span> spans = ink_columns(*as_piece(s), 1);
+      if (spans.empty() || spans.back().b < old.x0 || spans.front().a > old.x1) continue;
+      const Span w = white_within(spans, old.x0, old.x1, cut);
+      crossed = w.a > w.b;
+    }
+    if (!crossed) kept.push_back({old.x0, old.x1});
+  }
+  PageColumns found = PageGaps;
+  found.count = 0;
+  for (const Span& k : kept) {
+    if (found.count < MAX_COLUMN_GAPS)
+      found.gap[found.count++] = {static_cast<int16_t>(k.a), static_cast<int16_t>(k.b)};
+  }
+  std::sort(found.gap, found.gap + found.count,
+            [](const ColumnGap& p, const ColumnGap& q) { return p.x0 < q.x0; });
+  PageGaps = found;
+}
+
+void drop_pictures(Segment& strip) {
+  const int32_t h = PageGaps.letter_rows;
+  if (h <= 0 || strip.children.is_empty()) return;
+  // Specks (a dirty scan) are no evidence of a picture either way.
+  auto speck = [](const Model& m) { return m.lx <= SPECK && m.ly <= SPECK; };
+  std::vector<Span> rows;
+  for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
+    if (m->ly > 0 && !speck(*m)) rows.push_back({m->y0, m->y0 + m->ly - 1});
+  }
+  std::sort(rows.begin(), rows.end(), [](const Span& p, const Span& q) { return p.a < q.a; });
+  // The rows of dots of a light halftone have white rows between them; lines of text more.
+  const int32_t join = std::max<int32_t>(1, h / 4);
+  std::vector<Span> runs;
+  for (const Span& r : rows) {
+    if (!runs.empty() && r.a <= runs.back().b + join) {
+      runs.back().b = std::max(runs.back().b, r.b);
+    } else {
+      runs.push_back(r);
+    }
+  }
+  std::vector<Span> pictures;
+  for (const Span& run : runs) {
+    int32_t letters = 0, specks = 0, x0 = INT16_MAX, x1 = -1;
+    for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
+      if (m->y0 < run.a || m->y0 > run.b || speck(*m)) continue;
+      if (3 * m->ly < 2 * h) {
+        ++specks;
+      } else if (2 * m->ly <= 7 * h) {
+        ++letters;
+      }
+      x0 = std::min<int32_t>(x0, m->x0);
+      x1 = std::max<int32_t>(x1, m->x0 + m->lx - 1);
+    }
+    // Large pieces (a heading in large type) count neither way.
+    const bool dotted = specks >= 20 && specks > 2 * letters;
+    const bool tall = run.b - run.a + 1 > 3 * h;
+    const bool goes_on = PageGaps.picture_x0 <= PageGaps.picture_x1 &&
+                         run.a <= PageGaps.picture_bottom + 2 * join + 1 &&
+                         x0 <= PageGaps.picture_x1 && PageGaps.picture_x0 <= x1;
+    if (!dotted || !(tall || goes_on)) continue;
+    pictures.push_back(run);
+    PageGaps.picture_x0 = static_cast<int16_t>(x0);
+    PageGaps.picture_x1 = static_cast<int16_t>(x1);
+    PageGaps.picture_bottom = static_cast<int16_t>(run.b);
+    if (picture_hook != nullptr) picture_hook(x0, run.a, x1, run.b);
+  }
+  if (pictures.empty()) return;
+  for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
+    for (const Span& p : pictures) {
+      if (m->y0 >= p.a && m->y0 <= p.b) {
+        strip.children.del_cur();
+        break;
+      }
+    }
+  }
+}
+
+void form_in_columns(Segment& strip, int16_t band_top) {
+  // The cuts: the white the strip leaves within each gap in force that it does not cross.
+  std::vector<Span> cuts;
+  if (PageGaps.count > 0) {
+    const std::vector<Span> spans = ink_columns(strip, 1);
+    const int32_t least = least_cut(PageGaps.letter_rows);
+    for (int16_t g = 0; g < PageGaps.count; ++g) {
+      const Span w = white_within(spans, PageGaps.gap[g].x0, PageGaps.gap[g].x1, least);
+      // Only white between ink on both sides parts anything.
+      if (w.a <= w.b && !spans.empty() && spans.front().a < w.a && spans.back().b > w.b)
+        cuts.push_back(w);
+    }
+  }
+  if (cuts.empty()) {
+    drop_pictures(strip);
+    place_line(strip);
+    strip.form_strs(band_top);
+    return;
+  }
+  // One part per stretch between two cuts, left to right; each piece goes to the part its
+  // left edge lies in (no piece reaches into a cut).
+  std::vector<Segment*> parts;
+  int32_t from = strip.x0;
+  for (size_t k = 0; k <= cuts.size(); ++k) {
+    const int32_t to = k < cuts.size() ? cuts[k].a - 1 : strip.x0 + strip.lx - 1;
+    Segment* part = model_new<Segment>(static_cast<int16_t>(from), strip.y0,
+                                       static_cast<int16_t>(std::max<int32_t>(1, to - from + 1)),
+                                       strip.ly, strip.attr);
+    if (part == nullptr) {
+      for (Segment* p : parts) {
+        while (p->children.first() != nullptr) strip.children.add_tail(p->children.get_cur());
+        delete p;
+      }
+      drop_pictures(strip);
+      place_line(strip);
+      strip.form_strs(band_top);
+      return;
+    }
+    parts.push_back(part);
+    if (k < cuts.size()) from = cuts[k].b + 1;
+  }
+  for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
+    size_t k = 0;
+    while (k < cuts.size() && m->x0 > cuts[k].b) ++k;
+    parts[k]->children.add_tail(strip.children.get_cur());
+  }
+  bool first = true;
+  for (Segment* part : parts) {
+    if (!part->children.is_empty()) {
+      drop_pictures(*part);
+      place_line(*part);
+      part->form_strs(first ? band_top : strip.y0);
+      first = false;
+    }
+    delete part;
+  }
+}

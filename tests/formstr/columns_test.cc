@@ -1,0 +1,147 @@
+// Column gaps and pictures measured on pieces laid out by hand: lines of letter-sized pieces
+// with word spaces, side by side in columns or not, and the dots of a halftone.
+#include "formstr/columns.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/band.h"
+#include "piece_fixture.h"
+
+namespace {
+
+using formstr_test::piece;
+
+constexpr int16_t kLetter = 20;  // letter height of the pieces below
+
+// A strip of one text line at row y: words of `letters` pieces (12 wide, a letter high, 4
+// apart) starting at the given columns.
+Segment* line_strip(int16_t y, std::vector<std::pair<int16_t, int16_t>> words) {
+  Segment* strip = new Segment(0, y, 1600, 2 * kLetter, SegAttr(0, 1, 0, 1, 0, 0, 0, 0, 1));
+  for (auto [x, letters] : words) {
+    for (int16_t k = 0; k < letters; ++k)
+      strip->children.add_tail(piece(static_cast<int16_t>(x + 16 * k), y, 12, kLetter));
+  }
+  return strip;
+}
+
+struct ColumnCase {
+  const char* what;
+  std::vector<std::vector<std::pair<int16_t, int16_t>>> lines;  // the words of each line
+  std::vector<std::pair<int16_t, int16_t>> gaps;                // as found
+};
+
+class FindColumns : public ::testing::TestWithParam<ColumnCase> {
+ protected:
+  void SetUp() override {
+    LenStrGood = 200;
+    reset_columns();
+  }
+};
+
+TEST_P(FindColumns, FindsTheGapsThatRunDownThroughTheLines) {
+  const ColumnCase& c = GetParam();
+  Set strips;
+  int16_t y = 0;
+  for (const auto& words : c.lines) {
+    strips.add_tail(line_strip(y, words));
+    y = static_cast<int16_t>(y + 3 * kLetter);
+  }
+  find_columns(strips, letter_rows(strips));
+  std::vector<std::pair<int16_t, int16_t>> found;
+  for (int16_t g = 0; g < PageGaps.count; ++g)
+    found.push_back({PageGaps.gap[g].x0, PageGaps.gap[g].x1});
+  EXPECT_EQ(found, c.gaps) << c.what;
+}
+
+// Words of 4 letters (60 columns) 72 columns apart from x on, n of them.
+std::vector<std::pair<int16_t, int16_t>> words(int16_t x, int n) {
+  std::vector<std::pair<int16_t, int16_t>> out;
+  for (int k = 0; k < n; ++k) out.push_back({static_cast<int16_t>(x + 72 * k), 4});
+  return out;
+}
+std::vector<std::pair<int16_t, int16_t>> two(int16_t left, int16_t right) {
+  auto a = words(left, 5);
+  auto b = words(right, 5);
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, FindColumns,
+    ::testing::Values(
+        // The fifth word ends at 400 + 4 * 72 + 59 = 747; the next column starts at 800.
+        ColumnCase{"two columns, three lines",
+                   {two(400, 800), two(400, 800), two(400, 800)},
+                   {{748, 799}}},
+        ColumnCase{"a gap of two letter heights",
+                   {two(400, 788), two(400, 788), two(400, 788)},
+                   {{748, 787}}},
+        ColumnCase{"one column", {words(400, 10), words(400, 10), words(400, 10)}, {}},
+        // Spaces of three letter heights, one line each, at different places.
+        ColumnCase{"wide spaces, not one over another",
+                   {{{400, 4}, {520, 20}}, {{400, 10}, {620, 14}}, {{400, 16}, {720, 8}}},
+                   {}},
+        // A gap in two lines of three is not a column gap.
+        ColumnCase{
+            "a gap in two lines of three", {two(400, 800), two(400, 800), words(400, 10)}, {}}));
+
+class Pictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LenStrGood = 200;
+    reset_columns();
+    PageGaps.letter_rows = kLetter;
+    picture_hook = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+      found.push_back({x0, y0, x1, y1});
+    };
+    found.clear();
+  }
+  void TearDown() override { picture_hook = nullptr; }
+  static std::vector<std::vector<int32_t>> found;
+};
+std::vector<std::vector<int32_t>> Pictures::found;
+
+int count(Set& s) {
+  int n = 0;
+  for (Model* m = s.first(); m != nullptr; m = s.next()) ++n;
+  return n;
+}
+
+TEST_F(Pictures, HalftoneDotsGoAndTheLineBesideThemStays) {
+  Segment strip(0, 0, 1600, 200, SegAttr(0, 1, 0, 1, 0, 0, 0, 0, 1));
+  // Dots 4 x 4 every 6 columns and rows over rows 10 .. 129: a run six letter heights high.
+  for (int16_t y = 10; y < 130; y = static_cast<int16_t>(y + 6))
+    for (int16_t x = 100; x < 400; x = static_cast<int16_t>(x + 6))
+      strip.children.add_tail(piece(x, y, 4, 4));
+  // A line of ten letters under it, 20 rows below its last dots.
+  for (int16_t k = 0; k < 10; ++k)
+    strip.children.add_tail(piece(static_cast<int16_t>(100 + 16 * k), 150, 12, kLetter));
+  drop_pictures(strip);
+  EXPECT_EQ(count(strip.children), 10);
+  EXPECT_EQ(found, (std::vector<std::vector<int32_t>>{{100, 10, 397, 127}}));
+}
+
+TEST_F(Pictures, LettersInLargeTypeAreNoPicture) {
+  Segment strip(0, 0, 1600, 200, SegAttr(0, 1, 0, 1, 0, 0, 0, 0, 1));
+  // A heading of letters five letter heights high, with its stops and dots.
+  for (int16_t k = 0; k < 8; ++k) {
+    strip.children.add_tail(piece(static_cast<int16_t>(100 + 70 * k), 0, 60, 5 * kLetter));
+    strip.children.add_tail(piece(static_cast<int16_t>(162 + 70 * k), 90, 6, 6));
+  }
+  drop_pictures(strip);
+  EXPECT_EQ(count(strip.children), 16);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST(LetterRows, PiecesOfAGridCellOrLowerAreLeftOut) {
+  Set strips;
+  Segment* strip = line_strip(0, {{100, 10}});
+  for (int16_t k = 0; k < 40; ++k)
+    strip->children.add_tail(piece(static_cast<int16_t>(400 + 6 * k), 0, 4, 9));
+  strips.add_tail(strip);
+  EXPECT_EQ(letter_rows(strips), kLetter);
+}
+
+}  // namespace
