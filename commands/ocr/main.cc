@@ -20,6 +20,7 @@
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
 #include "run_files.h"
+#include "tree_choice.h"
 #include "trees.h"
 #include "workers.h"
 
@@ -44,7 +45,30 @@ struct Batch {
   std::vector<std::string> paths;  // absolute, or "-"
   mutable StreamPage stdin_page;   // taken over by its page's run
   std::string tree_path;           // as shown in messages
+  // With --trees auto or --tree NAME: the language's trees (absolute paths), and the word
+  // list the choice judges them by.
+  std::vector<ShelfTree> shelf;
+  WordList words;
+  int forced = -1;  // --tree NAME: its place in shelf
 };
+
+// The tree a page is read with under --trees auto or --tree NAME, into *result; its file,
+// or null for the run's default (the language's file in the trees' directory).
+const char* tree_for(const Batch& batch, const std::string& page, PageResult* result) {
+  if (batch.forced >= 0) {
+    result->tree = batch.shelf[static_cast<size_t>(batch.forced)].name;
+    return batch.shelf[static_cast<size_t>(batch.forced)].path.c_str();
+  }
+  if (!batch.options.choose_tree || batch.shelf.empty()) return nullptr;
+  std::vector<ReadingScore> scores;
+  const size_t best = choose_tree(page, batch.options.language, batch.shelf, batch.words, &scores);
+  result->tree = batch.shelf[best].name;
+  for (size_t i = 0; i < scores.size(); ++i)
+    result->choice += (i > 0 ? ", " : "") + batch.shelf[i].name + " " +
+                      std::to_string(scores[i].known_letters) + "/" +
+                      std::to_string(scores[i].letters);
+  return batch.shelf[best].path.c_str();
+}
 
 PageResult recognise(const Batch& batch, size_t i) {
   const Options& o = batch.options;
@@ -60,7 +84,8 @@ PageResult recognise(const Batch& batch, size_t i) {
     if (page.in_memory) dos_memory_file_forget(page.name);
     return result;
   }
-  PageOutcome outcome = recognise_page(page.name, o.language, run_file);
+  const char* tree_file = tree_for(batch, page.name, &result);
+  PageOutcome outcome = recognise_page(page.name, o.language, run_file, tree_file);
   close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);
   // Whatever the run wrote stands, also when it stopped early.
@@ -163,10 +188,30 @@ int main(int argc, char** argv) {
     return 1;
   }
   batch.tree_path = (fs::path(trees) / tree_name).string();
+  std::error_code ec;
+  if (o.choose_tree || !o.tree.empty()) {
+    batch.shelf = shelf_trees(fs::absolute(trees, ec).string(), tree_name);
+    for (size_t i = 0; i < batch.shelf.size(); ++i)
+      if (batch.shelf[i].name == o.tree) batch.forced = static_cast<int>(i);
+    if (!o.tree.empty() && batch.forced < 0) {
+      std::string names;
+      for (const ShelfTree& t : batch.shelf) names += " " + t.name;
+      std::fprintf(stderr, "kelvadra-ocr: no tree %s for %s in %s; the trees are:%s\n",
+                   o.tree.c_str(), tree_name.c_str(), trees.c_str(), names.c_str());
+      return 2;
+    }
+    const std::string words_name = o.language == 1 ? "eng.words" : "rus.words";
+    if (o.choose_tree && batch.shelf.size() > 1 &&
+        !batch.words.load((fs::absolute(trees, ec) / words_name).string())) {
+      std::fprintf(stderr,
+                   "kelvadra-ocr: cannot read %s: the pages are read with the general tree\n",
+                   (fs::path(trees) / words_name).string().c_str());
+      batch.shelf.resize(1);
+    }
+  }
 
   // Every path is made absolute before the run changes into the trees' directory, where it
   // looks for its tree.
-  std::error_code ec;
   for (const std::string& p : o.pages)
     batch.paths.push_back(p == "-" ? p : fs::absolute(p, ec).string());
   const bool to_stdout = o.out.empty() || o.out == "-";
@@ -227,6 +272,11 @@ int main(int argc, char** argv) {
   bool in_use = false;
   auto deliver = [&](size_t i, const PageResult& page) {
     if (progress) std::fputs("\r\x1b[K", stderr);
+    if (o.verbose && !page.tree.empty())
+      std::fprintf(stderr, "kelvadra-ocr: %s: tree %s%s%s%s\n", o.pages[i].c_str(),
+                   page.tree.c_str(),
+                   page.choice.empty() ? "" : " (letters in known words: ", page.choice.c_str(),
+                   page.choice.empty() ? "" : ")");
     if (!page.ok) {
       ++failures;
       std::fprintf(stderr, "kelvadra-ocr: %s\n", page.error.c_str());

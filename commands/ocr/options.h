@@ -15,6 +15,11 @@ struct Options {
   std::string trees;               // empty: searched for
   int jobs = 0;                    // 0: one a core
   std::vector<std::string> pages;  // "-" is standard input
+  // The shelf of trees: --trees auto chooses a tree for each page, --tree NAME takes the one
+  // named ("general" or a shelf folder's name); -v tells which each page was read with.
+  bool choose_tree = false;
+  std::string tree;
+  bool verbose = false;
 };
 
 inline constexpr int kParsedRun = 0;    // go on with the pages
