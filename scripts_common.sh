@@ -16,8 +16,12 @@ KV_PKGS_IMAGES="libpng-dev zlib1g-dev libtiff-dev"
 # The program's SDL2 window; xdpyinfo (x11-utils) tells run.sh whether a display is there.
 KV_PKGS_WINDOW="libsdl2-dev x11-utils"
 # The trainer: FreeType and the fonts it renders its training pages in (also read by the
-# trainer's tests and the benchmarks' page generator).
-KV_PKGS_TRAINER="libfreetype-dev fonts-dejavu-core"
+# trainer's tests and the benchmarks' page generator); the faces of the shelf of trees
+# (tools/trees/build_shelf.sh) and the word lists it and tools/trees/build_words.py read.
+KV_PKGS_TRAINER="libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  fonts-freefont-ttf fonts-paratype fonts-urw-base35 fonts-noto-core fonts-noto-mono
+  fonts-roboto-unhinted fonts-crosextra-carlito fonts-crosextra-caladea fonts-linuxlibertine
+  fonts-ebgaramond fonts-sil-gentium wamerican hunspell-ru"
 # The tests (GoogleTest), and python3 for the pages that the memory-limit test and the fuzz
 # seeds make.
 KV_PKGS_TESTS="libgtest-dev python3"
