@@ -51,6 +51,7 @@ def page_task(ocr, trees, pages, out, name, lang, tesseract):
     text, err = run([ocr, "--trees", trees, "--trees", "auto", "-v", "-l", lang, base + ".pcx"])
     m = re.search(r": tree (\S+)", err)
     result["chosen"] = m.group(1) if m else "general"
+    result["scores"] = {t: (int(k), int(n)) for t, k, n in re.findall(r"(\w+) (\d+)/(\d+)", err)}
     result["auto"] = score.distance(score.normalise(text), truth)
     if tesseract:
         text, _ = run(["tesseract", base + ".png", "-", "-l", lang])
@@ -84,7 +85,8 @@ def main(argv):
         ok = cers[res["chosen"]] <= best + tie
         right += ok
         print(f"{name:34s} " + " ".join(f"{t} {c:5.2f}" for t, c in cers.items()) +
-              f"  chosen {res['chosen']} {'right' if ok else 'WRONG'}")
+              f"  chosen {res['chosen']} {'right' if ok else 'WRONG'}  " +
+              " ".join(f"{t}:{k}/{n}" for t, (k, n) in res["scores"].items()))
         for t, e in res["cer"].items():
             for key in (("tree", t, "all"), ("tree", t, lang + " " + font)):
                 by[key][0] += e

@@ -146,6 +146,9 @@ size_t choose_tree(const std::string& page_path, int16_t language,
       best = i;
       best_score = s;
     }
+    // A top the first tree reads well enough is not read again: the others rarely read such
+    // a page better, and every reading costs as much as a few of the page's lines.
+    if (i == 0 && s.letters > 0 && s.known_letters * 100 >= kGoodEnough * s.letters) break;
   }
   return best;
 }

@@ -11,6 +11,9 @@ inline constexpr char kGeneralTree[] = "general";
 
 // How many text lines at the top of a page each tree reads for the choice.
 inline constexpr int kChoiceLines = 3;
+// The share of letters in known words, percent, at which the first tree's reading of the top
+// is kept without reading it with the others.
+inline constexpr int kGoodEnough = 80;
 
 struct ShelfTree {
   std::string name;  // "general", or the name of its shelf folder
@@ -58,7 +61,9 @@ bool reads_better(const ReadingScore& a, const ReadingScore& b);
 
 // The tree of trees (not empty) that reads the first kChoiceLines lines of the page at
 // page_path best, the first of them on a tie (and the first when there is only one, or the
-// page's top cannot be read); each tree's score in *scores when not null.
+// page's top cannot be read). The first tree reads first; when it knows kGoodEnough percent
+// of its letters' words, it is taken without the others. Each tree's score in *scores (those
+// read) when not null.
 size_t choose_tree(const std::string& page_path, int16_t language,
                    const std::vector<ShelfTree>& trees, const WordList& words,
                    std::vector<ReadingScore>* scores);

@@ -685,3 +685,27 @@ TEST_F(OcrShelf, WithoutTheWordListAutoSaysSoAndReadsWithTheGeneralTree) {
   EXPECT_NE(r.err.find("eng.words: the pages are read with the general tree"), std::string::npos)
       << r.err;
 }
+
+TEST_F(OcrShelf, TheTopIsFoundBelowABlankFirstBand) {
+  // The page's only text lines start below the first band of 174 rows.
+  Bitmap low(40, 600);
+  draw_glyphs(low, 16, 300, 3, 8, 20, 4);
+  draw_glyphs(low, 16, 350, 2, 8, 20, 4);
+  write_bytes(work_.file("low.pcx"), pcx_file(low));
+  Ran r = run({"--trees", "auto", "-v", "low.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ooo\noo\n");
+  EXPECT_NE(r.err.find("tree good (letters in known words: general 0/5, bad 0/5, good 5/5)"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(OcrShelf, AGeneralTreeThatKnowsItsWordsIsKeptWithoutTryingTheShelf) {
+  trr::Write(trees_.file("eng.trr"), every_glyph_tree('o'));
+  Ran r = run({"--trees", "auto", "-v", "page.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ooo\n\noo\n");
+  EXPECT_NE(r.err.find("page.pcx: tree general (letters in known words: general 5/5)\n"),
+            std::string::npos)
+      << r.err;
+}
