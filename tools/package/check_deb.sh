@@ -21,7 +21,9 @@ trap 'rm -rf "$tmp"' EXIT
 dpkg -x "$deb" "$tmp/unpacked"
 ocr=$tmp/unpacked/usr/bin/kelvadra-ocr
 for f in usr/bin/kelvadra usr/bin/kelvadra-train usr/share/kelvadra/eng.trr \
-  usr/share/kelvadra/rus.trr usr/share/man/man1/kelvadra-ocr.1.gz \
+  usr/share/kelvadra/rus.trr usr/share/kelvadra/shelf/sans/eng.trr \
+  usr/share/kelvadra/shelf/hairline/rus.trr usr/share/kelvadra/eng.words \
+  usr/share/kelvadra/rus.words usr/share/man/man1/kelvadra-ocr.1.gz \
   usr/share/doc/kelvadra/README.md; do
   [ -e "$tmp/unpacked/$f" ] || [ -e "$tmp/unpacked/${f%.gz}" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done
