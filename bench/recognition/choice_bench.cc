@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
   }
   const std::string output = "/tmp/kv-choice-bench-" + std::to_string(getpid()) + ".txt";
   WordList words[2];
-  const bool loaded =
-      words[0].load((trees / "rus.words").string()) & words[1].load((trees / "eng.words").string());
-  if (!loaded) {
+  const bool rus = words[0].load((trees / "rus.words").string());
+  const bool eng = words[1].load((trees / "eng.words").string());
+  if (!rus || !eng) {
     std::fprintf(stderr, "no rus.words or eng.words in %s\n", argv[1]);
     return 1;
   }

@@ -49,8 +49,38 @@ struct Batch {
   // list the choice judges them by.
   std::vector<ShelfTree> shelf;
   WordList words;
-  int forced = -1;  // --tree NAME: its place in shelf
+  int forced = -1;  // --tree NAME, or the choice of --trees book: its place in shelf
 };
+
+// The pages --trees book chooses the tree of the whole batch by.
+constexpr size_t kBookPages = 3;
+
+// --trees book: the tree most of the first kBookPages pages (those not read from standard
+// input) choose, on a tie the one the earliest of them chose, into batch->forced; the
+// choices, for -v, in *told.
+void choose_for_book(Batch* batch, std::string* told) {
+  std::vector<int> votes(batch->shelf.size(), 0), first(batch->shelf.size(), -1);
+  int asked = 0;
+  for (size_t i = 0; i < batch->paths.size() && asked < static_cast<int>(kBookPages); ++i) {
+    if (batch->paths[i] == "-") continue;
+    RunPage page;
+    std::string error;
+    if (!prepare_page(batch->paths[i], nullptr, batch->options.pages[i], &page, &error)) continue;
+    const size_t best =
+        choose_tree(page.name, batch->options.language, batch->shelf, batch->words, nullptr);
+    if (page.in_memory) dos_memory_file_forget(page.name);
+    ++votes[best];
+    if (first[best] < 0) first[best] = asked;
+    ++asked;
+    *told += (told->empty() ? "" : ", ") + batch->options.pages[i] + " " + batch->shelf[best].name;
+  }
+  int chosen = 0;
+  for (size_t k = 1; k < votes.size(); ++k)
+    if (votes[k] > votes[chosen] ||
+        (votes[k] == votes[chosen] && votes[k] > 0 && first[k] < first[chosen]))
+      chosen = static_cast<int>(k);
+  batch->forced = chosen;
+}
 
 // The tree a page is read with under --trees auto or --tree NAME, into *result; its file,
 // or null for the run's default (the language's file in the trees' directory).
@@ -260,6 +290,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelvadra-ocr: cannot enter %s: %s\n", trees.c_str(),
                  std::strerror(errno));
     return 1;
+  }
+
+  if (o.book && batch.shelf.size() > 1) {
+    std::string told;
+    choose_for_book(&batch, &told);
+    if (o.verbose)
+      std::fprintf(stderr, "kelvadra-ocr: tree %s for every page (chosen by the first pages: %s)\n",
+                   batch.shelf[static_cast<size_t>(batch.forced)].name.c_str(), told.c_str());
   }
 
   int jobs = o.jobs;

@@ -19,6 +19,7 @@ const char kUsage[] =
     "  --trees DIR             directory holding eng.trr and rus.trr\n"
     "  --trees auto            read each page with the tree of the shelf (DIR/shelf/NAME/)\n"
     "                          that reads its first lines best\n"
+    "  --trees book            the same choice made once, by the first three pages, for all\n"
     "  --tree NAME             read with the shelf's tree NAME (general: DIR's own)\n"
     "  -v, --verbose           tell on standard error which tree read each page\n"
     "  -h, --help              this text\n"
@@ -117,8 +118,9 @@ int parse_options(int argc, char** argv, Options* o) {
       o->jobs = static_cast<int>(n);
     } else if (a == "--trees") {
       if (!take("a directory")) return 2;
-      if (value == "auto") {
+      if (value == "auto" || value == "book") {
         o->choose_tree = true;
+        o->book = value == "book";
       } else {
         o->trees = value;
       }
@@ -134,7 +136,7 @@ int parse_options(int argc, char** argv, Options* o) {
     }
   }
   if (o->choose_tree && !o->tree.empty())
-    return usage_error("--trees auto and --tree NAME exclude each other");
+    return usage_error("--trees auto or book and --tree NAME exclude each other");
   if (o->pages.empty()) return usage_error("no page given");
   int from_stdin = 0;
   for (const std::string& p : o->pages) from_stdin += p == "-";

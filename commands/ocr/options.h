@@ -15,9 +15,11 @@ struct Options {
   std::string trees;               // empty: searched for
   int jobs = 0;                    // 0: one a core
   std::vector<std::string> pages;  // "-" is standard input
-  // The shelf of trees: --trees auto chooses a tree for each page, --tree NAME takes the one
-  // named ("general" or a shelf folder's name); -v tells which each page was read with.
+  // The shelf of trees: --trees auto chooses a tree for each page, --trees book one for all
+  // the pages by the first few, --tree NAME takes the one named ("general" or a shelf
+  // folder's name); -v tells which each page was read with.
   bool choose_tree = false;
+  bool book = false;
   std::string tree;
   bool verbose = false;
 };

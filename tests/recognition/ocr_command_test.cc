@@ -709,3 +709,16 @@ TEST_F(OcrShelf, AGeneralTreeThatKnowsItsWordsIsKeptWithoutTryingTheShelf) {
             std::string::npos)
       << r.err;
 }
+
+TEST_F(OcrShelf, BookChoosesOnceByTheFirstPagesForEveryPage) {
+  // On its own one.pcx keeps the general tree (a word of one letter tells nothing); in the
+  // book it is read with the tree the first pages chose, the earliest page's on a tie.
+  Ran r = run({"--trees", "book", "-v", "-j", "2", "page.pcx", "one.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ooo\n\noo\n\fo\n");
+  EXPECT_NE(r.err.find("tree good for every page (chosen by the first pages: page.pcx good, "
+                       "one.pcx general)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("one.pcx: tree good\n"), std::string::npos) << r.err;
+}
