@@ -28,6 +28,11 @@ KV_PKGS_TREES="fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-freef
 # The tests (GoogleTest), python3 for the pages that the memory-limit test and the fuzz
 # seeds make, and xmllint (libxml2-utils) for the hOCR and ALTO test.
 KV_PKGS_TESTS="libgtest-dev python3 libxml2-utils"
+# The faces of the shelf of trees (tools/trees/build_shelf.sh); not among the defaults.
+KV_PKGS_SHELF="fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-freefont-ttf
+  fonts-paratype fonts-urw-base35 fonts-noto-core fonts-noto-mono fonts-roboto-unhinted
+  fonts-crosextra-carlito fonts-crosextra-caladea fonts-linuxlibertine fonts-ebgaramond
+  fonts-sil-gentium wamerican hunspell-ru"
 # The benchmarks (google-benchmark).
 KV_PKGS_BENCHMARKS="libbenchmark-dev"
 # The window tests (tests/pc, tests/program): an X server of their own, pointer and keys.

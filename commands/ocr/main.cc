@@ -23,6 +23,7 @@
 #include "platform/dos_file.h"
 #include "recognition/recogntc.h"
 #include "run_files.h"
+#include "tree_choice.h"
 #include "trees.h"
 #include "workers.h"
 
@@ -48,6 +49,11 @@ struct Batch {
   std::vector<PageEntry> entries;  // each page's file, image and failure before any run
   mutable StreamPage stdin_page;   // taken over by its page's run
   std::string tree_path;           // as shown in messages
+  // With --trees auto or --tree NAME: the language's trees (absolute paths), and the word
+  // list the choice judges them by.
+  std::vector<ShelfTree> shelf;
+  WordList words;
+  int forced = -1;  // --tree NAME, or the choice of --trees book: its place in shelf
 };
 
 // Keeps every line's record of a page.
@@ -56,6 +62,58 @@ class CollectedLines : public LineSink {
   void line(LineRecord&& record) override { page.lines.push_back(std::move(record)); }
   PageLines page;
 };
+
+// The pages --trees book chooses the tree of the whole batch by.
+constexpr size_t kBookPages = 3;
+
+// --trees book: the tree most of the first kBookPages pages (those not read from standard
+// input) choose, on a tie the one the earliest of them chose, into batch->forced; the
+// choices, for -v, in *told.
+void choose_for_book(Batch* batch, std::string* told) {
+  std::vector<int> votes(batch->shelf.size(), 0), first(batch->shelf.size(), -1);
+  int asked = 0;
+  for (size_t i = 0; i < batch->paths.size() && asked < static_cast<int>(kBookPages); ++i) {
+    if (batch->paths[i] == "-" || !batch->entries[i].error.empty()) continue;
+    RunPage page;
+    std::string error;
+    PageChoice choice;
+    choice.image = batch->entries[i].image;
+    choice.threshold = batch->options.threshold;
+    if (!prepare_page(batch->paths[i], nullptr, batch->options.pages[i], choice, &page, &error))
+      continue;
+    const size_t best =
+        choose_tree(page.name, batch->options.language, batch->shelf, batch->words, nullptr);
+    if (page.in_memory) dos_memory_file_forget(page.name);
+    ++votes[best];
+    if (first[best] < 0) first[best] = asked;
+    ++asked;
+    *told += (told->empty() ? "" : ", ") + batch->options.pages[i] + " " + batch->shelf[best].name;
+  }
+  int chosen = 0;
+  for (size_t k = 1; k < votes.size(); ++k)
+    if (votes[k] > votes[chosen] ||
+        (votes[k] == votes[chosen] && votes[k] > 0 && first[k] < first[chosen]))
+      chosen = static_cast<int>(k);
+  batch->forced = chosen;
+}
+
+// The tree a page is read with under --trees auto or --tree NAME, into *result; its file,
+// or null for the run's default (the language's file in the trees' directory).
+const char* tree_for(const Batch& batch, const std::string& page, PageResult* result) {
+  if (batch.forced >= 0) {
+    result->tree = batch.shelf[static_cast<size_t>(batch.forced)].name;
+    return batch.shelf[static_cast<size_t>(batch.forced)].path.c_str();
+  }
+  if (!batch.options.choose_tree || batch.shelf.empty()) return nullptr;
+  std::vector<ReadingScore> scores;
+  const size_t best = choose_tree(page, batch.options.language, batch.shelf, batch.words, &scores);
+  result->tree = batch.shelf[best].name;
+  for (size_t i = 0; i < scores.size(); ++i)
+    result->choice += (i > 0 ? ", " : "") + batch.shelf[i].name + " " +
+                      std::to_string(scores[i].known_letters) + "/" +
+                      std::to_string(scores[i].letters);
+  return batch.shelf[best].path.c_str();
+}
 
 PageResult recognise(const Batch& batch, size_t i) {
   const Options& o = batch.options;
@@ -79,9 +137,10 @@ PageResult recognise(const Batch& batch, size_t i) {
     if (page.in_memory) dos_memory_file_forget(page.name);
     return result;
   }
+  const char* tree_file = tree_for(batch, page.name, &result);
   // Only a format with positions asks the run for its lines' records.
   CollectedLines collected;
-  PageOutcome outcome = recognise_page(page.name, o.language, run_file, o.order,
+  PageOutcome outcome = recognise_page(page.name, o.language, run_file, tree_file, o.order,
                                        o.format == Format::kTxt ? nullptr : &collected);
   close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);
@@ -195,6 +254,27 @@ int main(int argc, char** argv) {
     return 1;
   }
   batch.tree_path = (fs::path(trees) / tree_name).string();
+  std::error_code ec;
+  if (o.choose_tree || !o.tree.empty()) {
+    batch.shelf = shelf_trees(fs::absolute(trees, ec).string(), tree_name);
+    for (size_t i = 0; i < batch.shelf.size(); ++i)
+      if (batch.shelf[i].name == o.tree) batch.forced = static_cast<int>(i);
+    if (!o.tree.empty() && batch.forced < 0) {
+      std::string names;
+      for (const ShelfTree& t : batch.shelf) names += " " + t.name;
+      std::fprintf(stderr, "kelvadra-ocr: no tree %s for %s in %s; the trees are:%s\n",
+                   o.tree.c_str(), tree_name.c_str(), trees.c_str(), names.c_str());
+      return 2;
+    }
+    const std::string words_name = o.language == 1 ? "eng.words" : "rus.words";
+    if (o.choose_tree && batch.shelf.size() > 1 &&
+        !batch.words.load((fs::absolute(trees, ec) / words_name).string())) {
+      std::fprintf(stderr,
+                   "kelvadra-ocr: cannot read %s: the pages are read with the general tree\n",
+                   (fs::path(trees) / words_name).string().c_str());
+      batch.shelf.resize(1);
+    }
+  }
 
   // Every path is made absolute before the run changes into the trees' directory, where it
   // looks for its tree.
@@ -261,6 +341,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (o.book && batch.shelf.size() > 1) {
+    std::string told;
+    choose_for_book(&batch, &told);
+    if (o.verbose)
+      std::fprintf(stderr, "kelvadra-ocr: tree %s for every page (chosen by the first pages: %s)\n",
+                   batch.shelf[static_cast<size_t>(batch.forced)].name.c_str(), told.c_str());
+  }
+
   int jobs = o.jobs;
   if (jobs == 0) jobs = usable_cpus();
   const size_t count = o.pages.size();
@@ -273,6 +361,11 @@ int main(int argc, char** argv) {
   bool head_written = false;
   auto deliver = [&](size_t i, const PageResult& page) {
     if (progress) std::fputs("\r\x1b[K", stderr);
+    if (o.verbose && !page.tree.empty())
+      std::fprintf(stderr, "kelvadra-ocr: %s: tree %s%s%s%s\n", o.pages[i].c_str(),
+                   page.tree.c_str(),
+                   page.choice.empty() ? "" : " (letters in known words: ", page.choice.c_str(),
+                   page.choice.empty() ? "" : ")");
     if (!page.ok) {
       ++failures;
       std::fprintf(stderr, "kelvadra-ocr: %s\n", page.error.c_str());

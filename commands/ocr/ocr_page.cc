@@ -33,6 +33,101 @@ class HeldOutput : public RunView {
   int fd_;
 };
 
+// Opens nothing real: the text is taken from the lines shown.
+int16_t open_null() {
+  const int handle = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (handle > INT16_MAX) close(handle);
+  return handle < 0 || handle > INT16_MAX ? -1 : static_cast<int16_t>(handle);
+}
+
+// Collects the recognised lines instead of an output file.
+class ShownLines : public RunView {
+ public:
+  int16_t open_output(const char*) override { return open_null(); }
+  void show_line(const char* text) override { text_ += text; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+bool has_ink(const std::vector<uint8_t>& row) {
+  for (const uint8_t b : row)
+    if (b != 0) return true;
+  return false;
+}
+
+int ink(const std::vector<uint8_t>& row) {
+  int n = 0;
+  for (const uint8_t b : row) n += __builtin_popcount(b);
+  return n;
+}
+
+// Keeps the decoded rows from just above the first ink, and stops the run once the top is
+// complete (the run, without a tree, cuts the bands read before that into glyphs only).
+class TopRows : public RunView {
+ public:
+  explicit TopRows(int lines) : lines_(lines) {}
+  int16_t open_output(const char*) override { return open_null(); }
+  void show_row(const uint8_t* bits, uint16_t, uint32_t, int16_t) override {
+    if (complete_) return;
+    const std::vector<uint8_t> row(bits, bits + Head.bytes_per_line);
+    const bool inked = has_ink(row);
+    if (top_.rows.empty() && !inked) {
+      above_ = row;
+      return;
+    }
+    if (top_.rows.empty()) top_.rows.push_back(above_.empty() ? row : above_);
+    top_.rows.push_back(row);
+    if (inked && !in_line_) ++seen_lines_;
+    if (!inked && in_line_ && seen_lines_ >= lines_) complete_ = true;
+    in_line_ = inked;
+    if (!complete_ && top_.rows.size() >= static_cast<size_t>(RING_ROWS)) cut_at_least_ink();
+  }
+  bool stop_requested() override { return complete_; }
+  PageTop take() {
+    if (!complete_ && !top_.rows.empty() && top_.rows.size() >= static_cast<size_t>(RING_ROWS))
+      cut_at_least_ink();
+    top_.bytes_per_line = static_cast<int16_t>(Head.bytes_per_line);
+    return std::move(top_);
+  }
+
+ private:
+  // Ends the top at the row with the least ink among its last quarter.
+  void cut_at_least_ink() {
+    size_t best = top_.rows.size() - 1;
+    for (size_t k = top_.rows.size() * 3 / 4; k < top_.rows.size(); ++k)
+      if (ink(top_.rows[k]) < ink(top_.rows[best])) best = k;
+    top_.rows.resize(best + 1);
+    complete_ = true;
+  }
+
+  int lines_;
+  PageTop top_;
+  std::vector<uint8_t> above_;
+  int seen_lines_ = 0;
+  bool in_line_ = false;
+  bool complete_ = false;
+};
+
+// Opens the page at page_path into Head for a run: PCX_OK when it is ready, else InfoPcx's
+// code (negative) or ADRESS_TOO_MANY_ROWS, and the page is closed.
+int16_t open_page(const std::string& page_path) {
+  // Paths are the host's own: no DOS drive stands between the command and its files.
+  drives_reset();
+  Head = PcxInfo{};
+  Head.file_name = page_path.c_str();
+  const int16_t loaded = InfoPcx(Head);
+  if (loaded != PCX_OK) return loaded;
+  if (Head.y_max > static_cast<uint16_t>(MAX_PAGE_ROWS)) {
+    // The program's viewer holds no more rows; neither does the batch command.
+    dos_close(Head.handle);
+    Head.handle = -1;
+    return ADRESS_TOO_MANY_ROWS;
+  }
+  return PCX_OK;
+}
+
 std::string read_file(int fd) {
   std::string text;
   char buffer[65536];
@@ -48,26 +143,20 @@ std::string read_file(int fd) {
 }  // namespace
 
 PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file,
-                           TextOrder order, LineSink* lines) {
+                           const char* tree_file, TextOrder order, LineSink* lines) {
   PageOutcome outcome;
   HeldOutput held(run_file);
-  // Paths are the host's own: no DOS drive stands between the command and its files.
-  drives_reset();
-  Head = PcxInfo{};
-  Head.file_name = page_path.c_str();
-  const int16_t loaded = InfoPcx(Head);
-  if (loaded != PCX_OK) {
-    outcome.code = loaded;
-    outcome.message = load_result_message(loaded);
-  } else if (Head.y_max > static_cast<uint16_t>(MAX_PAGE_ROWS)) {
-    // The program's viewer holds no more rows; neither does the batch command.
-    dos_close(Head.handle);
-    Head.handle = -1;
+  const int16_t opened = open_page(page_path);
+  if (opened == ADRESS_TOO_MANY_ROWS) {
     outcome.code = ADRESS_TOO_MANY_ROWS;
     outcome.message = adress_result_message(ADRESS_TOO_MANY_ROWS);
+  } else if (opened != PCX_OK) {
+    outcome.code = opened;
+    outcome.message = load_result_message(opened);
   } else {
     RunRequest request;
     request.language = language == 1 ? TextLanguage::English : TextLanguage::Russian;
+    request.tree_file = tree_file;
     request.output = "the run file";  // a name for the view; the file is held
     request.view = &held;
     request.order = order;
@@ -102,4 +191,38 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
   PageOutcome outcome = recognise_page(page_path, language, fd);
   close(fd);
   return outcome;
+}
+
+PageTop read_page_top(const std::string& page_path, int lines) {
+  if (open_page(page_path) != PCX_OK) return {};
+  TopRows view(lines);
+  RunRequest request;
+  request.without_tree = true;
+  request.output = "the page's top";  // a name for the view; nothing is written
+  request.view = &view;
+  run_page(request);
+  dos_close(Head.handle);
+  Head.handle = -1;
+  return view.take();
+}
+
+std::string read_rows(const PageTop& top, int16_t language, const std::string& tree_file) {
+  if (top.rows.empty() || top.rows.size() > static_cast<size_t>(RING_ROWS)) return "";
+  // The run may write into its rows: it reads a copy.
+  std::vector<std::vector<uint8_t>> copy = top.rows;
+  std::vector<uint8_t*> pointers;
+  for (std::vector<uint8_t>& row : copy) pointers.push_back(row.data());
+  RunRows rows;
+  rows.rows = pointers.data();
+  rows.count = static_cast<int16_t>(pointers.size());
+  rows.bytes_per_line = top.bytes_per_line;
+  ShownLines view;
+  RunRequest request;
+  request.rows = &rows;
+  request.language = language == 1 ? TextLanguage::English : TextLanguage::Russian;
+  request.tree_file = tree_file.c_str();
+  request.output = "the page's top";  // a name for the view; nothing is written
+  request.view = &view;
+  const RunOutcome run = run_page(request);
+  return run.tree == TREE_LOADED ? view.text() : "";
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class LineSink;
 #include "recognition/text_order.h"
@@ -17,12 +18,30 @@ struct PageOutcome {
 };
 
 // Recognises the page at page_path (absolute, or relative to the current directory) in
-// language (0 Russian, 1 English). The run reads its tree from the current directory and
-// writes into run_file, a descriptor open for reading and writing whose file it empties
-// first; the descriptor stays open. order: the order of the lines in the text. With lines,
-// the record of each line written goes there.
+// language (0 Russian, 1 English). The run reads its tree from tree_file, or with none from
+// the language's file in the current directory, and writes into run_file, a descriptor open
+// for reading and writing whose file it empties first; the descriptor stays open. order: the
+// order of the lines in the text. With lines, the record of each line written goes there.
 PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file,
-                           TextOrder order = TextOrder::Rows, LineSink* lines = nullptr);
+                           const char* tree_file = nullptr, TextOrder order = TextOrder::Rows,
+                           LineSink* lines = nullptr);
 // The same, writing into the file at run_output, created or emptied (and left in place).
 PageOutcome recognise_page(const std::string& page_path, int16_t language,
                            const std::string& run_output);
+
+// The top of a page: its rows from just above the first row with ink down to the end of its
+// first few text lines, at most RING_ROWS rows; 1 bits for ink.
+struct PageTop {
+  std::vector<std::vector<uint8_t>> rows;
+  int16_t bytes_per_line = 0;
+};
+
+// The top of the page at page_path: the rows down to the blank row after its `lines`-th run
+// of rows with ink, or, where the runs do not part so soon (specks between the lines), to the
+// row with the least ink near the end of the RING_ROWS rows from the first ink. Empty when the
+// page cannot be read or has no ink.
+PageTop read_page_top(const std::string& page_path, int lines);
+
+// What the rows of top read as with the tree in tree_file, as one band, the last of its page:
+// code page 866 with CR LF line ends; empty when the tree cannot be read.
+std::string read_rows(const PageTop& top, int16_t language, const std::string& tree_file);

@@ -30,6 +30,11 @@ const char kUsage[] =
     "                          grey pages to one bit: one global threshold (otsu), one for\n"
     "                          each pixel's surroundings (local), or local only where the\n"
     "                          light is uneven (auto, the default)\n"
+    "  --trees auto            read each page with the tree of the shelf (DIR/shelf/NAME/)\n"
+    "                          that reads its first lines best\n"
+    "  --trees book            the same choice made once, by the first three pages, for all\n"
+    "  --tree NAME             read with the shelf's tree NAME (general: DIR's own)\n"
+    "  -v, --verbose           tell on standard error which tree read each page\n"
     "  -h, --help              this text\n"
     "  --version               the version\n"
     "Without --trees the trees come from $KELVADRA_TREES, then share/kelvadra beside the\n"
@@ -151,7 +156,19 @@ int parse_options(int argc, char** argv, Options* o) {
       o->jobs = static_cast<int>(n);
     } else if (a == "--trees") {
       if (!take("a directory")) return 2;
-      o->trees = value;
+      if (value == "auto" || value == "book") {
+        o->choose_tree = true;
+        o->book = value == "book";
+      } else {
+        o->trees = value;
+      }
+    } else if (a == "--tree") {
+      if (!take("a tree's name")) return 2;
+      if (value.empty()) return usage_error("--tree needs a tree's name");
+      o->tree = value;
+    } else if (a == "-v" || a == "--verbose") {
+      if (inline_value) return usage_error("unknown option: " + std::string(argv[i]));
+      o->verbose = true;
     } else if (a == "--pages") {
       // Pages and their images.
       if (!take("pages, as N-M")) return 2;
@@ -176,6 +193,8 @@ int parse_options(int argc, char** argv, Options* o) {
       return usage_error("unknown option: " + std::string(argv[i]));
     }
   }
+  if (o->choose_tree && !o->tree.empty())
+    return usage_error("--trees auto or book and --tree NAME exclude each other");
   if (o->pages.empty()) return usage_error("no page given");
   int from_stdin = 0;
   for (const std::string& p : o->pages) from_stdin += p == "-";

@@ -27,6 +27,13 @@ struct Options {
   std::vector<PageRange> page_ranges;  // --pages; empty: every image
   // The order of a page's lines: column by column (default), or as they are read (rows).
   TextOrder order = TextOrder::Columns;
+  // The shelf of trees: --trees auto chooses a tree for each page, --trees book one for all
+  // the pages by the first few, --tree NAME takes the one named ("general" or a shelf
+  // folder's name); -v tells which each page was read with.
+  bool choose_tree = false;
+  bool book = false;
+  std::string tree;
+  bool verbose = false;
 };
 
 inline constexpr int kParsedRun = 0;    // go on with the pages

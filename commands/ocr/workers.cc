@@ -38,6 +38,8 @@ std::string encode(const PageResult& r) {
   std::string out(1, r.ok ? '\1' : '\0');
   append_field(out, r.error);
   append_field(out, r.text);
+  append_field(out, r.tree);
+  append_field(out, r.choice);
   return out;
 }
 
@@ -56,7 +58,8 @@ bool decode(const std::string& in, PageResult* r) {
   if (in.empty()) return false;
   r->ok = in[0] == '\1';
   size_t at = 1;
-  return take_field(in, &at, &r->error) && take_field(in, &at, &r->text) && at == in.size();
+  return take_field(in, &at, &r->error) && take_field(in, &at, &r->text) &&
+         take_field(in, &at, &r->tree) && take_field(in, &at, &r->choice) && at == in.size();
 }
 
 // A worker takes pages one at a time: the parent writes a page's number (8 bytes) into its

@@ -10,8 +10,10 @@
 
 struct PageResult {
   bool ok = false;
-  std::string error;  // the line for stderr (without the program's name); empty when none
-  std::string text;   // the page's text, laid out and encoded
+  std::string error;   // the line for stderr (without the program's name); empty when none
+  std::string text;    // the page's text, laid out and encoded
+  std::string tree;    // the shelf tree the page was read with; empty: the default tree
+  std::string choice;  // how each tree read the page's first lines, when it was chosen
 };
 
 // The CPUs this process may run on (its affinity, as taskset or a container's cpuset leave

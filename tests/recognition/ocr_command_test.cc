@@ -689,3 +689,103 @@ TEST_F(OcrCommand, A1BitPageBeyondTheRunsLimitsIsReadReduced) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot read tall.pcx: "), std::string::npos) << r.err;
 }
+
+// A shelf beside the trees: "good" reads every glyph as o, "bad" as x, the general tree as
+// capital Pe; the word list knows "oo" and "ooo".
+class OcrShelf : public OcrCommand {
+ protected:
+  void SetUp() override {
+    OcrCommand::SetUp();
+    for (const auto& [name, code] : {std::pair<std::string, uint8_t>{"good", 'o'}, {"bad", 'x'}}) {
+      std::filesystem::create_directories(trees_.file("shelf/" + name));
+      trr::Write(trees_.file("shelf/" + name + "/eng.trr"), every_glyph_tree(code));
+    }
+    const std::string words = "oo\nooo\n";
+    write_bytes(trees_.file("eng.words"), std::vector<uint8_t>(words.begin(), words.end()));
+  }
+};
+
+TEST_F(OcrShelf, AutoReadsEachPageWithTheTreeWhoseWordsTheListKnows) {
+  Ran r = run({"--trees", "auto", "-v", "-j", "2", "page.pcx", "one.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // one.pcx holds one glyph: a word of one letter tells nothing, and the general tree stays.
+  EXPECT_EQ(r.out, "ooo\n\noo\n\f\xD0\x9F\n");
+  EXPECT_NE(r.err.find("page.pcx: tree good (letters in known words: general 0/5, bad 0/5, "
+                       "good 5/5)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("one.pcx: tree general"), std::string::npos) << r.err;
+}
+
+TEST_F(OcrShelf, TreeNameForcesOneAndTheDefaultStaysTheGeneralTree) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--tree", "bad", "page.pcx"}, "xxx\n\nxx\n"},
+      {{"--tree", "general", "page.pcx"}, kPage},
+      {{"page.pcx"}, kPage},
+  };
+  for (const auto& c : cases) {
+    Ran r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+  }
+}
+
+TEST_F(OcrShelf, AnUnknownTreeNameIsAUsageErrorThatListsTheTrees) {
+  Ran r = run({"--tree", "sans", "page.pcx"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("no tree sans for eng.trr"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the trees are: general bad good"), std::string::npos) << r.err;
+  Ran both = run({"--trees", "auto", "--tree", "bad", "page.pcx"});
+  EXPECT_EQ(both.status, 2);
+}
+
+TEST_F(OcrShelf, WithoutTheWordListAutoSaysSoAndReadsWithTheGeneralTree) {
+  std::filesystem::remove(trees_.file("eng.words"));
+  Ran r = run({"--trees", "auto", "page.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kPage);
+  EXPECT_NE(r.err.find("eng.words: the pages are read with the general tree"), std::string::npos)
+      << r.err;
+}
+
+TEST_F(OcrShelf, TheTopIsFoundBelowABlankFirstBand) {
+  // The page's only text lines start below the first band of 174 rows.
+  Bitmap low(40, 600);
+  draw_glyphs(low, 16, 300, 3, 8, 20, 4);
+  draw_glyphs(low, 16, 350, 2, 8, 20, 4);
+  write_bytes(work_.file("low.pcx"), pcx_file(low));
+  Ran r = run({"--trees", "auto", "-v", "low.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ooo\noo\n");
+  EXPECT_NE(r.err.find("tree good (letters in known words: general 0/5, bad 0/5, good 5/5)"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(OcrShelf, AGeneralTreeThatKnowsItsWordsIsKeptWithoutTryingTheShelf) {
+  trr::Write(trees_.file("eng.trr"), every_glyph_tree('o'));
+  Ran r = run({"--trees", "auto", "-v", "page.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ooo\n\noo\n");
+  EXPECT_NE(r.err.find("page.pcx: tree general (letters in known words: general 5/5)\n"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(OcrShelf, BookChoosesOnceByTheFirstPagesForEveryPage) {
+  // On its own one.pcx keeps the general tree (a word of one letter tells nothing); in the
+  // book it is read with the tree the first pages chose, the earliest page's on a tie.
+  Ran r = run({"--trees", "book", "-v", "-j", "2", "page.pcx", "one.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ooo\n\noo\n\fo\n");
+  EXPECT_NE(r.err.find("tree good for every page (chosen by the first pages: page.pcx good, "
+                       "one.pcx general)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("one.pcx: tree good\n"), std::string::npos) << r.err;
+}

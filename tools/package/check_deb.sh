@@ -74,7 +74,9 @@ trap 'rm -rf "$tmp"' EXIT
 dpkg -x "$ocr_deb" "$tmp/ocr"
 dpkg -x "$program_deb" "$tmp/program"
 for f in usr/bin/kelvadra-ocr usr/bin/kelvadra-train usr/share/kelvadra/eng.trr \
-  usr/share/kelvadra/rus.trr usr/share/man/man1/kelvadra-ocr.1.gz \
+  usr/share/kelvadra/rus.trr usr/share/kelvadra/shelf/sans/eng.trr \
+  usr/share/kelvadra/shelf/hairline/rus.trr usr/share/kelvadra/eng.words \
+  usr/share/kelvadra/rus.words usr/share/man/man1/kelvadra-ocr.1.gz \
   usr/share/man/man1/kelvadra-train.1.gz usr/share/doc/kelvadra-ocr/copyright \
   usr/share/doc/kelvadra-ocr/changelog.Debian.gz; do
   [ -e "$tmp/ocr/$f" ] || { echo "missing from kelvadra-ocr: $f" >&2; exit 1; }

@@ -1,0 +1,154 @@
+#include "tree_choice.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "ocr_page.h"
+
+namespace fs = std::filesystem;
+
+std::vector<ShelfTree> shelf_trees(const std::string& dir, const std::string& tree_name) {
+  std::vector<ShelfTree> trees;
+  std::error_code ec;
+  const fs::path general = fs::path(dir) / tree_name;
+  if (fs::is_regular_file(general, ec)) trees.push_back({kGeneralTree, general.string()});
+  std::vector<ShelfTree> shelf;
+  for (fs::directory_iterator it(fs::path(dir) / "shelf", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const fs::path file = it->path() / tree_name;
+    const std::string name = it->path().filename().string();
+    if (name != kGeneralTree && fs::is_regular_file(file, ec))
+      shelf.push_back({name, file.string()});
+  }
+  std::sort(shelf.begin(), shelf.end(),
+            [](const ShelfTree& a, const ShelfTree& b) { return a.name < b.name; });
+  trees.insert(trees.end(), shelf.begin(), shelf.end());
+  return trees;
+}
+
+bool WordList::load(const std::string& path) {
+  bytes_.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    bytes_.clear();
+    return false;
+  }
+  if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += '\n';
+  return true;
+}
+
+namespace {
+
+// The word of the line that starts at offset at in bytes (which ends in LF).
+std::string_view word_at(const std::string& bytes, size_t at) {
+  const size_t end = bytes.find('\n', at);
+  return std::string_view(bytes).substr(at, end - at);
+}
+
+}  // namespace
+
+size_t WordList::lower_bound(const std::string& key) const {
+  // Binary search over byte offsets: a middle offset is moved back to the start of its line.
+  size_t lo = 0, hi = bytes_.size();  // lo: a line start; the answer lies in [lo, hi]
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    while (mid > lo && bytes_[mid - 1] != '\n') --mid;
+    const std::string_view word = word_at(bytes_, mid);
+    if (word < key) {
+      lo = mid + word.size() + 1;
+    } else if (mid == lo) {
+      return lo;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+bool WordList::begins_some(const std::string& prefix) const {
+  const size_t at = lower_bound(prefix);
+  return at < bytes_.size() && word_at(bytes_, at).substr(0, prefix.size()) == prefix;
+}
+
+bool WordList::knows(const std::string& word) const {
+  const size_t at = lower_bound(word);
+  if (at < bytes_.size() && word_at(bytes_, at) == word) return true;
+  if (word.size() < 4) return false;
+  for (size_t cut = 1; cut <= 2 && word.size() - cut >= 3; ++cut)
+    if (begins_some(word.substr(0, word.size() - cut))) return true;
+  return false;
+}
+
+namespace {
+
+// Letters of code page 866: Latin, Cyrillic and Ё/ё.
+bool is_letter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x80 && c <= 0xAF) ||
+         (c >= 0xE0 && c <= 0xF1);
+}
+
+// The lower case of a code page 866 letter, ё as е (the word lists hold е).
+unsigned char lower(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  if (c >= 0x80 && c <= 0x8F) return static_cast<unsigned char>(c + 0x20);  // А..П
+  if (c >= 0x90 && c <= 0x9F) return static_cast<unsigned char>(c + 0x50);  // Р..Я
+  if (c == 0xF0 || c == 0xF1) return 0xA5;                                  // Ё ё
+  return c;
+}
+
+}  // namespace
+
+ReadingScore score_text(const std::string& text, const WordList& words) {
+  ReadingScore score;
+  std::string word;
+  auto end_word = [&]() {
+    if (word.size() >= 2) {
+      const int n = static_cast<int>(word.size());
+      score.letters += n;
+      if (words.knows(word)) score.known_letters += n;
+    }
+    word.clear();
+  };
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (is_letter(c)) {
+      word += static_cast<char>(lower(c));
+    } else {
+      end_word();
+    }
+  }
+  end_word();
+  return score;
+}
+
+bool reads_better(const ReadingScore& a, const ReadingScore& b) {
+  if (a.known_letters != b.known_letters) return a.known_letters > b.known_letters;
+  return a.letters - a.known_letters < b.letters - b.known_letters;
+}
+
+size_t choose_tree(const std::string& page_path, int16_t language,
+                   const std::vector<ShelfTree>& trees, const WordList& words,
+                   std::vector<ReadingScore>* scores) {
+  if (scores != nullptr) scores->clear();
+  if (trees.size() < 2) return 0;
+  const PageTop top = read_page_top(page_path, kChoiceLines);
+  size_t best = 0;
+  ReadingScore best_score;
+  for (size_t i = 0; i < trees.size(); ++i) {
+    const ReadingScore s = score_text(read_rows(top, language, trees[i].path), words);
+    if (scores != nullptr) scores->push_back(s);
+    if (i == 0 || reads_better(s, best_score)) {
+      best = i;
+      best_score = s;
+    }
+    // A top the first tree reads well enough is not read again: the others rarely read such
+    // a page better, and every reading costs as much as a few of the page's lines.
+    if (i == 0 && s.letters > 0 && s.known_letters * 100 >= kGoodEnough * s.letters) break;
+  }
+  return best;
+}

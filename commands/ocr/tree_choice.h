@@ -1,0 +1,69 @@
+// The shelf of trees, and the choice of one for a page by how well each reads its first
+// lines: no ground truth, only a word list of the language.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The name of the general tree, the language's file in the trees' directory itself.
+inline constexpr char kGeneralTree[] = "general";
+
+// How many text lines at the top of a page each tree reads for the choice.
+inline constexpr int kChoiceLines = 3;
+// The share of letters in known words, percent, at which the first tree's reading of the top
+// is kept without reading it with the others.
+inline constexpr int kGoodEnough = 80;
+
+struct ShelfTree {
+  std::string name;  // "general", or the name of its shelf folder
+  std::string path;  // the tree file
+};
+
+// The trees of one language in the trees' directory dir (tree_name is "eng.trr" or
+// "rus.trr"): the general one, dir/tree_name, when it is there, then each
+// dir/shelf/NAME/tree_name in the byte order of the names.
+std::vector<ShelfTree> shelf_trees(const std::string& dir, const std::string& tree_name);
+
+// A word list: lower-case words in code page 866, one a line (LF), sorted by their bytes. It
+// is searched as it was read, one block with no index, so that loading it costs one read.
+class WordList {
+ public:
+  // Reads the list at path; false when it cannot be read (the list is then empty). A list
+  // that is not sorted finds fewer words, never more.
+  bool load(const std::string& path);
+  bool empty() const { return bytes_.empty(); }
+  // Whether the lower-case word (code page 866) is in the list, or, for a word of at least
+  // four letters, begins some listed word once its last letter or two are taken away (an
+  // inflected form of a headword: "книги" of "книга").
+  bool knows(const std::string& word) const;
+
+ private:
+  // The first line at or after offset at whose word is not below key; bytes_.size() when none.
+  size_t lower_bound(const std::string& key) const;
+  bool begins_some(const std::string& prefix) const;
+  std::string bytes_;  // the file, ending in LF
+};
+
+// How a tree read some lines: the letters of its words, and of those the list knows.
+struct ReadingScore {
+  int letters = 0;
+  int known_letters = 0;
+};
+
+// The score of text (code page 866): each run of letters is a word, taken in lower case;
+// words of one letter are not counted.
+ReadingScore score_text(const std::string& text, const WordList& words);
+
+// Whether a reads better than b: more letters in known words, then fewer letters in
+// unknown ones.
+bool reads_better(const ReadingScore& a, const ReadingScore& b);
+
+// The tree of trees (not empty) that reads the first kChoiceLines lines of the page at
+// page_path best, the first of them on a tie (and the first when there is only one, or the
+// page's top cannot be read). The first tree reads first; when it knows kGoodEnough percent
+// of its letters' words, it is taken without the others. Each tree's score in *scores (those
+// read) when not null.
+size_t choose_tree(const std::string& page_path, int16_t language,
+                   const std::vector<ShelfTree>& trees, const WordList& words,
+                   std::vector<ReadingScore>* scores);
