@@ -278,7 +278,6 @@ int main(int argc, char** argv) {
 
   // Every path is made absolute before the run changes into the trees' directory, where it
   // looks for its tree.
-  std::error_code ec;
   const std::vector<InputFile> files = input_files(o.pages);
   o.pages.clear();
   for (const InputFile& f : files) {
