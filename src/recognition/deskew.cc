@@ -667,9 +667,17 @@ void Shear::page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, 
 
 void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_rows, int32_t first,
                   int32_t end) {
+  // The page rows this row may read, y - depth .. y, looked up once (null: paper).
+  const int32_t nearest = y - depth_;
+  const uint8_t* readable[RING_ROWS + 1];
+  const int32_t readable_count = depth_ + 1 < RING_ROWS + 1 ? depth_ + 1 : RING_ROWS + 1;
+  for (int32_t k = 0; k < readable_count; ++k) {
+    const int32_t p = nearest + k;
+    readable[k] = p >= first && p < end && p >= 0 ? ring[p % ring_rows] : nullptr;
+  }
   auto page_row = [&](int32_t p) -> const uint8_t* {
-    return p >= first && p < end && p >= 0 && p <= y && p >= y - depth_ ? ring[p % ring_rows]
-                                                                        : nullptr;
+    const uint32_t k = static_cast<uint32_t>(p - nearest);
+    return k < static_cast<uint32_t>(readable_count) ? readable[k] : nullptr;
   };
   // Pixel x of row y is the point (x + K, y + M) of the text turned back, K and M the
   // columns and rows taken up: page column u = (x + K) cos a - (y + M) sin a + side phase,
@@ -730,7 +738,7 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
       while (mixed != 0) {
         const int32_t i = 7 - (31 - __builtin_clz(mixed));
         mixed &= ~(0x80u >> i);
-        const int64_t column = column_at(x + i);
+        const int64_t column = byte_column + i * column_step;
         const int64_t row = row_at(column);
         const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
         const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
