@@ -49,6 +49,22 @@ int16_t shift_at(int32_t x, int16_t drop, int32_t last) {
   return static_cast<int16_t>(round_div(x * drop, last) - (drop > 0 ? drop : 0));
 }
 
+// Ink pixels of eight bytes, added in the word itself (no popcount instruction to rely on).
+inline int32_t ink_of_word(uint64_t v) {
+  v -= (v >> 1) & 0x5555555555555555u;
+  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int32_t>((v * 0x0101010101010101u) >> 56);
+}
+
+// Eight bytes from p, the first the highest, so that pixels keep their order across bytes.
+inline uint64_t big_end_word(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
 // Ink counts of a band per row and cell.
 struct Cells {
   int16_t rows = 0;
@@ -313,8 +329,10 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   int32_t* first_move = new (std::nothrow) int32_t[size_t(bytes)];
   int32_t* last_move = new (std::nothrow) int32_t[size_t(bytes)];
   uint8_t* first_mask = new (std::nothrow) uint8_t[size_t(bytes)];
+  int16_t* same_until = new (std::nothrow) int16_t[size_t(bytes)];
   const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr &&
-                  first_move != nullptr && last_move != nullptr && first_mask != nullptr;
+                  first_move != nullptr && last_move != nullptr && first_mask != nullptr &&
+                  same_until != nullptr;
   if (ok) {
     auto move_of = [&](int32_t x) { return whole_of(x * turn.tangent + phase + HALF); };
     for (int16_t b = 0; b < bytes; ++b) {
@@ -332,6 +350,14 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       }
       first_mask[b] = two ? mask : 0;  // 0: pixel by pixel
     }
+    // The end of the run of whole bytes that move as byte b does.
+    for (int16_t b = bytes; b-- > 0;) {
+      const bool whole = first_move[b] == last_move[b];
+      same_until[b] = whole && b + 1 < bytes && first_move[b + 1] == last_move[b + 1] &&
+                              first_move[b + 1] == first_move[b]
+                          ? same_until[b + 1]
+                          : static_cast<int16_t>(b + 1);
+    }
     auto rebuild = [&](uint8_t* out, int16_t k) {
       const int32_t base = k + depth - lead;
       auto byte_of = [&](int32_t r, int16_t b) -> uint8_t {
@@ -340,7 +366,13 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       for (int16_t b = 0; b < bytes; ++b) {
         const int32_t r = base + first_move[b];
         if (first_move[b] == last_move[b]) {
-          out[b] = byte_of(r, b);
+          // The bytes up to the next step move as this one: copied as they stand.
+          const int16_t run_end = same_until[b];
+          if (r >= 0 && r < count)
+            std::memcpy(out + b, rows[r] + b, size_t(run_end - b));
+          else
+            std::memset(out + b, 0, size_t(run_end - b));
+          b = static_cast<int16_t>(run_end - 1);
           continue;
         }
         const uint8_t mask = first_mask[b];
@@ -369,7 +401,18 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       for (int32_t c = 0; c < SLICES && c * slice_bytes < bytes; ++c) {
         const int32_t end = (c + 1) * slice_bytes < bytes ? (c + 1) * slice_bytes : bytes;
         int32_t as_they_stand = 0, one_moved = 0;
-        for (int32_t b = c * slice_bytes; b < end; ++b) {
+        int32_t b = c * slice_bytes;
+        // Eight bytes at a time, pixel 8b the highest bit, while they last; the rest byte
+        // by byte.
+        for (; b + 8 <= end; b += 8) {
+          const uint64_t h = big_end_word(here + b), a = big_end_word(above + b);
+          const uint64_t shifted =
+              move > 0 ? (a << 1) | (b + 8 < bytes ? above[b + 8] >> 7 : 0u)
+                       : (a >> 1) | (b > 0 ? uint64_t{above[b - 1] & 1u} << 63 : 0u);
+          as_they_stand += ink_of_word(h ^ a);
+          one_moved += ink_of_word(h ^ shifted);
+        }
+        for (; b < end; ++b) {
           // Pixels 8b + move .. 8b + 7 + move of the row above.
           const uint8_t shifted =
               move > 0
@@ -431,6 +474,7 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   delete[] first_move;
   delete[] last_move;
   delete[] first_mask;
+  delete[] same_until;
   return ok;
 }
 
@@ -665,9 +709,10 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   const int32_t nearest = y - depth_;
   const uint8_t* readable[RING_ROWS + 1];
   const int32_t readable_count = depth_ + 1 < RING_ROWS + 1 ? depth_ + 1 : RING_ROWS + 1;
-  for (int32_t k = 0; k < readable_count; ++k) {
+  int32_t slot = ((nearest % ring_rows) + ring_rows) % ring_rows;  // that of page row nearest
+  for (int32_t k = 0; k < readable_count; ++k, slot = slot + 1 == ring_rows ? 0 : slot + 1) {
     const int32_t p = nearest + k;
-    readable[k] = p >= first && p < end && p >= 0 ? ring[p % ring_rows] : nullptr;
+    readable[k] = p >= first && p < end && p >= 0 ? ring[slot] : nullptr;
   }
   auto page_row = [&](int32_t p) -> const uint8_t* {
     const uint32_t k = static_cast<uint32_t>(p - nearest);
@@ -706,6 +751,9 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   // are, and only the others are weighed, as each pixel would be on its own.
   constexpr int32_t WORD = 32;
   const int32_t width = int32_t{8} * bytes_;
+  // Rows of fixed point a pixel moves by, about, for guessing where a group ends.
+  const int32_t row_per_pixel =
+      static_cast<int32_t>(((column_step * (tan_ < 0 ? -tan_ : tan_)) >> SKEW_FRACTION_BITS));
   int64_t word_column = column_at(0);
   for (int32_t x0 = 0; any_ink && x0 < width; x0 += WORD, word_column += WORD * column_step) {
     const int32_t n = width - x0 < WORD ? width - x0 : WORD;
@@ -720,18 +768,25 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
     for (int32_t i0 = 0; i0 < n;) {
       const int32_t top = top_of(i0), offset = offset_of(i0);
       auto same = [&](int32_t i) { return top_of(i) == top && offset_of(i) == offset; };
-      // The group ends at the first pixel that reads another row or offset.
+      // The group ends at the first pixel that reads another row or offset: guessed from how
+      // far the row and the column are from their next whole step, then found exactly (the
+      // pixels of the group come first).
       int32_t group_end = n;
       if (!same(n - 1)) {
-        int32_t lo = i0;
-        group_end = n - 1;
-        while (group_end - lo > 1) {
-          const int32_t mid = (lo + group_end) / 2;
-          if (same(mid))
-            lo = mid;
-          else
-            group_end = mid;
+        const int64_t column = column_of(i0);
+        const int32_t row_part = static_cast<int32_t>(row_at(column) & (SKEW_ONE - 1));
+        int32_t guess = n;
+        if (row_per_pixel > 0)
+          guess = (tan_ > 0 ? SKEW_ONE - row_part : row_part + 1) / row_per_pixel;
+        if (cos_gap_ > 0) {
+          const int32_t column_part = static_cast<int32_t>(column & (SKEW_ONE - 1));
+          const int32_t by_column = column_part / cos_gap_;
+          if (by_column < guess) guess = by_column;
         }
+        group_end = i0 + 1 + guess;
+        if (group_end > n - 1) group_end = n - 1;
+        while (group_end > i0 + 1 && !same(group_end - 1)) --group_end;
+        while (same(group_end)) ++group_end;
       }
       // Pixel i (bit 31 - i) reads columns offset + i and offset + i + 1 of rows top and
       // top + 1.
@@ -759,8 +814,14 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
       }
       i0 = group_end;
     }
-    for (int32_t k = 0; k < n / 8; ++k)
-      out[x0 / 8 + k] = static_cast<uint8_t>(v >> (WORD - 8 - 8 * k));
+    if (n == WORD) {
+      uint32_t bytes = v;
+      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap32(v);
+      std::memcpy(out + x0 / 8, &bytes, sizeof bytes);
+    } else {
+      for (int32_t k = 0; k < n / 8; ++k)
+        out[x0 / 8 + k] = static_cast<uint8_t>(v >> (WORD - 8 - 8 * k));
+    }
     if (v != 0) blank = false;
   }
   if (blank) {
