@@ -11,7 +11,8 @@
 #
 # PAGES_DIR holds English pages eng*.pcx with their PNG twins (the evaluation corpus);
 # SKEW_DIR the pages eng-turn0, eng-turn1 and eng-turn3 (.pcx and .png) that skew.sh makes.
-# CPU=N runs the one-page figures on core N (taskset); REPEAT (default 21), MANY (400),
+# CPU=N runs the one-page figures on core N (taskset), CPU=auto on the core that was idlest
+# over one second (from /proc/stat; its idle share and the load are printed); REPEAT (default 21), MANY (400),
 # TESS_MANY (pages tesseract reads side by side, 60) and JOBS ("1 2 4 8 all") set the rest.
 # On a shared machine the wall times are disturbed by the others' work: say how many cores
 # were free, and count instructions (valgrind --tool=callgrind) where it matters.
@@ -34,7 +35,24 @@ eng=("$pages"/eng*.pcx)
 for t in turn0 turn1 turn3; do
   [ -f "$skew/eng-$t.pcx" ] || { echo "no $skew/eng-$t.pcx" >&2; exit 1; }
 done
+# The core whose idle time grew most over a second, and its idle share in per cent.
+idlest_core() {
+  local a b
+  a=$(grep '^cpu[0-9]' /proc/stat)
+  sleep 1
+  b=$(grep '^cpu[0-9]' /proc/stat)
+  paste <(echo "$a") <(echo "$b") | awk '{
+    n = (NF - 2) / 2
+    for (i = 2; i <= n + 1; i++) { t0 += $i; t1 += $(i + n + 1) }
+    idle = ($(n + 6) + $(n + 7)) - ($5 + $6); total = t1 - t0; t0 = 0; t1 = 0
+    if (total > 0 && (best == "" || idle / total > share)) { share = idle / total; best = substr($1, 4) }
+  } END { printf "%s %.0f\n", best, 100 * share }'
+}
 pin=()
+if [ "${CPU:-}" = auto ]; then
+  read -r CPU idle_share < <(idlest_core)
+  echo "idlest core over a second: $CPU, ${idle_share} % idle"
+fi
 [ -n "${CPU:-}" ] && pin=(taskset -c "$CPU")
 have_tesseract=0
 command -v tesseract >/dev/null && have_tesseract=1
@@ -57,7 +75,7 @@ median_ms() {
 ours() { median_ms "$repeat" "${pin[@]}" "$ocr" --trees "$trees" -l eng "$1"; }
 theirs() { OMP_THREAD_LIMIT=1 median_ms 3 "${pin[@]}" tesseract "$1" - -l eng; }
 
-echo "kelvadra-ocr speed, $(date -u +%Y-%m-%d), ${CPU:+core $CPU, }median of $repeat runs"
+echo "kelvadra-ocr speed, $(date -u +%Y-%m-%d), ${CPU:+core $CPU, }median of $repeat runs, load $(cut -d' ' -f1 /proc/loadavg)"
 echo "one process a page          kelvadra-ocr   tesseract   ratio"
 row() {  # NAME PCX_OR_PNG PNG
   local k t=""
@@ -72,7 +90,9 @@ row() {  # NAME PCX_OR_PNG PNG
 }
 first=${eng[0]}
 row "straight PCX $(basename "$first" .pcx | cut -c1-10)" "$first" "${first%.pcx}.png"
+pcx=$last
 row "the same page as PNG" "${first%.pcx}.png" "${first%.pcx}.png"
+awk -v a="$last" -v b="$pcx" 'BEGIN{printf "  PNG / PCX: %.2f (target 1.1)\n", a / b}'
 row "skew set, straight" "$skew/eng-turn0.pcx" "$skew/eng-turn0.png"
 straight=$last
 row "turned by 1 degree" "$skew/eng-turn1.pcx" "$skew/eng-turn1.png"

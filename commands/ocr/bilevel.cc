@@ -94,20 +94,26 @@ void BilevelPcxWriter::add_row(const uint8_t* bits) {
   std::memcpy(row_.data(), bits, static_cast<size_t>(std::min(used, bytes_per_line_)));
   if (width_ % 8 != 0 && used <= bytes_per_line_)
     row_[used - 1] = static_cast<char>(row_[used - 1] | (0xFF >> (width_ % 8)));
+  // A row codes to at most two bytes a byte, made in a buffer of that size and appended at
+  // once rather than byte by byte.
+  code_.resize(2 * static_cast<size_t>(bytes_per_line_));
+  char* out = code_.data();
+  const char* row = row_.data();
   for (int i = 0; i < bytes_per_line_;) {
-    const char b = row_[i];
+    const char b = row[i];
     int run = 1;
     // Paper comes in long runs: eight bytes are compared at a time while they can be.
     const uint64_t eight = uint64_t{static_cast<uint8_t>(b)} * 0x0101010101010101u;
     for (uint64_t w; i + run + 8 <= bytes_per_line_ && run + 8 <= 63; run += 8) {
-      std::memcpy(&w, row_.data() + i + run, sizeof w);
+      std::memcpy(&w, row + i + run, sizeof w);
       if (w != eight) break;
     }
-    while (i + run < bytes_per_line_ && run < 63 && row_[i + run] == b) ++run;
-    if (run > 1 || (static_cast<uint8_t>(b) & 0xC0) == 0xC0) out_ += static_cast<char>(0xC0 | run);
-    out_ += b;
+    while (i + run < bytes_per_line_ && run < 63 && row[i + run] == b) ++run;
+    if (run > 1 || (static_cast<uint8_t>(b) & 0xC0) == 0xC0) *out++ = static_cast<char>(0xC0 | run);
+    *out++ = b;
     i += run;
   }
+  out_.append(code_.data(), static_cast<size_t>(out - code_.data()));
 }
 
 std::string bilevel_pcx(const GreyImage& image, int threshold) {

@@ -29,6 +29,7 @@ class BilevelPcxWriter {
   int width_ = 0;
   int bytes_per_line_ = 0;
   std::string row_;
+  std::string code_;  // the coded row before it joins the file
   std::string out_;
 };
 

@@ -54,6 +54,11 @@ bool read_one_bit(MemorySource* source, std::FILE* file, std::string* pcx) {
       png_init_io(png, file);
     else
       png_set_read_fn(png, source, read_memory);
+#ifdef PNG_IGNORE_ADLER32
+    // The rows' chunks carry a CRC of their own, which is still checked; the zlib stream's
+    // second checksum over the same bytes costs a pass over every inflated row.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0, interlace = 0;

@@ -49,6 +49,22 @@ int16_t shift_at(int32_t x, int16_t drop, int32_t last) {
   return static_cast<int16_t>(round_div(x * drop, last) - (drop > 0 ? drop : 0));
 }
 
+// Ink pixels of eight bytes, added in the word itself (no popcount instruction to rely on).
+inline int32_t ink_of_word(uint64_t v) {
+  v -= (v >> 1) & 0x5555555555555555u;
+  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int32_t>((v * 0x0101010101010101u) >> 56);
+}
+
+// Eight bytes from p, the first the highest, so that pixels keep their order across bytes.
+inline uint64_t big_end_word(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
 // Ink counts of a band per row and cell.
 struct Cells {
   int16_t rows = 0;
@@ -221,12 +237,6 @@ int32_t phase_step(int32_t slope) {
   return step;
 }
 
-// Pixel x of row as 0 or 1; paper outside the row.
-int32_t pixel(const uint8_t* row, int16_t bytes, int32_t x) {
-  if (row == nullptr || x < 0 || x >= int32_t{8} * bytes) return 0;
-  return (row[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
 // Adds, for every column x > 0, the pixels of rows[0 .. count - 1] that differ from their
 // neighbours in column x - 1 of the row `shift` rows up (shift 0, 1 or -1) to differ[x].
 void column_differences(uint8_t* const* rows, int16_t count, int16_t bytes, int16_t shift,
@@ -319,8 +329,10 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   int32_t* first_move = new (std::nothrow) int32_t[size_t(bytes)];
   int32_t* last_move = new (std::nothrow) int32_t[size_t(bytes)];
   uint8_t* first_mask = new (std::nothrow) uint8_t[size_t(bytes)];
+  int16_t* same_until = new (std::nothrow) int16_t[size_t(bytes)];
   const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr &&
-                  first_move != nullptr && last_move != nullptr && first_mask != nullptr;
+                  first_move != nullptr && last_move != nullptr && first_mask != nullptr &&
+                  same_until != nullptr;
   if (ok) {
     auto move_of = [&](int32_t x) { return whole_of(x * turn.tangent + phase + HALF); };
     for (int16_t b = 0; b < bytes; ++b) {
@@ -338,6 +350,14 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       }
       first_mask[b] = two ? mask : 0;  // 0: pixel by pixel
     }
+    // The end of the run of whole bytes that move as byte b does.
+    for (int16_t b = bytes; b-- > 0;) {
+      const bool whole = first_move[b] == last_move[b];
+      same_until[b] = whole && b + 1 < bytes && first_move[b + 1] == last_move[b + 1] &&
+                              first_move[b + 1] == first_move[b]
+                          ? same_until[b + 1]
+                          : static_cast<int16_t>(b + 1);
+    }
     auto rebuild = [&](uint8_t* out, int16_t k) {
       const int32_t base = k + depth - lead;
       auto byte_of = [&](int32_t r, int16_t b) -> uint8_t {
@@ -346,7 +366,13 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       for (int16_t b = 0; b < bytes; ++b) {
         const int32_t r = base + first_move[b];
         if (first_move[b] == last_move[b]) {
-          out[b] = byte_of(r, b);
+          // The bytes up to the next step move as this one: copied as they stand.
+          const int16_t run_end = same_until[b];
+          if (r >= 0 && r < count)
+            std::memcpy(out + b, rows[r] + b, size_t(run_end - b));
+          else
+            std::memset(out + b, 0, size_t(run_end - b));
+          b = static_cast<int16_t>(run_end - 1);
           continue;
         }
         const uint8_t mask = first_mask[b];
@@ -375,7 +401,18 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       for (int32_t c = 0; c < SLICES && c * slice_bytes < bytes; ++c) {
         const int32_t end = (c + 1) * slice_bytes < bytes ? (c + 1) * slice_bytes : bytes;
         int32_t as_they_stand = 0, one_moved = 0;
-        for (int32_t b = c * slice_bytes; b < end; ++b) {
+        int32_t b = c * slice_bytes;
+        // Eight bytes at a time, pixel 8b the highest bit, while they last; the rest byte
+        // by byte.
+        for (; b + 8 <= end; b += 8) {
+          const uint64_t h = big_end_word(here + b), a = big_end_word(above + b);
+          const uint64_t shifted =
+              move > 0 ? (a << 1) | (b + 8 < bytes ? above[b + 8] >> 7 : 0u)
+                       : (a >> 1) | (b > 0 ? uint64_t{above[b - 1] & 1u} << 63 : 0u);
+          as_they_stand += ink_of_word(h ^ a);
+          one_moved += ink_of_word(h ^ shifted);
+        }
+        for (; b < end; ++b) {
           // Pixels 8b + move .. 8b + 7 + move of the row above.
           const uint8_t shifted =
               move > 0
@@ -437,6 +474,7 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   delete[] first_move;
   delete[] last_move;
   delete[] first_mask;
+  delete[] same_until;
   return ok;
 }
 
@@ -636,18 +674,18 @@ void Shear::refine(uint8_t* const* rows, int16_t count, int32_t top) {
 
 namespace {
 
-// Bits first .. first + count - 1 (count <= 24) of row, the first highest; paper outside.
-[[gnu::always_inline]] inline uint32_t span(const uint8_t* row, int16_t bytes, int32_t first,
+// Bits first .. first + count - 1 (count <= 56) of row, the first highest; paper outside.
+[[gnu::always_inline]] inline uint64_t span(const uint8_t* row, int16_t bytes, int32_t first,
                                             int32_t count) {
   if (row == nullptr) return 0;
-  uint32_t v = 0;
+  uint64_t v = 0;
   const int32_t b = first >> 3;
-  if (b >= 0 && b + 3 < bytes) {
+  if (b >= 0 && b + 7 < bytes) {
     std::memcpy(&v, row + b, sizeof v);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
   } else
-    for (int32_t k = 0; k < 4; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
-  return (v << (first & 7)) >> (32 - count);
+    for (int32_t k = 0; k < 8; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
+  return (v << (first & 7)) >> (64 - count);
 }
 
 }  // namespace
@@ -667,9 +705,18 @@ void Shear::page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, 
 
 void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_rows, int32_t first,
                   int32_t end) {
+  // The page rows this row may read, y - depth .. y, looked up once (null: paper).
+  const int32_t nearest = y - depth_;
+  const uint8_t* readable[RING_ROWS + 1];
+  const int32_t readable_count = depth_ + 1 < RING_ROWS + 1 ? depth_ + 1 : RING_ROWS + 1;
+  int32_t slot = ((nearest % ring_rows) + ring_rows) % ring_rows;  // that of page row nearest
+  for (int32_t k = 0; k < readable_count; ++k, slot = slot + 1 == ring_rows ? 0 : slot + 1) {
+    const int32_t p = nearest + k;
+    readable[k] = p >= first && p < end && p >= 0 ? ring[slot] : nullptr;
+  }
   auto page_row = [&](int32_t p) -> const uint8_t* {
-    return p >= first && p < end && p >= 0 && p <= y && p >= y - depth_ ? ring[p % ring_rows]
-                                                                        : nullptr;
+    const uint32_t k = static_cast<uint32_t>(p - nearest);
+    return k < static_cast<uint32_t>(readable_count) ? readable[k] : nullptr;
   };
   // Pixel x of row y is the point (x + K, y + M) of the text turned back, K and M the
   // columns and rows taken up: page column u = (x + K) cos a - (y + M) sin a + side phase,
@@ -695,114 +742,86 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   }
   if (!any_ink) std::memset(out, 0, size_t(bytes_));
   bool blank = true;
-  int32_t cached_top = INT32_MIN;
-  const uint8_t* cached[3] = {nullptr, nullptr, nullptr};
-  // column_at is linear in the pixel: a byte's columns follow from the byte before.
+  // column_at is linear in the pixel: a word's columns follow from the word before.
   const int64_t column_step = int64_t{SKEW_ONE} - cos_gap_;
-  int64_t byte_column = column_at(0);
-  for (int16_t b = 0; any_ink && b < bytes_; ++b, byte_column += 8 * column_step) {
-    const int32_t x = int32_t{8} * b;
-    // The page pixels the byte's eight may read: rows top .. bottom, columns left .. right.
-    const int64_t first_column = byte_column, last_column = byte_column + 7 * column_step;
-    const int64_t first_row = row_at(first_column), last_row = row_at(last_column);
-    const int32_t top =
-        static_cast<int32_t>((first_row < last_row ? first_row : last_row) >> SKEW_FRACTION_BITS);
-    const int32_t bottom = static_cast<int32_t>(
-        ((first_row < last_row ? last_row : first_row) >> SKEW_FRACTION_BITS) + 1);
-    const int32_t left = static_cast<int32_t>(first_column >> SKEW_FRACTION_BITS);
-    const int32_t right = static_cast<int32_t>((last_column >> SKEW_FRACTION_BITS) + 1);
-    // The rows are looked up once while the bytes read the same ones.
-    if (top != cached_top) {
-      for (int32_t r = 0; r < 3; ++r) cached[r] = page_row(row0 + top + r);
-      cached_top = top;
-    }
-    if (right - left == 8 && top == bottom - 1) {
-      // The common byte: its eight read columns left + i and left + i + 1 of rows top and
-      // top + 1. As whole bytes, the pixels whose four neighbours agree are what they are
-      // (all paper, all ink, or between), and only the others are weighed.
-      const uint32_t upper = span(cached[0], bytes_, left, 9);
-      const uint32_t lower = span(cached[1], bytes_, left, 9);
-      const uint32_t ul = upper >> 1, ur = upper & 0xFF;
-      const uint32_t ll = lower >> 1, lr = lower & 0xFF;
-      const uint32_t all = ul & ur & ll & lr;
-      uint32_t mixed = (ul | ur | ll | lr) & ~all;
-      uint8_t v = static_cast<uint8_t>(all);
+  // The row is made a word of 32 pixels at a time. Along a row the page row a pixel reads
+  // (top) never falls back and its column gains 0 or 1 a pixel, so the word's pixels come in
+  // groups, each reading two whole page rows at one column offset: a group's four neighbours
+  // are four shifts of two spans of the page, the pixels whose neighbours agree are what they
+  // are, and only the others are weighed, as each pixel would be on its own.
+  constexpr int32_t WORD = 32;
+  const int32_t width = int32_t{8} * bytes_;
+  // Rows of fixed point a pixel moves by, about, for guessing where a group ends.
+  const int32_t row_per_pixel =
+      static_cast<int32_t>(((column_step * (tan_ < 0 ? -tan_ : tan_)) >> SKEW_FRACTION_BITS));
+  int64_t word_column = column_at(0);
+  for (int32_t x0 = 0; any_ink && x0 < width; x0 += WORD, word_column += WORD * column_step) {
+    const int32_t n = width - x0 < WORD ? width - x0 : WORD;
+    auto column_of = [&](int32_t i) -> int64_t { return word_column + i * column_step; };
+    auto top_of = [&](int32_t i) {
+      return static_cast<int32_t>(row_at(column_of(i)) >> SKEW_FRACTION_BITS);
+    };
+    auto offset_of = [&](int32_t i) {
+      return static_cast<int32_t>(column_of(i) >> SKEW_FRACTION_BITS) - i;
+    };
+    uint32_t v = 0;
+    for (int32_t i0 = 0; i0 < n;) {
+      const int32_t top = top_of(i0), offset = offset_of(i0);
+      auto same = [&](int32_t i) { return top_of(i) == top && offset_of(i) == offset; };
+      // The group ends at the first pixel that reads another row or offset: guessed from how
+      // far the row and the column are from their next whole step, then found exactly (the
+      // pixels of the group come first).
+      int32_t group_end = n;
+      if (!same(n - 1)) {
+        const int64_t column = column_of(i0);
+        const int32_t row_part = static_cast<int32_t>(row_at(column) & (SKEW_ONE - 1));
+        int32_t guess = n;
+        if (row_per_pixel > 0)
+          guess = (tan_ > 0 ? SKEW_ONE - row_part : row_part + 1) / row_per_pixel;
+        if (cos_gap_ > 0) {
+          const int32_t column_part = static_cast<int32_t>(column & (SKEW_ONE - 1));
+          const int32_t by_column = column_part / cos_gap_;
+          if (by_column < guess) guess = by_column;
+        }
+        group_end = i0 + 1 + guess;
+        if (group_end > n - 1) group_end = n - 1;
+        while (group_end > i0 + 1 && !same(group_end - 1)) --group_end;
+        while (same(group_end)) ++group_end;
+      }
+      // Pixel i (bit 31 - i) reads columns offset + i and offset + i + 1 of rows top and
+      // top + 1.
+      const uint64_t upper = span(page_row(row0 + top), bytes_, offset, WORD + 1);
+      const uint64_t lower = span(page_row(row0 + top + 1), bytes_, offset, WORD + 1);
+      const uint32_t ul = static_cast<uint32_t>(upper >> 1), ur = static_cast<uint32_t>(upper);
+      const uint32_t ll = static_cast<uint32_t>(lower >> 1), lr = static_cast<uint32_t>(lower);
+      const int32_t size = group_end - i0;
+      const uint32_t group = size == WORD ? ~0u : ((uint32_t{1} << size) - 1) << (WORD - group_end);
+      const uint32_t all = ul & ur & ll & lr & group;
+      uint32_t mixed = (ul | ur | ll | lr) & ~all & group;
+      v |= all;
       while (mixed != 0) {
-        const int32_t i = 7 - (31 - __builtin_clz(mixed));
-        mixed &= ~(0x80u >> i);
-        const int64_t column = column_at(x + i);
+        const int32_t i = __builtin_clz(mixed);
+        mixed &= ~(0x80000000u >> i);
+        const int64_t column = column_of(i);
         const int64_t row = row_at(column);
         const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
         const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
-        const int32_t bit = 7 - i;
+        const int32_t bit = WORD - 1 - i;
         const int32_t weight =
             (256 - fv) * ((256 - fu) * int32_t((ul >> bit) & 1) + fu * int32_t((ur >> bit) & 1)) +
             fv * ((256 - fu) * int32_t((ll >> bit) & 1) + fu * int32_t((lr >> bit) & 1));
-        if (2 * weight >= 256 * 256) v = static_cast<uint8_t>(v | (0x80 >> i));
+        if (2 * weight >= 256 * 256) v |= 0x80000000u >> i;
       }
-      out[b] = v;
-      if (v != 0) blank = false;
-      continue;
+      i0 = group_end;
     }
-    bool ink = false, paper = false;
-    // The page pixels left .. right of rows top .. bottom, left the highest bit; the byte's
-    // eight read only these. The span is under 12 columns and 3 rows at the steepest slant.
-    constexpr int32_t MOST_ROWS = 4;
-    uint32_t window[MOST_ROWS] = {0, 0, 0, 0};
-    const bool windowed = bottom - top < MOST_ROWS;
-    for (int32_t r = top; r <= bottom; ++r) {
-      const uint8_t* page = r - top < 3 ? cached[r - top] : page_row(row0 + r);
-      if (page == nullptr) {
-        paper = true;
-        continue;
-      }
-      const uint32_t bits = span(page, bytes_, left, right - left + 1);
-      if (windowed) window[r - top] = bits;
-      if (bits != 0) ink = true;
-      if (bits != (uint32_t{1} << (right - left + 1)) - 1) paper = true;
+    if (n == WORD) {
+      uint32_t bytes = v;
+      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap32(v);
+      std::memcpy(out + x0 / 8, &bytes, sizeof bytes);
+    } else {
+      for (int32_t k = 0; k < n / 8; ++k)
+        out[x0 / 8 + k] = static_cast<uint8_t>(v >> (WORD - 8 - 8 * k));
     }
-    uint8_t v = 0;
-    if (!paper) {
-      v = 0xFF;
-    } else if (ink && windowed) {
-      // Pixel u of window row r is bit right - u of window[r]. Where the four nearest pixels
-      // agree their weights sum to all or nothing, and the point is what they are.
-      for (int16_t i = 0; i < 8; ++i) {
-        const int64_t column = column_at(x + i);
-        const int64_t row = row_at(column);
-        const int32_t r = static_cast<int32_t>(row >> SKEW_FRACTION_BITS) - top;
-        const int32_t shift = right - static_cast<int32_t>(column >> SKEW_FRACTION_BITS) - 1;
-        const uint32_t upper = (window[r] >> shift) & 3, lower = (window[r + 1] >> shift) & 3;
-        if ((upper | lower) == 0) continue;
-        if ((upper & lower) == 3) {
-          v = static_cast<uint8_t>(v | (0x80 >> i));
-          continue;
-        }
-        const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
-        const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
-        const int32_t weight =
-            (256 - fv) * ((256 - fu) * int32_t(upper >> 1) + fu * int32_t(upper & 1)) +
-            fv * ((256 - fu) * int32_t(lower >> 1) + fu * int32_t(lower & 1));
-        if (2 * weight >= 256 * 256) v = static_cast<uint8_t>(v | (0x80 >> i));
-      }
-    } else if (ink) {
-      for (int16_t i = 0; i < 8; ++i) {
-        const int64_t column = column_at(x + i);
-        const int64_t row = row_at(column);
-        const int32_t r = static_cast<int32_t>(row >> SKEW_FRACTION_BITS) - top;
-        const uint8_t* upper = r >= 0 && r < 3 ? cached[r] : page_row(row0 + top + r);
-        const uint8_t* lower =
-            r + 1 >= 0 && r + 1 < 3 ? cached[r + 1] : page_row(row0 + top + r + 1);
-        const int32_t u = static_cast<int32_t>(column >> SKEW_FRACTION_BITS);
-        const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
-        const int32_t fu = static_cast<int32_t>(column >> FRACTION) & 0xFF;
-        const int32_t weight =
-            (256 - fv) * ((256 - fu) * pixel(upper, bytes_, u) + fu * pixel(upper, bytes_, u + 1)) +
-            fv * ((256 - fu) * pixel(lower, bytes_, u) + fu * pixel(lower, bytes_, u + 1));
-        if (2 * weight >= 256 * 256) v = static_cast<uint8_t>(v | (0x80 >> i));
-      }
-    }
-    out[b] = v;
     if (v != 0) blank = false;
   }
   if (blank) {

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -567,6 +568,43 @@ TEST(OcrReaders, AOneBitPngGivesThePcxTheGreyReaderAndThresholdWouldMake) {
   EXPECT_FALSE(read_png_one_bit(png(PNG_FORMAT_GRAY), &pcx));
   const std::string whole = netpbm_png("");
   EXPECT_FALSE(read_png_one_bit(whole.substr(0, whole.size() - 30), &pcx));
+}
+
+// The file with the last IDAT chunk's last data byte (the zlib stream's adler-32) changed and
+// the chunk's CRC made right again.
+std::string with_wrong_adler(std::string file) {
+  size_t at = 8, last_idat = std::string::npos;
+  while (at + 12 <= file.size()) {
+    const uint32_t length = (uint32_t(uint8_t(file[at])) << 24) |
+                            (uint32_t(uint8_t(file[at + 1])) << 16) |
+                            (uint32_t(uint8_t(file[at + 2])) << 8) | uint8_t(file[at + 3]);
+    if (file.compare(at + 4, 4, "IDAT") == 0) last_idat = at;
+    at += 12 + length;
+  }
+  if (last_idat == std::string::npos) return "";
+  const uint32_t length = (uint32_t(uint8_t(file[last_idat + 2])) << 8) |
+                          uint8_t(file[last_idat + 3]);  // small test pages
+  file[last_idat + 8 + length - 1] = static_cast<char>(file[last_idat + 8 + length - 1] ^ 0x5A);
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(file.data() + last_idat + 4), length + 4));
+  for (int k = 0; k < 4; ++k)
+    file[last_idat + 8 + length + k] = static_cast<char>((crc >> (24 - 8 * k)) & 0xFF);
+  return file;
+}
+
+TEST(OcrReaders, AOneBitPngReadsThoughItsZlibChecksumIsWrongWhileItsChunkCrcsHold) {
+  const std::string whole = netpbm_png("");
+  if (whole.empty()) GTEST_SKIP() << "netpbm's pnmtopng is not installed";
+  const std::string changed = with_wrong_adler(whole);
+  ASSERT_FALSE(changed.empty());
+  std::string want, pcx;
+  ASSERT_TRUE(read_png_one_bit(whole, &want));
+  EXPECT_TRUE(read_png_one_bit(changed, &pcx));
+  EXPECT_EQ(pcx, want);
+  // A byte changed inside a chunk is still found by the chunk's CRC.
+  std::string damaged = whole;
+  damaged[damaged.size() - 20] = static_cast<char>(damaged[damaged.size() - 20] ^ 0x5A);
+  EXPECT_FALSE(read_png_one_bit(damaged, &pcx));
 }
 
 }  // namespace
