@@ -50,10 +50,11 @@ struct Batch {
   std::string tree_path;           // as shown in messages
 };
 
-// Keeps every line's record of a page.
+// Keeps every line's record of a page, and its pictures.
 class CollectedLines : public LineSink {
  public:
   void line(LineRecord&& record) override { page.lines.push_back(std::move(record)); }
+  void picture(const PageBox& box) override { page.pictures.push_back(box); }
   PageLines page;
 };
 
