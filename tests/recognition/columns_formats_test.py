@@ -213,6 +213,31 @@ for order in ("columns", "rows"):
             check(10 * area >= 9 * (ink[2] - ink[0] + 1) * (ink[3] - ink[1] + 1),
                   f"{fmt} picture {p} covers the ink {ink}")
 
+# The same page turned by a degree, read from the rows the slant correction rebuilt level: the
+# picture's box is taken back to the page as scanned, over the turned picture (the box of a
+# black rectangle in its place, turned alike).
+def turned(src, dst):
+    run("convert", src, "-background", "white", "-rotate", "1", "+repage", "-threshold", "50%",
+        "-type", "bilevel", dst)
+
+
+turned(path("heading.png"), path("turned.png"))
+x, y, w, h = picture
+run("convert", "-size", "1720x420", "xc:white", "-fill", "black", "-draw",
+    f"rectangle {x},{y} {x + w - 1},{y + h - 1}", path("mask.png"))
+turned(path("mask.png"), path("mask-turned.png"))
+mask = ink_box(run("convert", path("mask-turned.png"), "pbm:-"), 600, 50, 1200, 400)
+for fmt, parse in FORMATS[:2]:
+    _, photos = parse(ocr_out(path("turned.png"), "-f", fmt))
+    check(len(photos) == 1, f"turned: {fmt} gives one picture: {photos}")
+    if len(photos) == 1:
+        p = photos[0]
+        check(mask[0] - 4 <= p[0] and mask[1] - 4 <= p[1] and p[2] <= mask[2] + 4 and
+              p[3] <= mask[3] + 4, f"turned: {fmt} picture {p} within the turned picture {mask}")
+        area = (p[2] - p[0] + 1) * (p[3] - p[1] + 1)
+        check(10 * area >= 9 * (mask[2] - mask[0] + 1) * (mask[3] - mask[1] + 1),
+              f"turned: {fmt} picture {p} covers the turned picture {mask}")
+
 # ---- Two columns read side by side ----------------------------------------------------
 texts = column(30, 60, LEFT) + column(710, 60, RIGHT)
 pcx, _ = make_page("side", 1360, 240, texts, [])
