@@ -5,7 +5,9 @@ made a PCX file by netpbm): a heading across two columns with a picture between 
 columns whose lines are read side by side. Each format gives the heading's block, then the
 left column's, then the right column's, each block's box the union of its lines; the picture
 as ocr_photo / Illustration over its ink; the words in the order of the text output, in
-either --order; and the ALTO valid against the ALTO 4.2 XSD.
+either --order; and the ALTO valid against the ALTO 4.2 XSD. A picture's box is also checked on
+the page turned by a degree (taken back to the page as scanned) and for a picture taller than
+a band (its parts given as one).
 
     columns_formats_test.py OCR_COMMAND TREES_DIR ALTO_XSD
 """
@@ -237,6 +239,28 @@ for fmt, parse in FORMATS[:2]:
         area = (p[2] - p[0] + 1) * (p[3] - p[1] + 1)
         check(10 * area >= 9 * (mask[2] - mask[0] + 1) * (mask[3] - mask[1] + 1),
               f"turned: {fmt} picture {p} covers the turned picture {mask}")
+
+# A picture taller than a band between two long columns is set aside in parts, strip by strip
+# and band by band: the parts of one picture are given as one box, so that no two boxes
+# follow one another closely over the same columns, and the boxes cover the picture.
+tall = (710, 60, 300, 1100)
+texts = (column(30, 60, [f"{LEFT[k % 4]} {k}" for k in range(28)]) +
+         column(1070, 60, [f"{RIGHT[k % 4]} {k}" for k in range(28)]))
+_, tall_pnm = make_page("tall", 1720, 1280, texts, [tall])
+x, y, w, h = tall
+ink = ink_box(tall_pnm, x, y, x + w - 1, y + h - 1)
+for fmt, parse in FORMATS[:2]:
+    _, photos = parse(ocr_out(path("tall.png"), "-f", fmt))
+    check(len(photos) >= 1, f"tall: {fmt} gives the picture")
+    for p in photos:
+        check(ink[0] - 3 <= p[0] and ink[1] - 3 <= p[1] and p[2] <= ink[2] + 3 and
+              p[3] <= ink[3] + 3, f"tall: {fmt} picture {p} within the ink {ink}")
+    for a in photos:
+        for b in photos:
+            check(a is b or b[1] > a[3] + 20 or a[1] > b[3] + 20,
+                  f"tall: {fmt} parts of one picture given apart: {a} {b}")
+    rows = sum(p[3] - p[1] + 1 for p in photos)
+    check(4 * rows >= 3 * (ink[3] - ink[1] + 1), f"tall: {fmt} pictures {photos} cover {ink}")
 
 # ---- Two columns read side by side ----------------------------------------------------
 texts = column(30, 60, LEFT) + column(710, 60, RIGHT)
