@@ -132,7 +132,8 @@ std::string bbox(const PageBox& b) {
   return out;
 }
 
-// A line with words, and the blocks of a page in the order their first line came.
+// A line with words, and the blocks of a page: each run of lines of one block, in the order
+// of the text.
 struct Line {
   const LineRecord* record;
   std::vector<Word> words;
@@ -151,11 +152,10 @@ std::vector<Block> blocks_of(const PageLines& page) {
     Line line{&record, words_of(record, page.scale), {}};
     if (line.words.empty()) continue;
     for (const Word& w : line.words) line.box.add(w.box);
-    // A page has a few blocks: each line finds its own among them.
-    size_t at = 0;
-    while (at < blocks.size() && blocks[at].number != record.block) ++at;
-    if (at == blocks.size()) blocks.push_back(Block{record.block, {}, {}});
-    Block& block = blocks[at];
+    // The lines of a block follow one another; a line of another begins the next.
+    if (blocks.empty() || blocks.back().number != record.block)
+      blocks.push_back(Block{record.block, {}, {}});
+    Block& block = blocks.back();
     block.box.add(line.box);
     block.lines.push_back(std::move(line));
   }
@@ -227,6 +227,10 @@ std::string hocr_page(const PageLines& page, size_t number, const std::string& i
     }
     out += "    </p>\n   </div>\n";
   }
+  int photos = 0;
+  for (const PageBox& picture : page.pictures)
+    out += "   <div class='ocr_photo' id='photo_" + n + "_" + num(++photos) + "' title='" +
+           bbox(scaled(picture, page.scale)) + "'></div>\n";
   out += "  </div>\n";
   return out;
 }
@@ -280,6 +284,10 @@ std::string alto_page(const PageLines& page, size_t number) {
     }
     out += "        </TextBlock>\n";
   }
+  int illustrations = 0;
+  for (const PageBox& picture : page.pictures)
+    out += "        <Illustration ID=\"illustration_" + n + "_" + num(++illustrations) + "\" " +
+           alto_box(scaled(picture, page.scale)) + "/>\n";
   out += "      </PrintSpace>\n    </Page>\n";
   return out;
 }
@@ -390,7 +398,7 @@ std::string document_head(Format format, const std::string& image) {
              escaped(KV_VERSION) +
              "\"/>\n"
              "  <meta name=\"ocr-capabilities\" content=\"ocr_page ocr_carea ocr_par ocr_line "
-             "ocrx_word ocrx_cinfo ocrp_wconf\"/>\n"
+             "ocr_photo ocrx_word ocrx_cinfo ocrp_wconf\"/>\n"
              " </head>\n"
              " <body>\n";
     case Format::kAlto: {

@@ -10,10 +10,11 @@
 #include "options.h"
 #include "recognition/line_record.h"
 
-// One page's lines as the run recorded them.
+// One page's lines as the run recorded them, in the order of its text, and its pictures.
 struct PageLines {
   std::vector<LineRecord> lines;
-  int32_t width = 0;  // the page the run read, in its pixels
+  std::vector<PageBox> pictures;  // in the run's pixels, top to bottom
+  int32_t width = 0;              // the page the run read, in its pixels
   int32_t height = 0;
   int scale = 1;  // input-image pixels per run pixel, in each direction
 };

@@ -56,10 +56,11 @@ struct Batch {
   int forced = -1;  // --tree NAME, or the choice of --trees book: its place in shelf
 };
 
-// Keeps every line's record of a page.
+// Keeps every line's record of a page, and its pictures.
 class CollectedLines : public LineSink {
  public:
   void line(LineRecord&& record) override { page.lines.push_back(std::move(record)); }
+  void picture(const PageBox& box) override { page.pictures.push_back(box); }
   PageLines page;
 };
 

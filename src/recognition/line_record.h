@@ -48,14 +48,21 @@ struct LineRecord {
   // The baseline, from its point at the line's left edge to its point at the right edge: the
   // pixel row of the lowest ink of the letters that stand on it.
   int32_t base_x0 = 0, base_y0 = 0, base_x1 = 0, base_y1 = 0;
-  // The column the line belongs to, counted from 0 (0 for every line today).
+  // The block of the page the line belongs to, counted from 0 in the order of the output; the
+  // lines of a block follow one another. In column order a block is a column of a stretch of
+  // columns, a run of lines that span them (a heading) or stand on a page without columns,
+  // or the lines that follow the columns (a page number at the foot); in rows order a run
+  // of lines read one after another in the same column.
   int16_t block = 0;
 };
 
-// Receives the lines of a run in the order they are written.
+// Receives the lines of a run in the order they are written, and its pictures.
 class LineSink {
  public:
   virtual ~LineSink() = default;
   // Called once for each line that is written, text or no text; the record is the sink's.
   virtual void line(LineRecord&& record) = 0;
+  // Called, after the page's last line, once for each picture the run set aside (no
+  // characters came from it), top to bottom, with its box on the page as scanned.
+  virtual void picture(const PageBox& /*box*/) {}
 };

@@ -9,11 +9,13 @@
 
 #include "classify/classify_state.h"
 #include "classify/walk.h"
+#include "formstr/columns.h"
 #include "model/band.h"
 #include "model/model.h"
 #include "recognition/line_record.h"
 #include "recognition/recogntc.h"
 #include "recognition/slant_reading.h"
+#include "recognition/text_order.h"
 
 void PageBox::add(const PageBox& other) {
   if (other.empty()) return;
@@ -37,6 +39,14 @@ PageBox on_page(const PageBox& box) {
   out.y1 = std::min(out.y1, LinePageRows - 1);
   return out;
 }
+
+// The parts of the page's pictures, on the page as scanned, with the letter height in force
+// when each was found.
+struct PicturePart {
+  PageBox box;
+  int32_t letter;
+};
+std::vector<PicturePart> picture_parts;
 
 bool is_gap(uint8_t ch) {
   return ch == CH_SPACE || ch == CH_LINE_BREAK;
@@ -127,5 +137,36 @@ void record_line(StrModel& line) {
   record.base_y0 = l.y0;
   record.base_x1 = r.x0;
   record.base_y1 = r.y0;
-  CurrentLines->line(std::move(record));
+  PassLineRecord(std::move(record));
+}
+
+void record_picture(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  picture_parts.push_back({on_page(PageBox{x0, y0, x1, y1}), int32_t{PageGaps.letter_rows}});
+}
+
+void hand_pictures() {
+  std::vector<PicturePart> parts = std::move(picture_parts);
+  picture_parts.clear();
+  // A picture that runs through several strips or bands came in parts: each part joins a
+  // picture above it that it overlaps in columns and begins within a letter height of.
+  std::sort(parts.begin(), parts.end(),
+            [](const PicturePart& a, const PicturePart& b) { return a.box.y0 < b.box.y0; });
+  std::vector<PicturePart> pictures;
+  for (const PicturePart& part : parts) {
+    const PageBox& b = part.box;
+    bool joined = false;
+    for (PicturePart& p : pictures) {
+      if (b.x0 <= p.box.x1 && p.box.x0 <= b.x1 && b.y0 <= p.box.y1 + part.letter + 1) {
+        p.box.add(b);
+        joined = true;
+        break;
+      }
+    }
+    if (!joined) pictures.push_back(part);
+  }
+  for (const PicturePart& p : pictures) CurrentLines->picture(p.box);
+}
+
+void forget_pictures() {
+  picture_parts.clear();
 }

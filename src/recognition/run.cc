@@ -4,6 +4,7 @@
 
 #include "classify/raspstr.h"
 #include "classify/tree.h"
+#include "formstr/columns.h"
 #include "model/band.h"
 #include "platform/dos_file.h"
 #include "recognition/line_records.h"
@@ -54,6 +55,8 @@ RunOutcome run_page(const RunRequest& request) {
   RunTextOrder = request.order;
   CurrentLines = request.lines;
   line_read_hook = request.lines != nullptr ? record_line : nullptr;
+  picture_hook = request.lines != nullptr ? record_picture : nullptr;
+  forget_pictures();
   if (request.rows != nullptr) {
     LinePageWidth = 8 * int32_t{request.rows->bytes_per_line};
     LinePageRows = request.rows->count;
@@ -67,6 +70,7 @@ RunOutcome run_page(const RunRequest& request) {
   outcome.tree = InitResult;
   // The held lines of a column-ordered page, whatever ended the run: what was read stands.
   if (RunTextOrder == TextOrder::Columns) WriteHeldLines();
+  if (CurrentLines != nullptr) hand_pictures();
   RunTextOrder = TextOrder::Rows;
   CloseAll();
   if (AsciiFile != -1) {
@@ -79,5 +83,6 @@ RunOutcome run_page(const RunRequest& request) {
   CurrentTree = nullptr;
   CurrentLines = nullptr;
   line_read_hook = nullptr;
+  picture_hook = nullptr;
   return outcome;
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "formstr/columns.h"
+#include "recognition/line_record.h"
+#include "recognition/recogntc.h"
 #include "recognition/text_output.h"
 
 TextOrder RunTextOrder = TextOrder::Rows;
@@ -19,10 +21,16 @@ struct HeldLine {
   bool whole;           // spans every column in force, or the page had none: it stands where it is
   bool before_columns;  // held before the page's first column gaps were found
   int16_t x0, x1, y0, y1;
-  int16_t letter;  // the page's letter height when it was read
+  int16_t letter;         // the page's letter height when it was read
+  bool recorded = false;  // record holds the line's record
+  LineRecord record;
 };
 
 std::vector<HeldLine> held;
+// The block of the last line handed on in rows order, and what it stood in: its column, or
+// -1 for a line that stands where it is.
+int16_t rows_block = -1;
+int16_t rows_place = 0;
 // The first column gaps of the page, as they were when the first line was held with them.
 PageColumns first_gaps;
 
@@ -82,20 +90,35 @@ void WriteHeldLines() {
     line.whole = crosses;
   }
   first_gaps = PageColumns{};
+  // The lines in the order they are written, with the line breaks before each and its
+  // block: a run of lines that stand where they are is one block, each column of a stretch
+  // another, and what follows the columns a third.
+  struct Placed {
+    HeldLine* line;
+    int16_t breaks;
+    int16_t block;
+  };
+  std::vector<Placed> order;
+  order.reserve(lines.size());
+  int16_t block = -1;
+  bool in_whole = false;
   size_t k = 0;
   while (k < lines.size()) {
     if (lines[k].whole) {
-      WriteRecString(with_breaks(lines[k], lines[k].breaks).c_str());
+      if (!in_whole) ++block;
+      in_whole = true;
+      order.push_back({&lines[k], lines[k].breaks, block});
       ++k;
       continue;
     }
+    in_whole = false;
     size_t end = k;
     while (end < lines.size() && !lines[end].whole) ++end;
     // A short line below every other line of the stretch by more than three letter heights
     // (a page number, a footer) is no column's last line: it follows the columns.
-    std::vector<const HeldLine*> stretch, foot;
+    std::vector<HeldLine*> stretch, foot;
     for (size_t i = k; i < end; ++i) {
-      const HeldLine& line = lines[i];
+      HeldLine& line = lines[i];
       bool below = line.x1 - line.x0 < 8 * line.letter;
       for (size_t j = k; j < end && below; ++j)
         below = j == i || lines[j].y1 + 3 * line.letter < line.y0;
@@ -107,17 +130,44 @@ void WriteHeldLines() {
       int16_t breaks = stretch[i]->breaks;
       if (i > 0 && stretch[i]->column != stretch[i - 1]->column) {
         breaks = 2;
+        ++block;
       } else if (i > 0) {
         breaks = std::clamp<int16_t>(breaks, 1, 2);
+      } else {
+        ++block;
       }
-      WriteRecString(with_breaks(*stretch[i], breaks).c_str());
+      order.push_back({stretch[i], breaks, block});
     }
-    for (const HeldLine* line : foot) WriteRecString(with_breaks(*line, 2).c_str());
+    if (!foot.empty()) ++block;
+    for (HeldLine* line : foot) order.push_back({line, 2, block});
     k = end;
   }
+  for (const Placed& p : order) WriteRecString(with_breaks(*p.line, p.breaks).c_str());
+  if (CurrentLines == nullptr) return;
+  for (const Placed& p : order) {
+    if (!p.line->recorded) continue;
+    p.line->record.block = p.block;
+    CurrentLines->line(std::move(p.line->record));
+  }
+}
+
+void PassLineRecord(LineRecord&& record) {
+  if (RunTextOrder == TextOrder::Columns && !held.empty() && !held.back().recorded) {
+    held.back().record = std::move(record);
+    held.back().recorded = true;
+    return;
+  }
+  const bool whole = CurrentLine.columns <= 1 || CurrentLine.span >= CurrentLine.columns;
+  const int16_t place = whole ? int16_t{-1} : CurrentLine.column;
+  if (rows_block < 0 || place != rows_place) ++rows_block;
+  rows_place = place;
+  record.block = rows_block;
+  CurrentLines->line(std::move(record));
 }
 
 void ForgetHeldLines() {
   held.clear();
+  rows_block = -1;
+  rows_place = 0;
   first_gaps = PageColumns{};
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct LineRecord;
+
 enum class TextOrder : int8_t {
   // Each line as soon as it is read: top to bottom by strips, the columns of a strip left
   // to right. The program's order, on screen and in its output file.
@@ -19,7 +21,14 @@ extern TextOrder RunTextOrder;
 // Holds one recognised line (a line string as WriteRecString takes it) with the place
 // CurrentLine gives it.
 void HoldRecString(const char* text);
-// Writes the held lines in column order through WriteRecString and forgets them.
+// Writes the held lines in column order through WriteRecString, hands their records (those
+// that were passed) to CurrentLines in the same order with their blocks, and forgets them.
 void WriteHeldLines();
-// Forgets the held lines without writing them.
+// Takes the record of the line just written (after HoldRecString or WriteRecString): in
+// column order it is held with its line; in rows order it goes to CurrentLines at once, a
+// new block begun when the line stands in another column than the line before (or spans
+// them where that one did not). Blocks count from 0 in the order of the output; the lines of
+// a block follow one another. REQUIRES: CurrentLines set.
+void PassLineRecord(LineRecord&& record);
+// Forgets the held lines (and the blocks of rows order) without writing them.
 void ForgetHeldLines();

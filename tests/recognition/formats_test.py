@@ -117,6 +117,7 @@ for r in records:
         x, y, bw, bh = map(int, r[6:10])
         tsv_boxes[page - 1].append((x, y, x + bw - 1, y + bh - 1))
 check(levels_seen[:5] == [1, 2, 3, 4, 5], "TSV levels page, block, paragraph, line, word")
+check(levels_seen.count(2) == 2, "TSV one block a page of one column")
 check([int(r[1]) for r in records if r[0] == "1"] == [1, 2], "TSV counts two pages")
 for k in range(2):
     check(tsv_words[k] == text_pages[k], f"TSV words of page {k + 1} are the text's")
@@ -181,6 +182,9 @@ for k, page in enumerate(hocr_pages):
                     check(re.search(r"x_wconf \d+", word.get("title")) is not None, "x_wconf")
                     words.append("".join(word.itertext()))
     check(words == text_pages[k], f"hOCR words of page {k + 1} are the text's")
+    # A page of one column is one block, with no picture.
+    check(len(page.findall("h:div[@class='ocr_carea']", ns)) == 1, "one ocr_carea a page")
+    check(page.findall("h:div[@class='ocr_photo']", ns) == [], "no ocr_photo on a page of text")
     check(len(page.findall(".//h:span[@class='ocrx_word']", ns)) == len(words),
           "every word sits in a line, a paragraph and a block")
 
@@ -237,6 +241,7 @@ for k, page in enumerate(alto_pages):
               int(s.get("VPOS")) + int(s.get("HEIGHT")) - 1) for s in strings]
     check(boxes == tsv_boxes[k], f"ALTO and TSV boxes of page {k + 1} agree")
     check(all(0 <= float(s.get("WC")) <= 1 for s in strings), "WC from 0 to 1")
+    check(len(page.findall(".//a:TextBlock", ans)) == 1, "one TextBlock a page of one column")
 
 if failures:
     print(f"{len(failures)} checks failed; the files are in {work}")
