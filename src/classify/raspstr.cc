@@ -100,6 +100,7 @@ int16_t RasposString(StrModel* line) {
   const bool broken = unread > 5;
   const int16_t t = SpaceThreshold(line);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
+  LineWalk walk(readings);
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {
     const auto top = static_cast<int16_t>(glyph->y0 - Base);
     const auto bottom = static_cast<int16_t>(glyph->y0 + glyph->ly - 1 - Base);
@@ -107,7 +108,7 @@ int16_t RasposString(StrModel* line) {
     if (gap > t) ProcEnd(CH_SPACE, gap, edge, top, glyph->x0, bottom);
     const int16_t first = curOffset;
     const auto right = static_cast<int16_t>(glyph->x0 + glyph->lx - 1);
-    RasposSymbol(glyph->x0, top, right, bottom);
+    walk.Read(glyph->x0, top, right, bottom);
     if (!broken) MendLookalike(first, glyph->x0, top, right, bottom);
     if (glyph_read_hook != nullptr) glyph_read_hook(*glyph, first);
     edge = static_cast<int16_t>(glyph->x0 + glyph->lx);
