@@ -15,7 +15,6 @@
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/walk.h"
-#include "formstr/join.h"
 #include "model/band.h"
 #include "model/model.h"
 
@@ -201,8 +200,7 @@ std::vector<TrialReading> ReadGlyphs(StrModel& line) {
   return out;
 }
 
-int16_t UnreadShare(StrModel& line, const std::vector<TrialReading>& readings) {
-  const int16_t h = line_letter_height(line);
+int16_t UnreadShare(StrModel& line, int16_t h, const std::vector<TrialReading>& readings) {
   if (h <= 0) return 0;
   int32_t letters = 0, unread = 0;
   size_t k = 0;
@@ -215,14 +213,12 @@ int16_t UnreadShare(StrModel& line, const std::vector<TrialReading>& readings) {
   return letters == 0 ? int16_t{0} : static_cast<int16_t>(100 * unread / letters);
 }
 
-int16_t JoinUnread(StrModel& line, const std::vector<TrialReading>& readings) {
+int16_t JoinUnread(StrModel& line, int16_t h, const std::vector<TrialReading>& readings) {
   if (Derevo == nullptr) return 0;
   std::vector<Segment*> v;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
     v.push_back(static_cast<Segment*>(m));
-  if (v.size() < 2 || readings.size() != v.size()) return 0;
-  const int16_t h = line_letter_height(line);
-  if (h <= 0) return 0;
+  if (v.size() < 2 || readings.size() != v.size() || h <= 0) return 0;
   std::vector<char> bad(v.size(), 0);
   const std::vector<TrialReading>& read = readings;
   bool any = false;

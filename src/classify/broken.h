@@ -35,8 +35,9 @@ std::vector<TrialReading> ReadGlyphs(StrModel& line);
 
 // The share (percent) of the line's glyphs of about the letter height or more that read as
 // nothing or through the reject node: how broken the line's print is. `readings` are
-// ReadGlyphs of the line. 0 for a line without such glyphs.
-int16_t UnreadShare(StrModel& line, const std::vector<TrialReading>& readings);
+// ReadGlyphs of the line, `h` its letter height (line_letter_height). 0 for a line without
+// such glyphs.
+int16_t UnreadShare(StrModel& line, int16_t h, const std::vector<TrialReading>& readings);
 
 // Where a glyph of the line is read as nothing, through the reject node, or as a stroke
 // class (a stick, an exclamation mark, an apostrophe no higher than the small letters, which
@@ -45,9 +46,9 @@ int16_t UnreadShare(StrModel& line, const std::vector<TrialReading>& readings);
 // it with the next one or two glyphs of the same kind is walked; the union replaces them
 // when the tree reads it as one character that is no stroke. A line whose glyphs all read
 // as characters is left as it is. The line's children must be its glyphs left to right,
-// in page rows; `readings` are ReadGlyphs of the line. Returns the number of glyphs joined
-// away.
-int16_t JoinUnread(StrModel& line, const std::vector<TrialReading>& readings);
+// in page rows; `readings` are ReadGlyphs of the line, `h` its letter height
+// (line_letter_height). Returns the number of glyphs joined away.
+int16_t JoinUnread(StrModel& line, int16_t h, const std::vector<TrialReading>& readings);
 
 // The line's own walk of its glyphs, left to right, as RasposSymbol would walk each: where a
 // glyph's box is one that a kept trial reading walked (`readings`, ReadGlyphs of the line,

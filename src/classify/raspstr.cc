@@ -13,6 +13,7 @@
 #include "classify/stops.h"
 #include "classify/text_forming.h"
 #include "classify/walk.h"
+#include "formstr/join.h"
 #include "model/band.h"
 #include "model/model.h"
 
@@ -91,9 +92,13 @@ void (*line_read_hook)(StrModel& line) = nullptr;
 int16_t RasposString(StrModel* line) {
   // Each glyph is read once ahead: what it reads as decides the joins and the partings.
   std::vector<TrialReading> readings = ReadGlyphs(*line);
-  const int16_t unread = UnreadShare(*line, readings);
-  if (SplitMergedStops(*line, unread) > 0) readings = ReadGlyphs(*line);
-  JoinUnread(*line, readings);
+  int16_t h = line_letter_height(*line);
+  const int16_t unread = UnreadShare(*line, h, readings);
+  if (SplitMergedStops(*line, h, unread) > 0) {
+    readings = ReadGlyphs(*line);
+    h = line_letter_height(*line);
+  }
+  JoinUnread(*line, h, readings);
   DropSlivers(*line);
   // Where more than a twentieth of the line's letters are unread its print is broken, and
   // a lost bar makes an e look open.

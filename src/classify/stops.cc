@@ -12,7 +12,6 @@
 
 #include "classify/broken.h"
 #include "classify/classify_state.h"
-#include "formstr/join.h"
 #include "model/band.h"
 #include "model/model.h"
 
@@ -34,44 +33,80 @@ struct Body {
   int32_t x0, y0, x1, y1;
 };
 
-// The 8-connected bodies of ink of the box (page columns and rows), at most `most` of them;
-// empty when there are more.
+// The 8-connected bodies of ink of the box (page columns and rows), at most `most` of them,
+// in the order of their first pixel row by row; empty when there are more. The box's rows
+// are cut into runs of ink, and runs that touch (by a side or a corner) on neighbouring rows
+// are one body.
 std::vector<Body> bodies(const Rect& g, size_t most) {
-  const int32_t w = g.lx, h = g.ly;
-  std::vector<int32_t> label(static_cast<size_t>(w) * static_cast<size_t>(h), -1);
-  std::vector<Body> out;
-  std::vector<int32_t> stack;
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-      if (label[at] >= 0 || !ink(g.x0 + x, g.y0 + y)) continue;
-      if (out.size() == most) return {};
-      const auto id = static_cast<int32_t>(out.size());
-      Body b{x, y, x, y};
-      label[at] = id;
-      stack.push_back(static_cast<int32_t>(at));
-      while (!stack.empty()) {
-        const int32_t p = stack.back();
-        stack.pop_back();
-        const int32_t px = p % w, py = p / w;
-        b.x0 = std::min(b.x0, px);
-        b.x1 = std::max(b.x1, px);
-        b.y0 = std::min(b.y0, py);
-        b.y1 = std::max(b.y1, py);
-        for (int32_t dy = -1; dy <= 1; ++dy) {
-          for (int32_t dx = -1; dx <= 1; ++dx) {
-            const int32_t nx = px + dx, ny = py + dy;
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            const size_t n =
-                static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx);
-            if (label[n] >= 0 || !ink(g.x0 + nx, g.y0 + ny)) continue;
-            label[n] = id;
-            stack.push_back(static_cast<int32_t>(n));
-          }
+  struct Run {
+    int32_t y, x0, x1;
+    size_t root;  // the earliest run of its body known so far
+  };
+  std::vector<Run> runs;
+  const int32_t left = g.x0, right = g.x0 + g.lx - 1;
+  auto root_of = [&runs](size_t r) {
+    while (runs[r].root != r) r = runs[r].root = runs[runs[r].root].root;
+    return r;
+  };
+  size_t above = 0;  // the first run of the row above
+  for (int32_t y = g.y0; y < g.y0 + g.ly; ++y) {
+    const uint8_t* row = RowPtrs[y - Base];
+    const size_t here = runs.size();
+    // A byte at a time: empty and full bytes whole, the others pixel by pixel.
+    int32_t open = -1;  // the first column of the run being read, -1 outside one
+    for (int32_t byte = left >> 3; byte <= right >> 3; ++byte) {
+      const int32_t from = std::max(left, byte * 8), to = std::min(right, byte * 8 + 7);
+      const uint8_t b = row[byte];
+      if (b == 0 || (b == 0xFF && from == byte * 8 && to == byte * 8 + 7)) {
+        if (b == 0 && open >= 0) {
+          runs.push_back({y, open, byte * 8 - 1, runs.size()});
+          open = -1;
+        } else if (b != 0 && open < 0) {
+          open = from;
+        }
+        continue;
+      }
+      for (int32_t x = from; x <= to; ++x) {
+        const bool set = ((b >> (7 - (x & 7))) & 1) != 0;
+        if (set && open < 0) {
+          open = x;
+        } else if (!set && open >= 0) {
+          runs.push_back({y, open, x - 1, runs.size()});
+          open = -1;
         }
       }
-      out.push_back({g.x0 + b.x0, g.y0 + b.y0, g.x0 + b.x1, g.y0 + b.y1});
     }
+    if (open >= 0) runs.push_back({y, open, right, runs.size()});
+    // Runs of the row above that reach a column beside or under a run of this row join it.
+    size_t a = above;
+    for (size_t r = here; r < runs.size(); ++r) {
+      while (a < here && runs[a].x1 < runs[r].x0 - 1) ++a;
+      for (size_t k = a; k < here && runs[k].x0 <= runs[r].x1 + 1; ++k) {
+        const size_t p = root_of(k), q = root_of(r);
+        if (p < q) {
+          runs[q].root = p;
+        } else if (q < p) {
+          runs[p].root = q;
+        }
+      }
+    }
+    above = here;
+  }
+  std::vector<Body> out;
+  std::vector<size_t> body_of(runs.size());
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const Run& run = runs[r];
+    const size_t root = root_of(r);
+    if (root == r) {
+      if (out.size() == most) return {};
+      body_of[r] = out.size();
+      out.push_back({run.x0, run.y, run.x1, run.y});
+      continue;
+    }
+    Body& b = out[body_of[root]];
+    b.x0 = std::min(b.x0, run.x0);
+    b.x1 = std::max(b.x1, run.x1);
+    b.y1 = std::max(b.y1, run.y);
   }
   return out;
 }
@@ -153,16 +188,13 @@ bool parts_of(const Rect& g, int16_t h, int32_t base, Body& letter, Body& mark) 
 
 }  // namespace
 
-int16_t SplitMergedStops(StrModel& line, int16_t unread_share) {
-  if (Derevo == nullptr) return 0;
-  const int16_t h = line_letter_height(line);
-  if (h <= 0) return 0;
+int16_t SplitMergedStops(StrModel& line, int16_t h, int16_t unread_share) {
+  if (Derevo == nullptr || h <= 0 || unread_share > BROKEN_SHARE) return 0;
   const int32_t base = baseline(line, h);
   if (base < 0) return 0;
   std::vector<Segment*> v;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
     v.push_back(static_cast<Segment*>(m));
-  if (unread_share > BROKEN_SHARE) return 0;
   std::vector<Segment*> parted;
   for (Segment* g : v) {
     Body letter{}, mark{};
