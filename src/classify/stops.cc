@@ -8,6 +8,7 @@
 #include "classify/stops.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "classify/broken.h"
@@ -33,50 +34,75 @@ struct Body {
   int32_t x0, y0, x1, y1;
 };
 
+// A run of ink on one row of a glyph, and the earliest run of its body known so far.
+struct Run {
+  int32_t y, x0, x1;
+  size_t root;
+};
+
+// Appends the runs of ink of one row over columns left..right.
+void row_runs(const uint8_t* row, int32_t y, int32_t left, int32_t right, std::vector<Run>& runs) {
+  const int32_t first = left >> 3, last = right >> 3;
+  if (last - first < 8) {
+    // The row's pixels as one word, pixel `right` at bit 0; each run is cut off its top.
+    uint64_t w = 0;
+    for (int32_t i = first; i <= last; ++i) w = w << 8 | row[i];
+    const int width = right - left + 1;
+    w = w >> (7 - (right & 7)) & (width < 64 ? (uint64_t{1} << width) - 1 : ~uint64_t{0});
+    while (w != 0) {
+      const int hi = 63 - std::countl_zero(w);
+      const uint64_t white = ~w & ((uint64_t{1} << hi) - 1);
+      const int lo = white == 0 ? 0 : 64 - std::countl_zero(white);
+      runs.push_back({y, right - hi, right - lo, runs.size()});
+      w &= lo == 0 ? 0 : (uint64_t{1} << (lo - 1)) - 1;
+    }
+    return;
+  }
+  // A wide box a byte at a time: empty and full bytes whole, the others pixel by pixel.
+  int32_t open = -1;  // the first column of the run being read, -1 outside one
+  for (int32_t byte = first; byte <= last; ++byte) {
+    const int32_t from = std::max(left, byte * 8), to = std::min(right, byte * 8 + 7);
+    const uint8_t b = row[byte];
+    if (b == 0 || (b == 0xFF && from == byte * 8 && to == byte * 8 + 7)) {
+      if (b == 0 && open >= 0) {
+        runs.push_back({y, open, byte * 8 - 1, runs.size()});
+        open = -1;
+      } else if (b != 0 && open < 0) {
+        open = from;
+      }
+      continue;
+    }
+    for (int32_t x = from; x <= to; ++x) {
+      const bool set = ((b >> (7 - (x & 7))) & 1) != 0;
+      if (set && open < 0) {
+        open = x;
+      } else if (!set && open >= 0) {
+        runs.push_back({y, open, x - 1, runs.size()});
+        open = -1;
+      }
+    }
+  }
+  if (open >= 0) runs.push_back({y, open, right, runs.size()});
+}
+
 // The 8-connected bodies of ink of the box (page columns and rows), at most `most` of them,
 // in the order of their first pixel row by row; empty when there are more. The box's rows
 // are cut into runs of ink, and runs that touch (by a side or a corner) on neighbouring rows
 // are one body.
 std::vector<Body> bodies(const Rect& g, size_t most) {
-  struct Run {
-    int32_t y, x0, x1;
-    size_t root;  // the earliest run of its body known so far
-  };
-  std::vector<Run> runs;
+  // Kept from glyph to glyph so that its room is not asked for again each time.
+  static std::vector<Run> runs;
+  static std::vector<size_t> body_of;
+  runs.clear();
   const int32_t left = g.x0, right = g.x0 + g.lx - 1;
-  auto root_of = [&runs](size_t r) {
+  auto root_of = [](size_t r) {
     while (runs[r].root != r) r = runs[r].root = runs[runs[r].root].root;
     return r;
   };
   size_t above = 0;  // the first run of the row above
   for (int32_t y = g.y0; y < g.y0 + g.ly; ++y) {
-    const uint8_t* row = RowPtrs[y - Base];
     const size_t here = runs.size();
-    // A byte at a time: empty and full bytes whole, the others pixel by pixel.
-    int32_t open = -1;  // the first column of the run being read, -1 outside one
-    for (int32_t byte = left >> 3; byte <= right >> 3; ++byte) {
-      const int32_t from = std::max(left, byte * 8), to = std::min(right, byte * 8 + 7);
-      const uint8_t b = row[byte];
-      if (b == 0 || (b == 0xFF && from == byte * 8 && to == byte * 8 + 7)) {
-        if (b == 0 && open >= 0) {
-          runs.push_back({y, open, byte * 8 - 1, runs.size()});
-          open = -1;
-        } else if (b != 0 && open < 0) {
-          open = from;
-        }
-        continue;
-      }
-      for (int32_t x = from; x <= to; ++x) {
-        const bool set = ((b >> (7 - (x & 7))) & 1) != 0;
-        if (set && open < 0) {
-          open = x;
-        } else if (!set && open >= 0) {
-          runs.push_back({y, open, x - 1, runs.size()});
-          open = -1;
-        }
-      }
-    }
-    if (open >= 0) runs.push_back({y, open, right, runs.size()});
+    row_runs(RowPtrs[y - Base], y, left, right, runs);
     // Runs of the row above that reach a column beside or under a run of this row join it.
     size_t a = above;
     for (size_t r = here; r < runs.size(); ++r) {
@@ -93,7 +119,7 @@ std::vector<Body> bodies(const Rect& g, size_t most) {
     above = here;
   }
   std::vector<Body> out;
-  std::vector<size_t> body_of(runs.size());
+  body_of.resize(runs.size());
   for (size_t r = 0; r < runs.size(); ++r) {
     const Run& run = runs[r];
     const size_t root = root_of(r);
