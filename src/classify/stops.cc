@@ -171,6 +171,55 @@ TrialReading read_body(const Body& b) {
   return TrialRead(w16(b.x0), w16(b.y0 - Base), w16(b.x1), w16(b.y1 - Base));
 }
 
+// Whether the glyph's rightmost column of ink could be a column of a mark that parts_of
+// takes: the mark reaches furthest right, so that column holds ink of it at or below the
+// mark's top row, which lies no higher than ON_BASE over the baseline and has a quarter of
+// the letter height of white over it in every column of the mark. Most letters fail this on
+// one column, before their bodies are sought.
+bool may_end_in_mark(const Rect& g, int16_t h, int32_t base) {
+  const int32_t bottom = g.y0 + g.ly - 1;
+  const int32_t first = g.x0 >> 3, last = (g.x0 + g.lx - 1) >> 3;
+  // The rightmost column with ink: the box's rows ORed together, from its right end.
+  int32_t right = -1;
+  for (int32_t byte = last; byte >= first && right < 0; --byte) {
+    const int32_t from = std::max<int32_t>(g.x0, byte * 8);
+    const int32_t to = std::min<int32_t>(g.x0 + g.lx - 1, byte * 8 + 7);
+    uint8_t mask = 0;
+    for (int32_t x = from; x <= to; ++x) mask = static_cast<uint8_t>(mask | 0x80 >> (x & 7));
+    uint8_t any = 0;
+    for (int32_t y = g.y0; y <= bottom; ++y)
+      any = static_cast<uint8_t>(any | RowPtrs[y - Base][byte]);
+    any &= mask;
+    if (any != 0) right = byte * 8 + 7 - std::countr_zero(any);
+  }
+  if (right < 0) return false;
+  int32_t lowest = -1;  // the lowest ink of that column in the box
+  for (int32_t y = bottom; y >= g.y0 && lowest < 0; --y)
+    if (ink(right, y)) lowest = y;
+  // The mark is at least MARK_LEAST wide, so the columns from its least width left of
+  // `right` to `right` are all its own and white over its top.
+  const int32_t least = (MARK_LEAST * int32_t{h} + 19) / 20;
+  const int32_t left = std::max<int32_t>(right - std::max<int32_t>(least, 1) + 1, 0);
+  auto white = [left, right](int32_t y) {
+    const uint8_t* row = RowPtrs[y - Base];
+    for (int32_t byte = left >> 3; byte <= right >> 3; ++byte) {
+      const int32_t from = std::max(left, byte * 8) & 7, to = std::min(right, byte * 8 + 7) & 7;
+      const auto mask = static_cast<uint8_t>((0xFF >> from) & (0xFF << (7 - to)));
+      if ((row[byte] & mask) != 0) return false;
+    }
+    return true;
+  };
+  // The mark's top row: within the box, at or above `lowest`, no higher than ON_BASE over
+  // the baseline; the rows over it, a quarter of h and no higher than the band, are white.
+  const int32_t first_top = std::max<int32_t>(g.y0, base - ON_BASE * int32_t{h} / 20);
+  int32_t run = 0;  // white rows ending at the row before y
+  for (int32_t y = std::max<int32_t>(first_top - h / 4, Base); y <= lowest; ++y) {
+    if (y >= first_top && run >= y - std::max<int32_t>(y - h / 4, Base)) return true;
+    run = white(y) ? run + 1 : 0;
+  }
+  return false;
+}
+
 // The mark and the letter a glyph may be parted into; false when it is no such glyph.
 bool parts_of(const Rect& g, int16_t h, int32_t base, Body& letter, Body& mark) {
   const int32_t bottom = g.y0 + g.ly - 1;
@@ -179,6 +228,7 @@ bool parts_of(const Rect& g, int16_t h, int32_t base, Body& letter, Body& mark) 
   if (g.x0 < 0 || g.x0 + g.lx > 8 * int32_t{LenStrGood} || g.y0 - Base < 0 ||
       bottom - Base >= BandRows())
     return false;
+  if (!may_end_in_mark(g, h, base)) return false;
   const std::vector<Body> v = bodies(g, MOST_BODIES);
   if (v.size() < 2) return false;
   // The mark: the body reaching furthest right.
