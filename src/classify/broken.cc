@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "classify/classify_state.h"
+#include "classify/outbuf.h"
 #include "classify/walk.h"
-#include "formstr/join.h"
 #include "model/band.h"
 #include "model/model.h"
 
@@ -43,18 +43,25 @@ class SavedRow {
       y_ = -1;
       return;
     }
-    bytes_.assign(RowPtrs[y] + first_, RowPtrs[y] + last + 1);
+    size_ = static_cast<size_t>(last - first_ + 1);
+    // A glyph's row fits the bytes kept here; a wider box keeps its row on the heap.
+    if (size_ > sizeof small_) wide_.resize(size_);
+    std::memcpy(data(), RowPtrs[y] + first_, size_);
   }
   ~SavedRow() {
-    if (y_ >= 0) std::memcpy(RowPtrs[y_] + first_, bytes_.data(), bytes_.size());
+    if (y_ >= 0) std::memcpy(RowPtrs[y_] + first_, data(), size_);
   }
   SavedRow(const SavedRow&) = delete;
   SavedRow& operator=(const SavedRow&) = delete;
 
  private:
+  uint8_t* data() { return size_ > sizeof small_ ? wide_.data() : small_; }
+
   int16_t y_;
   int16_t first_ = 0;
-  std::vector<uint8_t> bytes_;
+  size_t size_ = 0;
+  uint8_t small_[PROFILE_MAX / 8 + 2];
+  std::vector<uint8_t> wide_;
 };
 
 // Codes a stroke or a piece of one reads as: a stick, an exclamation mark, an apostrophe,
@@ -155,11 +162,22 @@ bool reads_as_letter(const Rect& u) {
 }  // namespace
 
 TrialReading TrialRead(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  TrialReading t;
+  // A box left of the image is filled from column 0, which its saved rows do not hold.
+  if (x0 < 0) ++TrialLeaks;
+  t.kept = BoxUsable(x0, y0, x1, y1);
+  t.x0 = x0;
+  t.y0 = y0;
+  t.x1 = x1;
+  t.y1 = y1;
+  t.leaks = TrialLeaks;
   const SavedRow top(y0, x0, x1), foot(y1, x0, x1);
   const int16_t offset = curOffset;
   const uint8_t last = lastChar;
+  WalkLog = &t.emitted;
   RasposSymbol(x0, y0, x1, y1);
-  TrialReading t;
+  WalkLog = nullptr;
+  t.kept = t.kept && !t.emitted.overflow;
   for (int16_t k = offset; k < curOffset; ++k) {
     if (OutBuf[k].ch == CH_SPACE || OutBuf[k].ch == CH_LINE_BREAK) continue;
     if (t.chars == 0) {
@@ -182,8 +200,7 @@ std::vector<TrialReading> ReadGlyphs(StrModel& line) {
   return out;
 }
 
-int16_t UnreadShare(StrModel& line, const std::vector<TrialReading>& readings) {
-  const int16_t h = line_letter_height(line);
+int16_t UnreadShare(StrModel& line, int16_t h, const std::vector<TrialReading>& readings) {
   if (h <= 0) return 0;
   int32_t letters = 0, unread = 0;
   size_t k = 0;
@@ -196,14 +213,12 @@ int16_t UnreadShare(StrModel& line, const std::vector<TrialReading>& readings) {
   return letters == 0 ? int16_t{0} : static_cast<int16_t>(100 * unread / letters);
 }
 
-int16_t JoinUnread(StrModel& line, const std::vector<TrialReading>& readings) {
+int16_t JoinUnread(StrModel& line, int16_t h, const std::vector<TrialReading>& readings) {
   if (Derevo == nullptr) return 0;
   std::vector<Segment*> v;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
     v.push_back(static_cast<Segment*>(m));
-  if (v.size() < 2 || readings.size() != v.size()) return 0;
-  const int16_t h = line_letter_height(line);
-  if (h <= 0) return 0;
+  if (v.size() < 2 || readings.size() != v.size() || h <= 0) return 0;
   std::vector<char> bad(v.size(), 0);
   const std::vector<TrialReading>& read = readings;
   bool any = false;
@@ -263,4 +278,42 @@ int16_t JoinUnread(StrModel& line, const std::vector<TrialReading>& readings) {
     left = take[k] > 0 ? take[k] - 1u : 0;
   }
   return joined;
+}
+
+const TrialReading* LineWalk::kept_reading(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  // The glyphs keep the order they were read in; joins and partings change a few boxes and
+  // take some out, so the match is looked for a few readings ahead.
+  constexpr size_t AHEAD = 8;
+  const size_t end = std::min(readings_.size(), next_ + AHEAD);
+  for (size_t k = next_; k < end; ++k) {
+    const TrialReading& t = readings_[k];
+    if (t.x0 != x0 || t.y0 != y0 || t.x1 != x1 || t.y1 != y1) continue;
+    next_ = k + 1;
+    return t.kept && t.leaks == TrialLeaks ? &t : nullptr;
+  }
+  return nullptr;
+}
+
+bool LineWalk::filled_inside(const Box& b) const {
+  if (b.x0 > reach_) return false;
+  for (const Box& w : walked_) {
+    if (w.x1 < b.x0 || w.x0 > b.x1) continue;
+    if ((w.y0 >= b.y0 && w.y0 <= b.y1) || (w.y1 >= b.y0 && w.y1 <= b.y1)) return true;
+  }
+  return false;
+}
+
+void LineWalk::Read(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  const Box b{x0, y0, x1, y1};
+  const TrialReading* t = kept_reading(x0, y0, x1, y1);
+  if (t != nullptr && !filled_inside(b)) {
+    FillFringe(x0, y0, x1, y1);
+    for (int k = 0; k < t->emitted.n; ++k)
+      ProcEnd(t->emitted.ch[k], t->emitted.value[k], x0, y0, x1, y1);
+    WalkRejected = t->rejected;
+  } else {
+    RasposSymbol(x0, y0, x1, y1);
+  }
+  walked_.push_back(b);
+  reach_ = std::max(reach_, x1);
 }

@@ -12,6 +12,8 @@ int16_t nSerHor = 0;
 int16_t nSerVert = 0;
 int16_t nSerLoc = 0;
 bool WalkRejected = false;
+WalkEmissions* WalkLog = nullptr;
+uint32_t TrialLeaks = 0;
 
 OutEntry OutBuf[OUTBUF_SIZE];
 int16_t curOffset = 0;

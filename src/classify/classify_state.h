@@ -86,6 +86,23 @@ extern int16_t nSerLoc;
 // Whether the last walk of RasposSymbol went through the reject node.
 extern bool WalkRejected;
 
+// What the end nodes of one walk emitted, in order: the character and value of each
+// ProcEnd call (the box is the walked glyph's). A walk that emits more than MAX marks the
+// record overflowed and keeps the first MAX.
+struct WalkEmissions {
+  static constexpr int MAX = 4;
+  uint8_t n = 0;
+  bool overflow = false;
+  uint8_t ch[MAX] = {};
+  int16_t value[MAX] = {};
+};
+// Where not null, each end node of a walk adds its emission here as well (a trial walk keeps
+// its result so that the line's own walk of the same box can replay it).
+extern WalkEmissions* WalkLog;
+// Counts the trial walks whose changes to the band's rows could not all be taken back (a
+// box left of the image): a trial result kept under another count may no longer hold.
+extern uint32_t TrialLeaks;
+
 // ---- Output buffer --------------------------------------------------------------------
 
 // One entry of the line's output: a character with its attribute flags and glyph box, a

@@ -13,6 +13,7 @@
 #include "classify/stops.h"
 #include "classify/text_forming.h"
 #include "classify/walk.h"
+#include "formstr/join.h"
 #include "model/band.h"
 #include "model/model.h"
 
@@ -91,15 +92,20 @@ void (*line_read_hook)(StrModel& line) = nullptr;
 int16_t RasposString(StrModel* line) {
   // Each glyph is read once ahead: what it reads as decides the joins and the partings.
   std::vector<TrialReading> readings = ReadGlyphs(*line);
-  const int16_t unread = UnreadShare(*line, readings);
-  if (SplitMergedStops(*line, unread) > 0) readings = ReadGlyphs(*line);
-  JoinUnread(*line, readings);
+  int16_t h = line_letter_height(*line);
+  const int16_t unread = UnreadShare(*line, h, readings);
+  if (SplitMergedStops(*line, h, unread) > 0) {
+    readings = ReadGlyphs(*line);
+    h = line_letter_height(*line);
+  }
+  JoinUnread(*line, h, readings);
   DropSlivers(*line);
   // Where more than a twentieth of the line's letters are unread its print is broken, and
   // a lost bar makes an e look open.
   const bool broken = unread > 5;
   const int16_t t = SpaceThreshold(line);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
+  LineWalk walk(readings);
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {
     const auto top = static_cast<int16_t>(glyph->y0 - Base);
     const auto bottom = static_cast<int16_t>(glyph->y0 + glyph->ly - 1 - Base);
@@ -107,7 +113,7 @@ int16_t RasposString(StrModel* line) {
     if (gap > t) ProcEnd(CH_SPACE, gap, edge, top, glyph->x0, bottom);
     const int16_t first = curOffset;
     const auto right = static_cast<int16_t>(glyph->x0 + glyph->lx - 1);
-    RasposSymbol(glyph->x0, top, right, bottom);
+    walk.Read(glyph->x0, top, right, bottom);
     if (!broken) MendLookalike(first, glyph->x0, top, right, bottom);
     if (glyph_read_hook != nullptr) glyph_read_hook(*glyph, first);
     edge = static_cast<int16_t>(glyph->x0 + glyph->lx);

@@ -33,11 +33,15 @@ bool BoxUsable(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
          y1 < BandRows() && x1 - x0 + 1 <= PROFILE_MAX && y1 - y0 + 1 <= PROFILE_MAX;
 }
 
+void FillFringe(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  // Thicken a ragged top and bottom edge by the row inside it.
+  UBR_BACHROM(RowPtrs[y0], RowPtrs[y0 + 1], x0, x1);
+  UBR_BACHROM(RowPtrs[y1], RowPtrs[y1 - 1], x0, x1);
+}
+
 int16_t PrepareGlyph(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   if (BoxUsable(x0, y0, x1, y1)) {
-    // Thicken a ragged top and bottom edge by the row inside it.
-    UBR_BACHROM(RowPtrs[y0], RowPtrs[y0 + 1], x0, x1);
-    UBR_BACHROM(RowPtrs[y1], RowPtrs[y1 - 1], x0, x1);
+    FillFringe(x0, y0, x1, y1);
     nSerHor = PROCESS(RowPtrs, y0, y1, x0, x1, BufHor, 1);
     nSerVert = PROCESS(RowPtrs, y0, y1, x0, x1, BufVert, 0);
     return NODE_START;
@@ -99,7 +103,18 @@ int16_t NodeTest(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const TreeNode&
     n = nSerLoc;
   }
 
-  if (node.proc == PROC_END) return ProcEnd(node.p1, node.p2, x0, y0, x1, y1);
+  if (node.proc == PROC_END) {
+    if (WalkLog != nullptr) {
+      if (WalkLog->n < WalkEmissions::MAX) {
+        WalkLog->ch[WalkLog->n] = node.p1;
+        WalkLog->value[WalkLog->n] = node.p2;
+        ++WalkLog->n;
+      } else {
+        WalkLog->overflow = true;
+      }
+    }
+    return ProcEnd(node.p1, node.p2, x0, y0, x1, y1);
+  }
   return SeriesTest(node, list, n, static_cast<int16_t>(y1 - y0 + 1),
                     static_cast<int16_t>(x1 - x0 + 1));
 }

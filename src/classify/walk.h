@@ -26,6 +26,10 @@ int16_t GoNextUsel(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t node)
 // the image width and the rows of the current band, and no side longer than PROFILE_MAX.
 bool BoxUsable(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
+// Fills the fringe rows of a usable box (BoxUsable) as PrepareGlyph does: its top row takes
+// the ink of the row under it, its bottom row the ink of the row over it, over its columns.
+void FillFringe(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+
 // Prepares a glyph for its walk and returns the start node (NODE_START or NODE_REJECT).
 // A usable box gets its fringe rows filled (this changes the band's rows) and its whole
 // profiles in BufHor / BufVert; another box is filled and profiled as far as it lies inside

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "classify/broken.h"
 #include "classify/classify_state.h"
 #include "classify/outbuf.h"
 #include "classify/tree.h"
@@ -483,3 +484,57 @@ TEST_F(Walk, GoNextUselFollowsTheTest) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LineOutcome {
+  std::string emitted;
+  std::vector<std::string> rows;
+};
+
+// What a line of glyphs comes to, read through a line's walk after each glyph was tried
+// alone (`trials`), or else walked glyph by glyph.
+LineOutcome ReadLine(const std::vector<std::string>& picture, const std::vector<LocalRect>& boxes,
+                     bool trials) {
+  ResetLineOutput();
+  Band band(picture);
+  if (trials) {
+    std::vector<TrialReading> readings;
+    for (const LocalRect& b : boxes) readings.push_back(TrialRead(b.x0, b.y0, b.x1, b.y1));
+    LineWalk walk(readings);
+    for (const LocalRect& b : boxes) walk.Read(b.x0, b.y0, b.x1, b.y1);
+  } else {
+    for (const LocalRect& b : boxes) RasposSymbol(b.x0, b.y0, b.x1, b.y1);
+  }
+  LineOutcome out;
+  for (int i = 0; i < curOffset; ++i) out.emitted += static_cast<char>(OutBuf[i].ch);
+  for (int y = 0; y < band.rows(); ++y) out.rows.push_back(band.picture(y));
+  return out;
+}
+
+}  // namespace
+
+// The line's walk replays a glyph's trial only where the band under it is as the trial saw
+// it. The first glyph's fringe filling gives the second, whose box takes in its columns, a
+// stroke on a row that was blank when the second was tried alone: that glyph is walked
+// again. The third stands apart and is replayed. Every glyph emits twice.
+TEST_F(Walk, ALineWalkReadsAsWalkingGlyphByGlyph) {
+  const std::vector<std::string> picture = {
+      "...#......#.###.", "...#......#.#.#.", "................", "...##.......#.#.",
+      "............#.#.", "...#......#.###.", "................",
+  };
+  const std::vector<LocalRect> boxes = {{0, 2, 4, 5}, {3, 0, 10, 5}, {12, 0, 14, 5}};
+  // Boxes with a third of their rows or more crossing one stroke are O, the others -; each
+  // reading is followed by a '+'.
+  Load({trr::Test(1, 1, trr::kRows, {30, CODE_ONE}, 2, 3), trr::End(2, 'O', 0x05, 4),
+        trr::End(3, '-', 0x05, 4), trr::End(4, '+', 0x05)});
+  const LineOutcome walked = ReadLine(picture, boxes, false);
+  const LineOutcome replayed = ReadLine(picture, boxes, true);
+  EXPECT_EQ(replayed.emitted, walked.emitted);
+  EXPECT_EQ(replayed.rows, walked.rows);
+  EXPECT_EQ(walked.emitted, "O+O+-+");
+  // The second glyph alone reads otherwise than after the first.
+  ResetLineOutput();
+  Band alone(picture);
+  EXPECT_EQ(TrialRead(3, 0, 10, 5).first, '-');
+}

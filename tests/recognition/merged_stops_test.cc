@@ -61,4 +61,36 @@ TEST(MergedStops, ACommaUnderAnArmIsReadApartAndAFootOfTheLetterIsNot) {
   }
 }
 
+// Where the mark stands at the edge of what is read apart: the white over it just a quarter
+// of the letter height or a row less, its top just within how high over the baseline it may
+// stand or a row above. The glyph is read apart on the one side of each edge and whole on
+// the other.
+TEST(MergedStops, AMarkAtTheEdgesOfItsPlaceIsReadAsBefore) {
+  struct Case {
+    const char* name;
+    int hook_foot;  // the last row of a hook down from the arm's end, 0 for none
+    int mark_top;   // the comma's rows, four columns wide
+    int mark_foot;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"five white rows over the mark", 50, 56, 62, "\x83,xxxO"},
+                        Case{"four white rows over the mark", 51, 56, 62, "XxxxO"},
+                        Case{"top five rows over the baseline", 0, 54, 61, "\x83,xxxO"},
+                        Case{"top six rows over the baseline", 0, 53, 60, "\x83xxxO"}}) {
+    SCOPED_TRACE(c.name);
+    Bitmap page(40, 100);
+    page.box(40, 40, 43, 59);  // the stem, on the baseline at row 59
+    page.box(40, 40, 55, 43);  // the arm
+    if (c.hook_foot > 0) page.box(52, 40, 55, c.hook_foot);
+    page.box(53, c.mark_top, 56, c.mark_foot);
+    for (int x : {70, 90, 110}) page.box(x, 40, x + 14, 59);
+    page.box(200, 30, 229, 59);
+    RunFixture run;
+    run.tree(ratio_tree());
+    const RunResult r = run.run(page);
+    ASSERT_EQ(r.code, RUN_DONE);
+    EXPECT_EQ(letters(r.text), c.expected);
+  }
+}
+
 }  // namespace
