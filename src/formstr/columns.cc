@@ -148,7 +148,9 @@ void find_columns(Set& strips, int16_t letter) {
   int32_t band_lines = 0;
   for (Model* s = strips.first(); s != nullptr; s = strips.next())
     band_lines += std::max<int32_t>(1, s->ly / (2 * h));
-  const bool first = PageGaps.text_bands == 0;
+  // The page's first bands of text (a heading in large type may fill the first alone) before
+  // any gap is found.
+  const bool first = PageGaps.count == 0 && PageGaps.text_bands < 2;
   if (band_lines > 0) ++PageGaps.text_bands;
   for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
     Segment& strip = *as_piece(s);
