@@ -99,6 +99,19 @@ void place_line(Segment& part) {
       b < 0 ? 1 : static_cast<int16_t>(std::max(1, last_column_of(b) - CurrentLine.column + 1));
 }
 
+// The letter height of one strip's pieces as letter_rows measures a band's; `otherwise`
+// when fewer than six pieces are high enough.
+int32_t strip_letter_rows(Segment& strip, int32_t otherwise) {
+  std::vector<int16_t> heights;
+  for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
+    if (m->ly > HUGE_STEP_Y + 1) heights.push_back(m->ly);
+  }
+  if (heights.size() < 6) return otherwise;
+  const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+  std::nth_element(heights.begin(), middle, heights.end());
+  return *middle;
+}
+
 }  // namespace
 
 void reset_columns() {
@@ -160,19 +173,24 @@ void find_columns(Set& strips, int16_t letter) {
     add(across, spans.front().a, spans.back().b, lines);
     // In the page's first band of text, of two lines, a gap of three letter heights between long
     // stretches of text on either side is a column gap on its own (the only line beside a heading),
-    // unless the line has white runs wider than `least` and narrower than that: the spaces of a
-    // justified line stretched wide. In more lines, one line's wide space is no column.
-    bool stretched = false;
+    // unless the line has white runs wider than `least` and more than two thirds as wide as it: the
+    // spaces of a justified line stretched wide. In more lines, one line's wide space is no column.
+    // Measured in the line's own letter height: beside a heading in large type the band's
+    // is the heading's.
+    const int32_t own = first ? std::min<int32_t>(h, strip_letter_rows(strip, h)) : h;
+    const int32_t own_least = std::max<int32_t>(3, 5 * own / 4);
+    // The widest of the line's word spaces stretched wider than `least`.
+    int32_t stretched = 0;
     for (size_t k = 1; k < spans.size(); ++k) {
       const int32_t gap = spans[k].a - spans[k - 1].b - 1;
-      stretched = stretched || (gap >= least && gap < 3 * h);
+      if (gap >= own_least && gap < 3 * own) stretched = std::max(stretched, gap);
     }
     for (size_t k = 1; k < spans.size(); ++k) {
       const int32_t gap = spans[k].a - spans[k - 1].b - 1;
-      if (gap < least) continue;
-      const bool wide = first && band_lines <= 2 && !stretched && gap >= 3 * h &&
-                        spans[k - 1].b - spans.front().a >= 10 * h &&
-                        spans.back().b - spans[k].a >= 10 * h;
+      const bool wide = first && band_lines <= 2 && 2 * gap >= 3 * stretched && gap >= 3 * own &&
+                        spans[k - 1].b - spans.front().a >= 10 * own &&
+                        spans.back().b - spans[k].a >= 10 * own;
+      if (gap < least && !wide) continue;
       add(white, spans[k - 1].b + 1, spans[k].a - 1, wide ? 3 * lines : lines);
     }
   }
@@ -217,27 +235,56 @@ void find_columns(Set& strips, int16_t letter) {
   }
   std::sort(runs.begin(), runs.end(),
             [](const Span& p, const Span& q) { return p.b - p.a > q.b - q.a; });
-  std::vector<Span> kept;
-  for (const Span& r : runs) {
-    bool room = r.a - left >= 8 * h && right - r.b >= 8 * h;
-    for (const Span& k : kept) room = room && (r.a - k.b >= 8 * h || k.a - r.b >= 8 * h);
-    if (room) kept.push_back(r);
-  }
-  // Gaps in force that no line of the band crosses go on.
   const int32_t cut = least_cut(h);
-  for (int16_t g = 0; g < PageGaps.count; ++g) {
-    const ColumnGap& old = PageGaps.gap[g];
-    bool met = false;
-    for (const Span& k : kept) met = met || (k.a <= old.x1 && old.x0 <= k.b);
-    if (met) continue;
-    bool crossed = false;
-    for (Model* s = strips.first(); s != nullptr && !crossed; s = strips.next()) {
+  auto meets = [](const Span& r, const ColumnGap& g) { return r.a <= g.x1 && g.x0 <= r.b; };
+  // Whether a line of the band crosses the gap in force.
+  auto crossed = [&](const ColumnGap& old) {
+    for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
       const std::vector<Span> spans = ink_columns(*as_piece(s), 1);
       if (spans.empty() || spans.back().b < old.x0 || spans.front().a > old.x1) continue;
       const Span w = white_within(spans, old.x0, old.x1, cut);
-      crossed = w.a > w.b;
+      if (w.a > w.b) return true;
     }
-    if (!crossed) kept.push_back({old.x0, old.x1});
+    return false;
+  };
+  // The gaps in force that go on through the band: met by a run, or crossed by no line.
+  std::vector<ColumnGap> going;
+  for (int16_t g = 0; g < PageGaps.count; ++g) {
+    bool met = false;
+    for (const Span& r : runs) met = met || meets(r, PageGaps.gap[g]);
+    if (met || !crossed(PageGaps.gap[g])) going.push_back(PageGaps.gap[g]);
+  }
+  std::vector<Span> kept;
+  for (const Span& r : runs) {
+    // A new gap beside gaps that go on would part one of the page's columns: the rivers of
+    // narrow justified columns do that now and then, columns set in narrower columns
+    // seldom. It must leave columns twice as wide, up to those gaps too.
+    bool fresh = !going.empty();
+    for (const ColumnGap& g : going) fresh = fresh && !meets(r, g);
+    const int32_t least_column = (fresh ? 16 : 8) * h;
+    bool room = r.a - left >= least_column && right - r.b >= least_column;
+    for (const Span& k : kept)
+      room = room && (r.a - k.b >= least_column || k.a - r.b >= least_column);
+    for (const ColumnGap& g : going) {
+      if (fresh) room = room && (r.a - g.x1 >= least_column || g.x0 - r.b >= least_column);
+    }
+    if (room) kept.push_back(r);
+  }
+  // A column that ends before the others leaves one wide white over two gaps in force and the
+  // column between them: the gaps go on (the empty column keeps its place, and the columns
+  // beyond it their numbers).
+  std::erase_if(kept, [](const Span& k) {
+    int16_t met = 0;
+    for (int16_t g = 0; g < PageGaps.count; ++g)
+      met += k.a <= PageGaps.gap[g].x1 && PageGaps.gap[g].x0 <= k.b ? 1 : 0;
+    return met >= 2;
+  });
+  // Gaps in force that no line of the band crosses go on.
+  for (int16_t g = 0; g < PageGaps.count; ++g) {
+    const ColumnGap& old = PageGaps.gap[g];
+    bool met = false;
+    for (const Span& k : kept) met = met || meets(k, old);
+    if (!met && !crossed(old)) kept.push_back({old.x0, old.x1});
   }
   PageColumns found = PageGaps;
   found.count = 0;
@@ -358,7 +405,19 @@ void form_in_columns(Segment& strip, int16_t band_top) {
     if (!part->children.is_empty()) {
       drop_pictures(*part);
       place_line(*part);
+      // Each part carries what reaches the band's bottom on its own: a line of one column must
+      // not join the carried pieces of another (a picture beside it would take the column's
+      // lines down into the next band, above whose rows they could not be read).
+      StrModel* carried = CutStr;
+      CutStr = nullptr;
       part->form_strs(first ? band_top : strip.y0);
+      if (CutStr == nullptr) {
+        CutStr = carried;
+      } else if (carried != nullptr) {
+        while (carried->children.first() != nullptr)
+          *CutStr + static_cast<Segment*>(carried->children.get_cur());
+        delete carried;
+      }
       first = false;
     }
     delete part;
