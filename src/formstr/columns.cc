@@ -158,23 +158,32 @@ void find_columns(Set& strips, int16_t letter) {
     v[a] += w;
     v[b] -= w;
   };
-  int32_t band_lines = 0;
+  // The band's lines of text in the page's type: a heading in larger type above the first lines
+  // of the columns is not counted.
+  int32_t band_lines = 0, smallest = h;
   for (Model* s = strips.first(); s != nullptr; s = strips.next())
-    band_lines += std::max<int32_t>(1, s->ly / (2 * h));
-  // The page's first bands of text (a heading in large type may fill the first alone) before
-  // any gap is found.
-  const bool first = PageGaps.count == 0 && PageGaps.text_bands < 2;
+    smallest = std::min(smallest, strip_letter_rows(*as_piece(s), h));
+  for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
+    if (4 * strip_letter_rows(*as_piece(s), h) <= 5 * smallest)
+      band_lines += std::max<int32_t>(1, s->ly / (2 * h));
+  }
+  // The page's first band of text, or a later one while no gap is found and the bands above
+  // held two lines at most (a running head, a heading in large type: each may fill a band).
+  const bool first = PageGaps.count == 0 && (PageGaps.text_bands == 0 || PageGaps.text_lines <= 2);
   if (band_lines > 0) ++PageGaps.text_bands;
+  PageGaps.text_lines =
+      static_cast<int16_t>(std::min<int32_t>(INT16_MAX, PageGaps.text_lines + band_lines));
   for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
     Segment& strip = *as_piece(s);
     const std::vector<Span> spans = ink_columns(strip, 1);
     if (spans.empty()) continue;
     const int32_t lines = std::max<int32_t>(1, strip.ly / (2 * h));
     add(across, spans.front().a, spans.back().b, lines);
-    // In the page's first band of text, of two lines, a gap of three letter heights between long
+    // In the page's first band of text, of one line, a gap of three letter heights between long
     // stretches of text on either side is a column gap on its own (the only line beside a heading),
     // unless the line has white runs wider than `least` and more than two thirds as wide as it: the
-    // spaces of a justified line stretched wide. In more lines, one line's wide space is no column.
+    // spaces of a justified line stretched wide. Of two lines, both must have it (the rivers of
+    // narrow justified columns); in more lines, one line's wide space is no column.
     // Measured in the line's own letter height: beside a heading in large type the band's
     // is the heading's.
     const int32_t own = first ? std::min<int32_t>(h, strip_letter_rows(strip, h)) : h;
@@ -191,7 +200,8 @@ void find_columns(Set& strips, int16_t letter) {
                         spans[k - 1].b - spans.front().a >= 10 * own &&
                         spans.back().b - spans[k].a >= 10 * own;
       if (gap < least && !wide) continue;
-      add(white, spans[k - 1].b + 1, spans[k].a - 1, wide ? 3 * lines : lines);
+      add(white, spans[k - 1].b + 1, spans[k].a - 1,
+          wide ? (band_lines == 1 ? 3 : 2) * lines : lines);
     }
   }
   for (int32_t x = 1; x <= width; ++x) {
@@ -357,15 +367,38 @@ void drop_pictures(Segment& strip) {
 void form_in_columns(Segment& strip, int16_t band_top) {
   // The cuts: the white the strip leaves within each gap in force that it does not cross.
   std::vector<Span> cuts;
+  bool running_head = false;
   if (PageGaps.count > 0) {
     const std::vector<Span> spans = ink_columns(strip, 1);
-    const int32_t least = least_cut(PageGaps.letter_rows);
+    const int32_t h = PageGaps.letter_rows;
+    // In the strip's own letter height where it is larger: the word spaces of a heading in
+    // large type are wider than a column's and must not part it where one lies over a gap.
+    const int32_t least = least_cut(std::max(h, strip_letter_rows(strip, h)));
+    // A strip of one line whose ink beyond a gap starts well past the gap's end, where the
+    // column's lines start, is no pair of column lines: a running head (a name at the left,
+    // a page number at the right) stands above the columns. It stays one line.
+    const bool one_line = strip.ly < 3 * h;
+    bool head = false;
     for (int16_t g = 0; g < PageGaps.count; ++g) {
       const Span w = white_within(spans, PageGaps.gap[g].x0, PageGaps.gap[g].x1, least);
       // Only white between ink on both sides parts anything.
-      if (w.a <= w.b && !spans.empty() && spans.front().a < w.a && spans.back().b > w.b)
-        cuts.push_back(w);
+      if (w.a > w.b || spans.empty() || spans.front().a >= w.a || spans.back().b <= w.b) continue;
+      int32_t beyond = spans.back().a;
+      for (const Span& sp : spans) {
+        if (sp.a > w.b) {
+          beyond = sp.a;
+          break;
+        }
+      }
+      // Where a later column starts (the line of a column between is blank), it is a column's.
+      bool at_column = false;
+      for (int16_t k = g; k < PageGaps.count; ++k)
+        at_column =
+            at_column || (beyond >= PageGaps.gap[k].x1 - h && beyond <= PageGaps.gap[k].x1 + 4 * h);
+      head = head || (one_line && !at_column);
+      cuts.push_back(w);
     }
+    running_head = head;
   }
   if (cuts.empty()) {
     drop_pictures(strip);
@@ -405,6 +438,11 @@ void form_in_columns(Segment& strip, int16_t band_top) {
     if (!part->children.is_empty()) {
       drop_pictures(*part);
       place_line(*part);
+      if (running_head) {
+        CurrentLine.column = 0;
+        CurrentLine.span = CurrentLine.columns;
+        CurrentLine.joins = !first;
+      }
       // Each part carries what reaches the band's bottom on its own: a line of one column must
       // not join the carried pieces of another (a picture beside it would take the column's
       // lines down into the next band, above whose rows they could not be read).
@@ -422,4 +460,5 @@ void form_in_columns(Segment& strip, int16_t band_top) {
     }
     delete part;
   }
+  CurrentLine.joins = false;
 }

@@ -25,8 +25,9 @@ struct PageColumns {
   // The letter height last measured on the page (0: none yet): the unit of every width and
   // height here, so that the rules hold at any resolution.
   int16_t letter_rows = 0;
-  // Bands with text measured so far.
+  // Bands with text measured so far, and the lines of text they held.
   int16_t text_bands = 0;
+  int16_t text_lines = 0;
   // The columns and the last row of the last picture found (picture_x0 > picture_x1:
   // none); dots just below it, in the next strip or band, go on with it.
   int16_t picture_x0 = 1;
@@ -48,6 +49,9 @@ struct LinePlace {
   int16_t x1 = -1;
   int16_t y0 = 0;
   int16_t y1 = -1;
+  // The line goes on the text line of the line read before it: the parts of a running head
+  // after the first (formed apart, each with its own word spaces, read as one line).
+  bool joins = false;
 };
 extern LinePlace CurrentLine;
 
@@ -86,6 +90,8 @@ extern void (*picture_hook)(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Forms the lines of a strip (broken into its pieces) column by column: the strip's pieces
 // are split at every gap in force that none of them crosses, and each part's pictures are
 // dropped and its lines formed and recognised in turn, left to right, with CurrentLine
-// telling its place. The line breaks before the first part are measured from band_top,
+// telling its place. A strip of one line whose ink beyond a gap starts well past the gap's
+// end (a running head) is split as well, but its parts span the columns and the later ones
+// join the first. The line breaks before the first part are measured from band_top,
 // before the others from the strip's top. The strip is left without pieces.
 void form_in_columns(Segment& strip, int16_t band_top);

@@ -215,6 +215,28 @@ std::vector<Case> cases() {
     out.push_back({"a picture between two columns gives no characters", p, joined(kLeft, kRight)});
   }
   {
+    // A running head above the columns, split by their gap: the name at the left, the page
+    // number at the right. It reads as one line before the columns.
+    Page p = two_columns(60);
+    for (Text& t : p.texts) t.y += 2 * kPitch;
+    p.texts.insert(p.texts.begin(), {{30, 50, "The Quarterly Review"}, {1289, 50, "47"}});
+    p.height = 400;
+    std::vector<std::string> lines{"The Quarterly Review 47"};
+    out.push_back({"a running head reads as one line before the columns", p,
+                   joined(lines, joined(kLeft, kRight))});
+  }
+  {
+    // A heading in large type below the columns whose (stretched) word space lies over the
+    // column gap: it stays one line.
+    Page p = two_columns(60);
+    p.texts.push_back({235, 290, "Notes on the", 24});
+    p.texts.push_back({698, 290, "editor", 24});
+    p.height = 330;
+    std::vector<std::string> lines = joined(kLeft, kRight);
+    lines.push_back("Notes on the editor");
+    out.push_back({"a heading in large type over the gap is never split", p, lines});
+  }
+  {
     // A page number at the foot, under the left column: it follows both columns.
     Page p = two_columns(60);
     p.texts.push_back({30, 330, "12"});
