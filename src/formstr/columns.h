@@ -66,11 +66,14 @@ int16_t letter_rows(Set& strips);
 // Finds the column gaps of a band from its strips (each broken into its pieces), in units of
 // letter_rows: a gap is white over at least two letter heights (5/4 when it goes on), lies between
 // ink in the strips that confirm it, and is confirmed by three lines (or by one when it goes on
-// from the previous band; in the page's first band of text, of two lines, a white of three letter
-// heights between long stretches of text, in a line with no narrower white runs, counts as three
-// lines) and by four in five of the lines whose ink reaches across it (two in five when it goes
-// on); the columns it leaves are eight letter heights wide or more. A gap in force that no strip of
-// the band crosses is kept; one that a strip crosses and that is not confirmed ends. Updates
+// from the previous band; in the page's first bands of text, while no gap is found and the bands
+// above held two lines at most, a white of three of the line's own letter heights between long
+// stretches of text, in a line with no word space more than two thirds as wide, counts as three
+// lines when it is the band's one line in the page's type and as two when it is one of two) and by
+// four in five of the lines whose ink reaches across it (two in five when it goes on); the columns
+// it leaves are eight letter heights wide or more, sixteen for a new gap beside gaps that go on. A
+// gap in force that no strip of the band crosses is kept, and so are gaps in force that one wide
+// white covers (a column ended); one that a strip crosses and that is not confirmed ends. Updates
 // PageGaps.
 void find_columns(Set& strips, int16_t letter_rows);
 
