@@ -237,6 +237,27 @@ std::vector<Case> cases() {
     out.push_back({"a heading in large type over the gap is never split", p, lines});
   }
   {
+    // Three columns whose middle one ends after two lines: the white it leaves below is one
+    // wide white over both gaps, and the third column's lines stay the third column's.
+    const std::vector<std::string> a = {"Move the cursor to",   "the line below and",
+                                        "type the word twice",  "so that the text",
+                                        "reads the same again", "before you go on to",
+                                        "the next part of the", "lesson in the file."};
+    const std::vector<std::string> b = {"Press the key once", "more and look at it."};
+    const std::vector<std::string> c = {"The name of the file", "and its size are all",
+                                        "shown at the bottom",  "of the screen for a",
+                                        "while, then they go",  "away again until you",
+                                        "press the same key",   "once more to see it."};
+    Page p;
+    p.texts = column(30, 60, a);
+    for (const auto& more : {column(490, 60, b), column(950, 60, c)})
+      p.texts.insert(p.texts.end(), more.begin(), more.end());
+    p.width = 1400;
+    p.height = 440;
+    out.push_back(
+        {"a column that ends early leaves the next one its lines", p, joined(a, joined(b, c))});
+  }
+  {
     // A page number at the foot, under the left column: it follows both columns.
     Page p = two_columns(60);
     p.texts.push_back({30, 330, "12"});
