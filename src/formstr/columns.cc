@@ -173,6 +173,13 @@ void find_columns(Set& strips, int16_t letter) {
   if (band_lines > 0) ++PageGaps.text_bands;
   PageGaps.text_lines =
       static_cast<int16_t>(std::min<int32_t>(INT16_MAX, PageGaps.text_lines + band_lines));
+  // The ink of each strip in the page's type, first to last column.
+  std::vector<Span> reach;
+  for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
+    const std::vector<Span> spans = ink_columns(*as_piece(s), 1);
+    if (!spans.empty() && 4 * strip_letter_rows(*as_piece(s), h) <= 5 * smallest)
+      reach.push_back({spans.front().a, spans.back().b});
+  }
   for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
     Segment& strip = *as_piece(s);
     const std::vector<Span> spans = ink_columns(strip, 1);
@@ -200,8 +207,13 @@ void find_columns(Set& strips, int16_t letter) {
                         spans[k - 1].b - spans.front().a >= 10 * own &&
                         spans.back().b - spans[k].a >= 10 * own;
       if (gap < least && !wide) continue;
-      add(white, spans[k - 1].b + 1, spans[k].a - 1,
-          wide ? (band_lines == 1 ? 3 : 2) * lines : lines);
+      // Another line of the band that reaches across the white must have it too.
+      bool alone = true;
+      for (const Span& o : reach) {
+        if (o.a != spans.front().a || o.b != spans.back().b)
+          alone = alone && !(o.a < spans[k - 1].b && o.b > spans[k].a);
+      }
+      add(white, spans[k - 1].b + 1, spans[k].a - 1, wide ? (alone ? 3 : 2) * lines : lines);
     }
   }
   for (int32_t x = 1; x <= width; ++x) {

@@ -258,6 +258,19 @@ std::vector<Case> cases() {
         {"a column that ends early leaves the next one its lines", p, joined(a, joined(b, c))});
   }
   {
+    // The first line of the left column above a picture, beside the right column's first line:
+    // the only line of the band that crosses the gap, it keeps the two apart.
+    Page p;
+    p.texts = {{30, 60, kLeft[0]}};
+    const std::vector<std::string> right = joined(kRight, joined(kLeft, kRight));
+    const auto col = column(710, 60, right);
+    p.texts.insert(p.texts.end(), col.begin(), col.end());
+    p.pictures.push_back({30, 140, 620, 460});
+    p.width = 1360;
+    p.height = 640;
+    out.push_back({"a line above a picture keeps its column", p, joined({kLeft[0]}, right)});
+  }
+  {
     // A page number at the foot, under the left column: it follows both columns.
     Page p = two_columns(60);
     p.texts.push_back({30, 330, "12"});
