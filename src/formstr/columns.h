@@ -69,7 +69,7 @@ int16_t letter_rows(Set& strips);
 // from the previous band; in the page's first bands of text, while no gap is found and the bands
 // above held two lines at most, a white of three of the line's own letter heights between long
 // stretches of text, in a line with no word space more than two thirds as wide, counts as three
-// lines when it is the band's one line in the page's type and as two when it is one of two) and by
+// lines, or as two when another line of the band in the page's type reaches across it) and by
 // four in five of the lines whose ink reaches across it (two in five when it goes on); the columns
 // it leaves are eight letter heights wide or more, sixteen for a new gap beside gaps that go on. A
 // gap in force that no strip of the band crosses is kept, and so are gaps in force that one wide
