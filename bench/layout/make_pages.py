@@ -3,7 +3,12 @@
 across the columns, and a halftoned photograph with a caption in some; justified and ragged,
 200 and 300 dpi, clean and rough.
 
-usage: make_pages.py OUTDIR
+usage: make_pages.py [--seed N] [--running-head] OUTDIR
+
+--seed N starts the pages' seeds at N instead of 2100 (another draw of texts, headings and
+roughness: a second set to hold out). --running-head sets a running head above the heading: the
+publication's name at the left edge and the page number at the right, one short line split by
+the column gap, and the first line of the ground truth.
 
 Every page is OUTDIR/NAME.pcx (1 bit, what Kelvadra reads), NAME.png (the same pixels, for the
 other engines) and NAME.gt.txt (UTF-8, one paragraph a line, in reading order: the heading,
@@ -37,6 +42,7 @@ HEADINGS = {
     "eng": ["Notes on the Editor", "How Keys Are Kept", "A Short Tour", "Working with Files"],
     "rus": ["Заметки о редакторе", "Как хранятся ключи", "Краткий обзор", "Работа с файлами"],
 }
+RUNNING = {"eng": "The Quarterly Review", "rus": "Ежеквартальное обозрение"}
 CAPTIONS = {
     "eng": ["The view from the old bridge at dawn.", "A field of stones after the rain."],
     "rus": ["Вид со старого моста на рассвете.", "Поле камней после дождя."],
@@ -89,7 +95,24 @@ def split_columns(paras, cols):
     return out
 
 
-def render(lang, cols, justify, with_photo, dpi, kind, seed, texts, base, tmp):
+def running_head(face, dpi, width, lang, page, out, tmp):
+    """The publication's name at the left edge and the page number at the right, one line."""
+    left, right = os.path.join(tmp, "rh-l.png"), os.path.join(tmp, "rh-r.png")
+    text_block(face, SIZE - 1, dpi, width // 2, RUNNING[lang], False, out=left)
+    text_block(face, SIZE - 1, dpi, width // 4, str(page), False, out=right)
+    # The number's ink, its rows kept (the two parts share the baseline).
+    box = subprocess.run(["convert", right, "-trim", "-format", "%@", "info:"], check=True,
+                         capture_output=True, text=True).stdout
+    w, x = int(box.split("x")[0]), int(box.split("+")[1])
+    subprocess.run(["convert", right, "-crop", f"{w}x+{x}+0", "+repage", right], check=True)
+    height = subprocess.run(["identify", "-format", "%h", left], check=True,
+                            capture_output=True, text=True).stdout
+    subprocess.run(["convert", "-size", f"{width}x{height}", "xc:white", left, "-gravity",
+                    "NorthWest", "-composite", right, "-gravity", "NorthEast", "-composite", out],
+                   check=True)
+
+
+def render(lang, cols, justify, with_photo, dpi, kind, seed, texts, base, tmp, head=None):
     face = FACES[lang]
     heading, paras, caption = texts
     text_w = int(TEXT_INCHES * dpi)
@@ -113,7 +136,7 @@ def render(lang, cols, justify, with_photo, dpi, kind, seed, texts, base, tmp):
         subprocess.run(["convert", "-size", f"{width}x{height}", "xc:white", f], check=True)
         return f
 
-    gt = [heading]
+    gt = [heading] if head is None else [f"{RUNNING[lang]} {head}", heading]
     columns = split_columns(paras, cols)
     photo_col = (cols - 1) // 2 if cols > 1 else 0  # the middle one of three
     col_files = []
@@ -147,7 +170,13 @@ def render(lang, cols, justify, with_photo, dpi, kind, seed, texts, base, tmp):
                                                                  body_file], check=True)
     head_file = block(heading, 16, True, text_w, False)
     margin = int(MARGIN_INCHES * dpi)
-    cmd = ["convert", "-background", "white", head_file, space(text_w, line), body_file,
+    top = [head_file]
+    if head is not None:
+        k += 1
+        rh = os.path.join(tmp, f"rh{k}.png")
+        running_head(face, dpi, text_w, lang, head, rh, tmp)
+        top = [rh, space(text_w, line), head_file]
+    cmd = ["convert", "-background", "white"] + top + [space(text_w, line), body_file,
            "-gravity", "NorthWest", "-append", "-colorspace", "gray",
            "-bordercolor", "white", "-border", str(margin)]
     if kind == "rough":
@@ -168,12 +197,21 @@ def render(lang, cols, justify, with_photo, dpi, kind, seed, texts, base, tmp):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    seed, heads = 2100, False
+    while len(args) > 1 and args[0].startswith("--"):
+        if args[0] == "--seed" and len(args) > 2:
+            seed, args = int(args[1]), args[2:]
+        elif args[0] == "--running-head":
+            heads, args = True, args[1:]
+        else:
+            sys.exit(__doc__)
+    if len(args) != 1:
         sys.exit(__doc__)
-    out = sys.argv[1]
+    out = args[0]
     tmp = os.path.join(out, "tmp")
     os.makedirs(tmp, exist_ok=True)
-    rows, seed = [], 2100
+    rows = []
     for lang in ("eng", "rus"):
         sents = mv.pool(lang)
         for t, (justify, with_photo) in enumerate([(j, p) for j in (True, False)
@@ -189,7 +227,8 @@ def main():
                             ("-photo" if with_photo else "")
                         name = f"{lang}-{layout}-{dpi}-{kind}"
                         render(lang, cols, justify, with_photo, dpi, kind, seed, texts,
-                               os.path.join(out, name), tmp)
+                               os.path.join(out, name), tmp,
+                               head=(seed % 90 + 10) if heads else None)
                         rows.append((name, lang, FACES[lang].replace(" ", ""), str(SIZE),
                                      str(dpi), kind, layout))
     with open(os.path.join(out, "pages.tsv"), "w") as f:

@@ -99,6 +99,19 @@ void place_line(Segment& part) {
       b < 0 ? 1 : static_cast<int16_t>(std::max(1, last_column_of(b) - CurrentLine.column + 1));
 }
 
+// The letter height of one strip's pieces as letter_rows measures a band's; `otherwise`
+// when fewer than six pieces are high enough.
+int32_t strip_letter_rows(Segment& strip, int32_t otherwise) {
+  std::vector<int16_t> heights;
+  for (Model* m = strip.children.first(); m != nullptr; m = strip.children.next()) {
+    if (m->ly > HUGE_STEP_Y + 1) heights.push_back(m->ly);
+  }
+  if (heights.size() < 6) return otherwise;
+  const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+  std::nth_element(heights.begin(), middle, heights.end());
+  return *middle;
+}
+
 }  // namespace
 
 void reset_columns() {
@@ -145,33 +158,62 @@ void find_columns(Set& strips, int16_t letter) {
     v[a] += w;
     v[b] -= w;
   };
-  int32_t band_lines = 0;
+  // The band's lines of text in the page's type: a heading in larger type above the first lines
+  // of the columns is not counted.
+  int32_t band_lines = 0, smallest = h;
   for (Model* s = strips.first(); s != nullptr; s = strips.next())
-    band_lines += std::max<int32_t>(1, s->ly / (2 * h));
-  const bool first = PageGaps.text_bands == 0;
+    smallest = std::min(smallest, strip_letter_rows(*as_piece(s), h));
+  for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
+    if (4 * strip_letter_rows(*as_piece(s), h) <= 5 * smallest)
+      band_lines += std::max<int32_t>(1, s->ly / (2 * h));
+  }
+  // The page's first band of text, or a later one while no gap is found and the bands above
+  // held two lines at most (a running head, a heading in large type: each may fill a band).
+  const bool first = PageGaps.count == 0 && (PageGaps.text_bands == 0 || PageGaps.text_lines <= 2);
   if (band_lines > 0) ++PageGaps.text_bands;
+  PageGaps.text_lines =
+      static_cast<int16_t>(std::min<int32_t>(INT16_MAX, PageGaps.text_lines + band_lines));
+  // The ink of each strip in the page's type, first to last column.
+  std::vector<Span> reach;
+  for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
+    const std::vector<Span> spans = ink_columns(*as_piece(s), 1);
+    if (!spans.empty() && 4 * strip_letter_rows(*as_piece(s), h) <= 5 * smallest)
+      reach.push_back({spans.front().a, spans.back().b});
+  }
   for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
     Segment& strip = *as_piece(s);
     const std::vector<Span> spans = ink_columns(strip, 1);
     if (spans.empty()) continue;
     const int32_t lines = std::max<int32_t>(1, strip.ly / (2 * h));
     add(across, spans.front().a, spans.back().b, lines);
-    // In the page's first band of text, of two lines, a gap of three letter heights between long
+    // In the page's first band of text, of one line, a gap of three letter heights between long
     // stretches of text on either side is a column gap on its own (the only line beside a heading),
-    // unless the line has white runs wider than `least` and narrower than that: the spaces of a
-    // justified line stretched wide. In more lines, one line's wide space is no column.
-    bool stretched = false;
+    // unless the line has white runs wider than `least` and more than two thirds as wide as it: the
+    // spaces of a justified line stretched wide. Of two lines, both must have it (the rivers of
+    // narrow justified columns); in more lines, one line's wide space is no column.
+    // Measured in the line's own letter height: beside a heading in large type the band's
+    // is the heading's.
+    const int32_t own = first ? std::min<int32_t>(h, strip_letter_rows(strip, h)) : h;
+    const int32_t own_least = std::max<int32_t>(3, 5 * own / 4);
+    // The widest of the line's word spaces stretched wider than `least`.
+    int32_t stretched = 0;
     for (size_t k = 1; k < spans.size(); ++k) {
       const int32_t gap = spans[k].a - spans[k - 1].b - 1;
-      stretched = stretched || (gap >= least && gap < 3 * h);
+      if (gap >= own_least && gap < 3 * own) stretched = std::max(stretched, gap);
     }
     for (size_t k = 1; k < spans.size(); ++k) {
       const int32_t gap = spans[k].a - spans[k - 1].b - 1;
-      if (gap < least) continue;
-      const bool wide = first && band_lines <= 2 && !stretched && gap >= 3 * h &&
-                        spans[k - 1].b - spans.front().a >= 10 * h &&
-                        spans.back().b - spans[k].a >= 10 * h;
-      add(white, spans[k - 1].b + 1, spans[k].a - 1, wide ? 3 * lines : lines);
+      const bool wide = first && band_lines <= 2 && 2 * gap >= 3 * stretched && gap >= 3 * own &&
+                        spans[k - 1].b - spans.front().a >= 10 * own &&
+                        spans.back().b - spans[k].a >= 10 * own;
+      if (gap < least && !wide) continue;
+      // Another line of the band that reaches across the white must have it too.
+      bool alone = true;
+      for (const Span& o : reach) {
+        if (o.a != spans.front().a || o.b != spans.back().b)
+          alone = alone && !(o.a < spans[k - 1].b && o.b > spans[k].a);
+      }
+      add(white, spans[k - 1].b + 1, spans[k].a - 1, wide ? (alone ? 3 : 2) * lines : lines);
     }
   }
   for (int32_t x = 1; x <= width; ++x) {
@@ -215,27 +257,83 @@ void find_columns(Set& strips, int16_t letter) {
   }
   std::sort(runs.begin(), runs.end(),
             [](const Span& p, const Span& q) { return p.b - p.a > q.b - q.a; });
-  std::vector<Span> kept;
-  for (const Span& r : runs) {
-    bool room = r.a - left >= 8 * h && right - r.b >= 8 * h;
-    for (const Span& k : kept) room = room && (r.a - k.b >= 8 * h || k.a - r.b >= 8 * h);
-    if (room) kept.push_back(r);
-  }
-  // Gaps in force that no line of the band crosses go on.
   const int32_t cut = least_cut(h);
-  for (int16_t g = 0; g < PageGaps.count; ++g) {
-    const ColumnGap& old = PageGaps.gap[g];
-    bool met = false;
-    for (const Span& k : kept) met = met || (k.a <= old.x1 && old.x0 <= k.b);
-    if (met) continue;
-    bool crossed = false;
-    for (Model* s = strips.first(); s != nullptr && !crossed; s = strips.next()) {
+  auto meets = [](const Span& r, const ColumnGap& g) { return r.a <= g.x1 && g.x0 <= r.b; };
+  // Whether a line of the band crosses the gap in force.
+  auto crossed = [&](const ColumnGap& old) {
+    for (Model* s = strips.first(); s != nullptr; s = strips.next()) {
       const std::vector<Span> spans = ink_columns(*as_piece(s), 1);
       if (spans.empty() || spans.back().b < old.x0 || spans.front().a > old.x1) continue;
       const Span w = white_within(spans, old.x0, old.x1, cut);
-      crossed = w.a > w.b;
+      if (w.a > w.b) return true;
     }
-    if (!crossed) kept.push_back({old.x0, old.x1});
+    return false;
+  };
+  // The gaps in force that go on through the band: met by a run, or crossed by no line.
+  std::vector<ColumnGap> going;
+  for (int16_t g = 0; g < PageGaps.count; ++g) {
+    bool met = false;
+    for (const Span& r : runs) met = met || meets(r, PageGaps.gap[g]);
+    if (met || !crossed(PageGaps.gap[g])) going.push_back(PageGaps.gap[g]);
+  }
+  std::vector<Span> kept;
+  for (const Span& r : runs) {
+    // A new gap beside gaps that go on would part one of the page's columns: the rivers of
+    // narrow justified columns do that now and then, columns set in narrower columns
+    // seldom. It must leave columns twice as wide, up to those gaps too.
+    bool fresh = !going.empty();
+    for (const ColumnGap& g : going) fresh = fresh && !meets(r, g);
+    const int32_t least_column = (fresh ? 16 : 8) * h;
+    bool room = r.a - left >= least_column && right - r.b >= least_column;
+    for (const Span& k : kept)
+      room = room && (r.a - k.b >= least_column || k.a - r.b >= least_column);
+    for (const ColumnGap& g : going) {
+      if (fresh) room = room && (r.a - g.x1 >= least_column || g.x0 - r.b >= least_column);
+    }
+    if (room) kept.push_back(r);
+  }
+  // The first gaps of a page, found together, leave columns of one measure: where they leave a
+  // column narrower than half the widest, the gap beside it whose end makes the columns the most
+  // even is a river of stretched word spaces, not a gap.
+  if (going.empty()) {
+    std::sort(kept.begin(), kept.end(), [](const Span& p, const Span& q) { return p.a < q.a; });
+    while (kept.size() >= 2) {
+      std::vector<int32_t> widths;
+      for (size_t k = 0; k <= kept.size(); ++k)
+        widths.push_back((k < kept.size() ? kept[k].a : right + 1) -
+                         (k > 0 ? kept[k - 1].b + 1 : left));
+      const auto narrowest = std::min_element(widths.begin(), widths.end());
+      if (2 * *narrowest >= *std::max_element(widths.begin(), widths.end())) break;
+      const size_t c = static_cast<size_t>(narrowest - widths.begin());
+      // The gaps beside column c are kept[c - 1] and kept[c]; the ratio of widest to narrowest
+      // column without each.
+      auto spread = [&](size_t drop) {
+        std::vector<int32_t> w = widths;
+        w[drop] += w[drop + 1] + (kept[drop].b - kept[drop].a + 1);
+        w.erase(w.begin() + static_cast<std::ptrdiff_t>(drop) + 1);
+        return static_cast<double>(*std::max_element(w.begin(), w.end())) /
+               std::max<int32_t>(1, *std::min_element(w.begin(), w.end()));
+      };
+      size_t drop = c < kept.size() ? c : c - 1;
+      if (c > 0 && c < kept.size() && spread(c - 1) < spread(c)) drop = c - 1;
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
+  }
+  // A column that ends before the others leaves one wide white over two gaps in force and the
+  // column between them: the gaps go on (the empty column keeps its place, and the columns
+  // beyond it their numbers).
+  std::erase_if(kept, [](const Span& k) {
+    int16_t met = 0;
+    for (int16_t g = 0; g < PageGaps.count; ++g)
+      met += k.a <= PageGaps.gap[g].x1 && PageGaps.gap[g].x0 <= k.b ? 1 : 0;
+    return met >= 2;
+  });
+  // Gaps in force that no line of the band crosses go on.
+  for (int16_t g = 0; g < PageGaps.count; ++g) {
+    const ColumnGap& old = PageGaps.gap[g];
+    bool met = false;
+    for (const Span& k : kept) met = met || meets(k, old);
+    if (!met && !crossed(old)) kept.push_back({old.x0, old.x1});
   }
   PageColumns found = PageGaps;
   found.count = 0;
@@ -308,15 +406,38 @@ void drop_pictures(Segment& strip) {
 void form_in_columns(Segment& strip, int16_t band_top) {
   // The cuts: the white the strip leaves within each gap in force that it does not cross.
   std::vector<Span> cuts;
+  bool running_head = false;
   if (PageGaps.count > 0) {
     const std::vector<Span> spans = ink_columns(strip, 1);
-    const int32_t least = least_cut(PageGaps.letter_rows);
+    const int32_t h = PageGaps.letter_rows;
+    // In the strip's own letter height where it is larger: the word spaces of a heading in
+    // large type are wider than a column's and must not part it where one lies over a gap.
+    const int32_t least = least_cut(std::max(h, strip_letter_rows(strip, h)));
+    // A strip of one line whose ink beyond a gap starts well past the gap's end, where the
+    // column's lines start, is no pair of column lines: a running head (a name at the left,
+    // a page number at the right) stands above the columns. It stays one line.
+    const bool one_line = strip.ly < 3 * h;
+    bool head = false;
     for (int16_t g = 0; g < PageGaps.count; ++g) {
       const Span w = white_within(spans, PageGaps.gap[g].x0, PageGaps.gap[g].x1, least);
       // Only white between ink on both sides parts anything.
-      if (w.a <= w.b && !spans.empty() && spans.front().a < w.a && spans.back().b > w.b)
-        cuts.push_back(w);
+      if (w.a > w.b || spans.empty() || spans.front().a >= w.a || spans.back().b <= w.b) continue;
+      int32_t beyond = spans.back().a;
+      for (const Span& sp : spans) {
+        if (sp.a > w.b) {
+          beyond = sp.a;
+          break;
+        }
+      }
+      // Where a later column starts (the line of a column between is blank), it is a column's.
+      bool at_column = false;
+      for (int16_t k = g; k < PageGaps.count; ++k)
+        at_column =
+            at_column || (beyond >= PageGaps.gap[k].x1 - h && beyond <= PageGaps.gap[k].x1 + 4 * h);
+      head = head || (one_line && !at_column);
+      cuts.push_back(w);
     }
+    running_head = head;
   }
   if (cuts.empty()) {
     drop_pictures(strip);
@@ -356,9 +477,27 @@ void form_in_columns(Segment& strip, int16_t band_top) {
     if (!part->children.is_empty()) {
       drop_pictures(*part);
       place_line(*part);
+      if (running_head) {
+        CurrentLine.column = 0;
+        CurrentLine.span = CurrentLine.columns;
+        CurrentLine.joins = !first;
+      }
+      // Each part carries what reaches the band's bottom on its own: a line of one column must
+      // not join the carried pieces of another (a picture beside it would take the column's
+      // lines down into the next band, above whose rows they could not be read).
+      StrModel* carried = CutStr;
+      CutStr = nullptr;
       part->form_strs(first ? band_top : strip.y0);
+      if (CutStr == nullptr) {
+        CutStr = carried;
+      } else if (carried != nullptr) {
+        while (carried->children.first() != nullptr)
+          *CutStr + static_cast<Segment*>(carried->children.get_cur());
+        delete carried;
+      }
       first = false;
     }
     delete part;
   }
+  CurrentLine.joins = false;
 }

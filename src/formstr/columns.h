@@ -25,8 +25,9 @@ struct PageColumns {
   // The letter height last measured on the page (0: none yet): the unit of every width and
   // height here, so that the rules hold at any resolution.
   int16_t letter_rows = 0;
-  // Bands with text measured so far.
+  // Bands with text measured so far, and the lines of text they held.
   int16_t text_bands = 0;
+  int16_t text_lines = 0;
   // The columns and the last row of the last picture found (picture_x0 > picture_x1:
   // none); dots just below it, in the next strip or band, go on with it.
   int16_t picture_x0 = 1;
@@ -48,6 +49,9 @@ struct LinePlace {
   int16_t x1 = -1;
   int16_t y0 = 0;
   int16_t y1 = -1;
+  // The line goes on the text line of the line read before it: the parts of a running head
+  // after the first (formed apart, each with its own word spaces, read as one line).
+  bool joins = false;
 };
 extern LinePlace CurrentLine;
 
@@ -62,11 +66,14 @@ int16_t letter_rows(Set& strips);
 // Finds the column gaps of a band from its strips (each broken into its pieces), in units of
 // letter_rows: a gap is white over at least two letter heights (5/4 when it goes on), lies between
 // ink in the strips that confirm it, and is confirmed by three lines (or by one when it goes on
-// from the previous band; in the page's first band of text, of two lines, a white of three letter
-// heights between long stretches of text, in a line with no narrower white runs, counts as three
-// lines) and by four in five of the lines whose ink reaches across it (two in five when it goes
-// on); the columns it leaves are eight letter heights wide or more. A gap in force that no strip of
-// the band crosses is kept; one that a strip crosses and that is not confirmed ends. Updates
+// from the previous band; in the page's first bands of text, while no gap is found and the bands
+// above held two lines at most, a white of three of the line's own letter heights between long
+// stretches of text, in a line with no word space more than two thirds as wide, counts as three
+// lines, or as two when another line of the band in the page's type reaches across it) and by
+// four in five of the lines whose ink reaches across it (two in five when it goes on); the columns
+// it leaves are eight letter heights wide or more, sixteen for a new gap beside gaps that go on. A
+// gap in force that no strip of the band crosses is kept, and so are gaps in force that one wide
+// white covers (a column ended); one that a strip crosses and that is not confirmed ends. Updates
 // PageGaps.
 void find_columns(Set& strips, int16_t letter_rows);
 
@@ -86,6 +93,8 @@ extern void (*picture_hook)(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Forms the lines of a strip (broken into its pieces) column by column: the strip's pieces
 // are split at every gap in force that none of them crosses, and each part's pictures are
 // dropped and its lines formed and recognised in turn, left to right, with CurrentLine
-// telling its place. The line breaks before the first part are measured from band_top,
+// telling its place. A strip of one line whose ink beyond a gap starts well past the gap's
+// end (a running head) is split as well, but its parts span the columns and the later ones
+// join the first. The line breaks before the first part are measured from band_top,
 // before the others from the strip's top. The strip is left without pieces.
 void form_in_columns(Segment& strip, int16_t band_top);

@@ -51,6 +51,13 @@ void HoldRecString(const char* text) {
     at += 2;
     ++breaks;
   }
+  if (CurrentLine.joins && !held.empty()) {
+    HeldLine& before = held.back();
+    before.text += " " + s.substr(at);
+    before.x1 = std::max(before.x1, CurrentLine.x1);
+    before.y1 = std::max(before.y1, CurrentLine.y1);
+    return;
+  }
   line.text = s.substr(at);
   line.breaks = breaks;
   line.column = CurrentLine.column;

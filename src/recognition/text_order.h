@@ -19,7 +19,7 @@ enum class TextOrder : int8_t {
 extern TextOrder RunTextOrder;
 
 // Holds one recognised line (a line string as WriteRecString takes it) with the place
-// CurrentLine gives it.
+// CurrentLine gives it; a line that joins the one before goes on its text after a blank.
 void HoldRecString(const char* text);
 // Writes the held lines in column order through WriteRecString, hands their records (those
 // that were passed) to CurrentLines in the same order with their blocks, and forgets them.

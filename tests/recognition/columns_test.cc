@@ -215,6 +215,62 @@ std::vector<Case> cases() {
     out.push_back({"a picture between two columns gives no characters", p, joined(kLeft, kRight)});
   }
   {
+    // A running head above the columns, split by their gap: the name at the left, the page
+    // number at the right. It reads as one line before the columns.
+    Page p = two_columns(60);
+    for (Text& t : p.texts) t.y += 2 * kPitch;
+    p.texts.insert(p.texts.begin(), {{30, 50, "The Quarterly Review"}, {1289, 50, "47"}});
+    p.height = 400;
+    std::vector<std::string> lines{"The Quarterly Review 47"};
+    out.push_back({"a running head reads as one line before the columns", p,
+                   joined(lines, joined(kLeft, kRight))});
+  }
+  {
+    // A heading in large type below the columns whose (stretched) word space lies over the
+    // column gap: it stays one line.
+    Page p = two_columns(60);
+    p.texts.push_back({235, 290, "Notes on the", 24});
+    p.texts.push_back({698, 290, "editor", 24});
+    p.height = 330;
+    std::vector<std::string> lines = joined(kLeft, kRight);
+    lines.push_back("Notes on the editor");
+    out.push_back({"a heading in large type over the gap is never split", p, lines});
+  }
+  {
+    // Three columns whose middle one ends after two lines: the white it leaves below is one
+    // wide white over both gaps, and the third column's lines stay the third column's.
+    const std::vector<std::string> a = {"Move the cursor to",   "the line below and",
+                                        "type the word twice",  "so that the text",
+                                        "reads the same again", "before you go on to",
+                                        "the next part of the", "lesson in the file."};
+    const std::vector<std::string> b = {"Press the key once", "more and look at it."};
+    const std::vector<std::string> c = {"The name of the file", "and its size are all",
+                                        "shown at the bottom",  "of the screen for a",
+                                        "while, then they go",  "away again until you",
+                                        "press the same key",   "once more to see it."};
+    Page p;
+    p.texts = column(30, 60, a);
+    for (const auto& more : {column(490, 60, b), column(950, 60, c)})
+      p.texts.insert(p.texts.end(), more.begin(), more.end());
+    p.width = 1400;
+    p.height = 440;
+    out.push_back(
+        {"a column that ends early leaves the next one its lines", p, joined(a, joined(b, c))});
+  }
+  {
+    // The first line of the left column above a picture, beside the right column's first line:
+    // the only line of the band that crosses the gap, it keeps the two apart.
+    Page p;
+    p.texts = {{30, 60, kLeft[0]}};
+    const std::vector<std::string> right = joined(kRight, joined(kLeft, kRight));
+    const auto col = column(710, 60, right);
+    p.texts.insert(p.texts.end(), col.begin(), col.end());
+    p.pictures.push_back({30, 140, 620, 460});
+    p.width = 1360;
+    p.height = 640;
+    out.push_back({"a line above a picture keeps its column", p, joined({kLeft[0]}, right)});
+  }
+  {
     // A page number at the foot, under the left column: it follows both columns.
     Page p = two_columns(60);
     p.texts.push_back({30, 330, "12"});
