@@ -292,33 +292,6 @@ void find_columns(Set& strips, int16_t letter) {
     }
     if (room) kept.push_back(r);
   }
-  // The first gaps of a page, found together, leave columns of one measure: where they leave a
-  // column narrower than half the widest, the gap beside it whose end makes the columns the most
-  // even is a river of stretched word spaces, not a gap.
-  if (going.empty()) {
-    std::sort(kept.begin(), kept.end(), [](const Span& p, const Span& q) { return p.a < q.a; });
-    while (kept.size() >= 2) {
-      std::vector<int32_t> widths;
-      for (size_t k = 0; k <= kept.size(); ++k)
-        widths.push_back((k < kept.size() ? kept[k].a : right + 1) -
-                         (k > 0 ? kept[k - 1].b + 1 : left));
-      const auto narrowest = std::min_element(widths.begin(), widths.end());
-      if (2 * *narrowest >= *std::max_element(widths.begin(), widths.end())) break;
-      const size_t c = static_cast<size_t>(narrowest - widths.begin());
-      // The gaps beside column c are kept[c - 1] and kept[c]; the ratio of widest to narrowest
-      // column without each.
-      auto spread = [&](size_t drop) {
-        std::vector<int32_t> w = widths;
-        w[drop] += w[drop + 1] + (kept[drop].b - kept[drop].a + 1);
-        w.erase(w.begin() + static_cast<std::ptrdiff_t>(drop) + 1);
-        return static_cast<double>(*std::max_element(w.begin(), w.end())) /
-               std::max<int32_t>(1, *std::min_element(w.begin(), w.end()));
-      };
-      size_t drop = c < kept.size() ? c : c - 1;
-      if (c > 0 && c < kept.size() && spread(c - 1) < spread(c)) drop = c - 1;
-      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(drop));
-    }
-  }
   // A column that ends before the others leaves one wide white over two gaps in force and the
   // column between them: the gaps go on (the empty column keeps its place, and the columns
   // beyond it their numbers).
