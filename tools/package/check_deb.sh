@@ -16,10 +16,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build-package}
 cd "$root"
+# A distribution's package links the system's libpng and zlib, not copies of them.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS" LDFLAGS="$LDFLAGS" \
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCHMARKS=OFF \
+  -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCHMARKS=OFF -DKV_STATIC_IMAGE_LIBS=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target kelvadra kelvadra-ocr kelvadra-train
 rm -f "$build"/kelvadra*.deb

@@ -77,6 +77,12 @@ package() {
   # intent-to-package bug; lintian warns of that unless told.
   mkdir -p "$root/usr/share/lintian/overrides"
   printf '%s: initial-upload-closes-no-bugs\n' "$pkg" >"$root/usr/share/lintian/overrides/$pkg"
+  # rus.words is in code page 866 on purpose: the recognition's text is, and --trees auto
+  # looks its words up by binary search over the file's bytes.
+  if [ -e "$root/usr/share/kelvadra/rus.words" ]; then
+    printf '%s: national-encoding [usr/share/kelvadra/rus.words]\n' "$pkg" \
+      >>"$root/usr/share/lintian/overrides/$pkg"
+  fi
   find "$root/usr/share/man" -type f -name '*.1' -exec gzip -9n {} + 2>/dev/null || true
   find "$root" -type d -exec chmod 0755 {} +
   find "$root" -type f -exec chmod 0644 {} +
