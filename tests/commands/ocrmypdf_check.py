@@ -92,8 +92,8 @@ def main(argv):
     import score  # noqa: E402  (bench/accuracy/score.py)
 
     ok = True
-    for number, spec in enumerate(argv[3:], start=1):
-        png, truth, ocr = spec.split(":")
+    for number, page in enumerate(argv[3:], start=1):
+        png, truth, ocr = page.split(":")
         ok &= check_page(score, argv[2], number, png, truth, ocr)
     return 0 if ok else 1
 
