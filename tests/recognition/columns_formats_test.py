@@ -19,9 +19,10 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+from format_checks import alto_invalid, check, failures, run
+
 ocr, trees, xsd = sys.argv[1:4]
 work = tempfile.mkdtemp(prefix="kv-columns-formats-")
-failures = []
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
 PITCH = 43
 
@@ -34,16 +35,6 @@ RIGHT = ["Press the key once more and then",
          "of the screen where the name of",
          "the file and its size are shown."]
 HEADING = "Notes on the editor and the files it keeps for you"
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def run(*args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, **kw).stdout
 
 
 def path(name):
@@ -160,10 +151,8 @@ def words(blocks):
 def validate_alto(alto, name):
     with open(path(name + ".xml"), "w", encoding="utf-8") as f:
         f.write(alto)
-    catalog = dict(os.environ, XML_CATALOG_FILES=os.path.join(os.path.dirname(xsd), "catalog.xml"))
-    valid = subprocess.run(["xmllint", "--noout", "--nonet", "--schema", xsd, path(name + ".xml")],
-                           capture_output=True, text=True, env=catalog)
-    check(valid.returncode == 0, f"{name}: ALTO valid against the 4.2 schema: {valid.stderr[-2000:]}")
+    invalid = alto_invalid(path(name + ".xml"), xsd)
+    check(not invalid, f"{name}: ALTO valid against the 4.2 schema: {invalid}")
 
 
 FORMATS = [("hocr", hocr_blocks), ("alto", alto_blocks), ("tsv", tsv_blocks)]

@@ -17,19 +17,10 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+from format_checks import alto_invalid, check, failures, run
+
 ocr, trees, sample, xsd = sys.argv[1:5]
 work = tempfile.mkdtemp(prefix="kv-formats-")
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def run(*args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, **kw).stdout
 
 
 def path(name):
@@ -221,11 +212,8 @@ else:
 alto = ocr_out("-f", "alto")
 with open(path("pages.xml"), "w", encoding="utf-8") as f:
     f.write(alto)
-# The schema's import of the XLink attributes is resolved by the catalog beside it.
-catalog = dict(os.environ, XML_CATALOG_FILES=os.path.join(os.path.dirname(xsd), "catalog.xml"))
-valid = subprocess.run(["xmllint", "--noout", "--nonet", "--schema", xsd, path("pages.xml")],
-                       capture_output=True, text=True, env=catalog)
-check(valid.returncode == 0, "ALTO is valid against the ALTO 4.2 schema: " + valid.stderr[-2000:])
+invalid = alto_invalid(path("pages.xml"), xsd)
+check(not invalid, "ALTO is valid against the ALTO 4.2 schema: " + invalid)
 ans = {"a": "http://www.loc.gov/standards/alto/ns-v4#"}
 aroot = ET.fromstring(alto.encode("utf-8"))
 check(aroot.findtext("a:Description/a:MeasurementUnit", namespaces=ans) == "pixel",
