@@ -2,7 +2,11 @@
 """Build the held-out validation set: pages typeset in typefaces the trees are never trained on,
 from texts the training never reads, at 10 to 14 pt, 200 and 300 dpi, clean and rough.
 
-usage: make_validation.py OUTDIR
+usage: make_validation.py OUTDIR [--seed N] [--faces NAME=FONT,...] [--sizes 10,12,...]
+
+--seed N starts the pages' seeds at N instead of 0 (other passages, other noise and turns);
+--faces and --sizes replace the families and sizes below, so that a second set of other
+faces, held out from whatever was tuned on the first, is made the same way.
 
 Every page is OUTDIR/NAME.pcx (1 bit, 1 plane, what Kelvadra reads), NAME.png (the same
 pixels, for other engines) and NAME.gt.txt (UTF-8, one paragraph a line); OUTDIR/pages.tsv
@@ -167,17 +171,34 @@ def write_pages(out, rows):
     print(f"{len(rows)} pages in {out}")
 
 
-def main():
-    if len(sys.argv) != 2:
+def parse_args(argv):
+    """OUTDIR, the first seed, the families and the sizes from the command line."""
+    if not argv or argv[0].startswith("-"):
         sys.exit(__doc__)
-    out = sys.argv[1]
+    out, seed, families, sizes = argv[0], 0, FAMILIES, SIZES
+    rest = argv[1:]
+    while rest:
+        if len(rest) < 2 or rest[0] not in ("--seed", "--faces", "--sizes"):
+            sys.exit(__doc__)
+        opt, val = rest[0], rest[1]
+        rest = rest[2:]
+        if opt == "--seed":
+            seed = int(val)
+        elif opt == "--faces":
+            families = dict(f.split("=", 1) for f in val.split(","))
+        else:
+            sizes = tuple(int(v) for v in val.split(","))
+    return out, seed, families, sizes
+
+
+def main():
+    out, seed, families, sizes = parse_args(sys.argv[1:])
     os.makedirs(out, exist_ok=True)
     rows = []
-    seed = 0
     for lang in ("eng", "rus"):
         sents = pool(lang)
-        for fam, font in FAMILIES.items():
-            for size in SIZES:
+        for fam, font in families.items():
+            for size in sizes:
                 for dpi in DPIS:
                     for kind in KINDS:
                         seed += 1
