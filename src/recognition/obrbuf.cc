@@ -18,6 +18,7 @@
 #include "formstr/columns.h"
 #include "formstr/formstr.h"
 #include "model/model.h"
+#include "recognition/mend_strokes.h"
 #include "recognition/recogntc.h"
 #include "recognition/text_order.h"
 #include "recognition/text_output.h"
@@ -377,6 +378,7 @@ int16_t InitPageModel() {
 }
 
 void ObrabBuf(int16_t last) {
+  mend_band(last != 0);
   const int16_t top = CutStr != nullptr ? static_cast<int16_t>(CutStr->y0 + CutStr->ly - 1)
                                         : static_cast<int16_t>(Base + FirstFullStr);
   // The band that ends the page is closed at the bottom, so that its lowest line is

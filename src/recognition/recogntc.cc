@@ -21,6 +21,7 @@ const char* CurrentOutput = nullptr;
 const char* CurrentTree = nullptr;
 LineSink* CurrentLines = nullptr;
 const SlantReading* CurrentSlant = nullptr;
+StrokeMending RunMending = StrokeMending::Off;
 int32_t LinePageWidth = 0;
 int32_t LinePageRows = 0;
 

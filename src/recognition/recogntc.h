@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/band.h"
+#include "recognition/mend_strokes.h"
 #include "recognition/somepcx.h"
 
 // Buffers requested for the ring: one more than the ring uses.
@@ -45,6 +46,9 @@ class LineSink;
 class SlantReading;
 extern LineSink* CurrentLines;
 extern const SlantReading* CurrentSlant;
+// How the run mends broken strokes in each band before cutting it (mend_strokes.h); Off
+// outside a run.
+extern StrokeMending RunMending;
 // The page's width in pixels and its rows, which the records' boxes stay within.
 extern int32_t LinePageWidth;
 extern int32_t LinePageRows;

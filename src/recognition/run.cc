@@ -53,6 +53,8 @@ RunOutcome run_page(const RunRequest& request) {
   CurrentTree = request.tree_file;
   RunLanguage = request.language;
   RunTextOrder = request.order;
+  RunMending = request.mending;
+  reset_mending();
   CurrentLines = request.lines;
   line_read_hook = request.lines != nullptr ? record_line : nullptr;
   picture_hook = request.lines != nullptr ? record_picture : nullptr;
@@ -72,6 +74,8 @@ RunOutcome run_page(const RunRequest& request) {
   if (RunTextOrder == TextOrder::Columns) WriteHeldLines();
   if (CurrentLines != nullptr) hand_pictures();
   RunTextOrder = TextOrder::Rows;
+  RunMending = StrokeMending::Off;
+  reset_mending();
   CloseAll();
   if (AsciiFile != -1) {
     dos_close(AsciiFile);

@@ -6,6 +6,7 @@
 
 #include "classify/classify_state.h"
 #include "recognition/line_record.h"
+#include "recognition/mend_strokes.h"
 #include "recognition/run_view.h"
 #include "recognition/text_order.h"
 
@@ -38,6 +39,9 @@ struct RunRequest {
   // The order of the text: rows (as the lines are read, the program's) or columns (each
   // column top to bottom, written when the page ends or the run stops).
   TextOrder order = TextOrder::Rows;
+  // How broken strokes are mended in each band before it is cut (mend_strokes.h); Off: the
+  // rows are read as decoded.
+  StrokeMending mending = StrokeMending::Off;
 };
 
 struct RunOutcome {
