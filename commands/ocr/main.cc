@@ -16,6 +16,7 @@
 #include "classify/tree.h"
 #include "formats.h"
 #include "layout.h"
+#include "mending.h"
 #include "ocr_page.h"
 #include "options.h"
 #include "page_input.h"
@@ -54,6 +55,8 @@ struct Batch {
   std::vector<ShelfTree> shelf;
   WordList words;
   int forced = -1;  // --tree NAME, or the choice of --trees book: its place in shelf
+  // With --mend auto: the word list the readings of a page are judged by.
+  WordList mend_words;
 };
 
 // Keeps every line's record of a page, and its pictures.
@@ -116,6 +119,33 @@ const char* tree_for(const Batch& batch, const std::string& page, PageResult* re
   return batch.shelf[best].path.c_str();
 }
 
+// How the first reading of a page mends its strokes.
+StrokeMending first_mending(Mend mend) {
+  if (mend == Mend::kBridge) return StrokeMending::Bridge;
+  if (mend == Mend::kFill) return StrokeMending::Fill;
+  return StrokeMending::Off;
+}
+
+// --mend auto, for a page whose reading *outcome (its lines in *collected when positions)
+// knows few words: the page read again with each mending; the reading with most letters in
+// known words replaces *outcome and *collected, the first reading on a tie.
+void read_mended(const Batch& batch, const std::string& page, int run_file, const char* tree_file,
+                 bool positions, PageOutcome* outcome, CollectedLines* collected) {
+  const Options& o = batch.options;
+  ReadingScore best = score_text(outcome->text, batch.mend_words);
+  for (const StrokeMending m : {StrokeMending::Bridge, StrokeMending::Fill}) {
+    CollectedLines lines;
+    PageOutcome again = recognise_page(page, o.language, run_file, tree_file, o.order,
+                                       positions ? &lines : nullptr, m);
+    if (!again.recognised) continue;
+    const ReadingScore s = score_text(again.text, batch.mend_words);
+    if (!reads_better(s, best)) continue;
+    best = s;
+    *outcome = std::move(again);
+    collected->page = std::move(lines.page);
+  }
+}
+
 PageResult recognise(const Batch& batch, size_t i) {
   const Options& o = batch.options;
   const std::string& shown = o.pages[i];
@@ -141,8 +171,11 @@ PageResult recognise(const Batch& batch, size_t i) {
   const char* tree_file = tree_for(batch, page.name, &result);
   // Only a format with positions asks the run for its lines' records.
   CollectedLines collected;
+  const bool positions = o.format != Format::kTxt;
   PageOutcome outcome = recognise_page(page.name, o.language, run_file, tree_file, o.order,
-                                       o.format == Format::kTxt ? nullptr : &collected);
+                                       positions ? &collected : nullptr, first_mending(o.mend));
+  if (o.mend == Mend::kAuto && outcome.recognised && worth_mending(outcome.text, batch.mend_words))
+    read_mended(batch, page.name, run_file, tree_file, positions, &outcome, &collected);
   close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);
   // Whatever the run wrote stands, also when it stopped early.
@@ -275,6 +308,13 @@ int main(int argc, char** argv) {
                    (fs::path(trees) / words_name).string().c_str());
       batch.shelf.resize(1);
     }
+  }
+
+  if (o.mend == Mend::kAuto) {
+    const std::string words_name = o.language == 1 ? "eng.words" : "rus.words";
+    if (!batch.mend_words.load((fs::absolute(trees, ec) / words_name).string()))
+      std::fprintf(stderr, "kelvadra-ocr: cannot read %s: the pages are read as they stand\n",
+                   (fs::path(trees) / words_name).string().c_str());
   }
 
   // Every path is made absolute before the run changes into the trees' directory, where it

@@ -7,6 +7,7 @@
 #include <vector>
 
 class LineSink;
+#include "recognition/mend_strokes.h"
 #include "recognition/text_order.h"
 
 struct PageOutcome {
@@ -24,7 +25,7 @@ struct PageOutcome {
 // order of the lines in the text. With lines, the record of each line written goes there.
 PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file,
                            const char* tree_file = nullptr, TextOrder order = TextOrder::Rows,
-                           LineSink* lines = nullptr);
+                           LineSink* lines = nullptr, StrokeMending mending = StrokeMending::Off);
 // The same, writing into the file at run_output, created or emptied (and left in place).
 PageOutcome recognise_page(const std::string& page_path, int16_t language,
                            const std::string& run_output);

@@ -34,6 +34,11 @@ const char kUsage[] =
     "                          that reads its first lines best\n"
     "  --trees book            the same choice made once, by the first three pages, for all\n"
     "  --tree NAME             read with the shelf's tree NAME (general: DIR's own)\n"
+    "  --mend off|auto|bridge|fill\n"
+    "                          broken strokes: read as they stand (off, the default);\n"
+    "                          auto: a page with few words of the word list is read again\n"
+    "                          mended each way, and the reading with most known words kept;\n"
+    "                          bridge or fill: every page mended one way\n"
     "  -v, --verbose           tell on standard error which tree read each page\n"
     "  -h, --help              this text\n"
     "  --version               the version\n"
@@ -188,6 +193,20 @@ int parse_options(int argc, char** argv, Options* o) {
         o->threshold = Threshold::kLocal;
       } else {
         return usage_error("unknown threshold: " + value + " (auto, otsu or local)");
+      }
+    } else if (a == "--mend") {
+      // Broken strokes.
+      if (!take("off, auto, bridge or fill")) return 2;
+      if (value == "off") {
+        o->mend = Mend::kOff;
+      } else if (value == "auto") {
+        o->mend = Mend::kAuto;
+      } else if (value == "bridge") {
+        o->mend = Mend::kBridge;
+      } else if (value == "fill") {
+        o->mend = Mend::kFill;
+      } else {
+        return usage_error("unknown mending: " + value + " (off, auto, bridge or fill)");
       }
     } else {
       return usage_error("unknown option: " + std::string(argv[i]));

@@ -12,6 +12,9 @@
 enum class Layout { kPlain, kPage };
 // txt: the text alone; the others give where each word stands.
 enum class Format { kTxt, kHocr, kAlto, kTsv };
+// Broken strokes: read as they stand (off), mended by one way (bridge, fill), or a page that
+// reads poorly read again each way and the reading with most letters in known words kept.
+enum class Mend { kOff, kAuto, kBridge, kFill };
 
 struct Options {
   int16_t language = 1;  // 0 Russian, 1 English, as the program numbers them
@@ -34,6 +37,8 @@ struct Options {
   bool book = false;
   std::string tree;
   bool verbose = false;
+  // Broken strokes.
+  Mend mend = Mend::kOff;
 };
 
 inline constexpr int kParsedRun = 0;    // go on with the pages

@@ -1,0 +1,7 @@
+#include "mending.h"
+
+bool worth_mending(const std::string& text, const WordList& words) {
+  if (words.empty()) return false;
+  const ReadingScore s = score_text(text, words);
+  return s.letters > 0 && 100 * s.known_letters < kMendBelow * s.letters;
+}
