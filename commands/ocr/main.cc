@@ -127,19 +127,20 @@ StrokeMending first_mending(Mend mend) {
 }
 
 // --mend auto, for a page whose reading *outcome (its lines in *collected when positions)
-// knows few words: the page read again with each mending; the reading with most letters in
-// known words replaces *outcome and *collected, the first reading on a tie.
+// knows few words: the page read again with each mending; a reading with clearly more letters
+// in known words (mended_reads_better) replaces *outcome and *collected.
 void read_mended(const Batch& batch, const std::string& page, int run_file, const char* tree_file,
                  bool positions, PageOutcome* outcome, CollectedLines* collected) {
   const Options& o = batch.options;
-  ReadingScore best = score_text(outcome->text, batch.mend_words);
+  const ReadingScore first = score_text(outcome->text, batch.mend_words);
+  ReadingScore best = first;
   for (const StrokeMending m : {StrokeMending::Bridge, StrokeMending::Fill}) {
     CollectedLines lines;
     PageOutcome again = recognise_page(page, o.language, run_file, tree_file, o.order,
                                        positions ? &lines : nullptr, m);
     if (!again.recognised) continue;
     const ReadingScore s = score_text(again.text, batch.mend_words);
-    if (!reads_better(s, best)) continue;
+    if (!mended_reads_better(s, best, first)) continue;
     best = s;
     *outcome = std::move(again);
     collected->page = std::move(lines.page);
