@@ -103,6 +103,16 @@ TEST_F(OcrMending, BrokenBowlsReadWholeWhenMended) {
   }
 }
 
+// The words' places come from the reading kept, not from the first.
+TEST_F(OcrMending, TheWordsPlacesAreThoseOfTheReadingKept) {
+  const Ran first = ocr("-f tsv thin.png");
+  const Ran mended = ocr("-f tsv --mend auto thin.png");
+  ASSERT_EQ(mended.status, 0) << mended.err;
+  EXPECT_FALSE(has(first.out, "\tPlease\n")) << first.out;
+  EXPECT_TRUE(has(mended.out, "\tPlease\n")) << mended.out;
+  EXPECT_TRUE(has(mended.out, "\tdetails\n")) << mended.out;
+}
+
 TEST_F(OcrMending, APageThatReadsWellIsLeftAsItIs) {
   const Ran plain = ocr("sturdy.png");
   ASSERT_EQ(plain.status, 0) << plain.err;
