@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "ocr_page.h"
 
@@ -33,7 +34,10 @@ bool WordList::load(const std::string& path) {
   bytes_.clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in blocks: a character at a time costs more than the rest of a short page's run.
+  std::vector<char> block(size_t{1} << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    bytes_.append(block.data(), static_cast<size_t>(in.gcount()));
   if (in.bad()) {
     bytes_.clear();
     return false;
