@@ -829,6 +829,25 @@ TEST_F(OcrShelf, AGeneralTreeThatKnowsItsWordsIsKeptWithoutTryingTheShelf) {
       << r.err;
 }
 
+TEST_F(OcrShelf, EveryTreeReadsTheFirstTwoLinesAndThreeFinalistsTwoMore) {
+  for (const char* name : {"more1", "more2", "more3"}) {
+    std::filesystem::create_directories(trees_.file(std::string("shelf/") + name));
+    trr::Write(trees_.file(std::string("shelf/") + name + "/eng.trr"), every_glyph_tree('o'));
+  }
+  // Five lines of two glyphs: each line a word "oo" to the o trees.
+  Bitmap lines(40, 260);
+  for (int k = 0; k < 5; ++k) draw_glyphs(lines, 16, 10 + 50 * k, 2, 8, 20, 4);
+  write_bytes(work_.file("lines.pcx"), pcx_file(lines));
+  Ran r = run({"--trees", "auto", "-v", "lines.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The four o trees tie on the first two lines; the first three of them in the shelf's
+  // order and the general tree read the third and fourth; the fifth is not read.
+  EXPECT_NE(r.err.find("lines.pcx: tree good (letters in known words: general 0/8, bad 0/4, "
+                       "good 8/8, more1 8/8, more2 8/8, more3 4/4)"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(OcrShelf, BookChoosesOnceByTheFirstPagesForEveryPage) {
   // On its own one.pcx keeps the general tree (a word of one letter tells nothing); in the
   // book it is read with the tree the first pages chose, the earliest page's on a tie.
