@@ -135,6 +135,11 @@ bool reads_better(const ReadingScore& a, const ReadingScore& b) {
   return a.letters - a.known_letters < b.letters - b.known_letters;
 }
 
+bool beats_general(const ReadingScore& shelf, const ReadingScore& general) {
+  const int64_t gain = int64_t{shelf.known_letters} - general.known_letters;
+  return gain > 0 && 4 * gain * gain > general.letters;
+}
+
 size_t choose_tree(const std::string& page_path, int16_t language,
                    const std::vector<ShelfTree>& trees, const WordList& words,
                    std::vector<ReadingScore>* scores) {
@@ -177,9 +182,9 @@ size_t choose_tree(const std::string& page_path, int16_t language,
     add(0, split, top.rows.size());
     for (const size_t i : others) add(i, split, top.rows.size());
   }
-  size_t best = 0;
+  size_t best = others.empty() ? 0 : others[0];
   for (const size_t i : others)
     if (reads_better(read[i], read[best])) best = i;
   told(trees.size());
-  return best;
+  return best != 0 && beats_general(read[best], read[0]) ? best : 0;
 }

@@ -64,9 +64,16 @@ ReadingScore score_text(const std::string& text, const WordList& words);
 // unknown ones.
 bool reads_better(const ReadingScore& a, const ReadingScore& b);
 
+// Whether a shelf tree's reading beats the general tree's by more than chance: its known
+// letters exceed the general tree's by more than half the square root of the general
+// tree's letters (about one standard deviation of such a count over a few lines). A closer
+// reading, or one better only by fewer unknown letters, leaves the general tree.
+bool beats_general(const ReadingScore& shelf, const ReadingScore& general);
+
 // The tree of trees (not empty) that reads the top of the page at page_path best, in the
-// rounds above, the first of them on a tie (and the first when there is only one, or the
-// page's top cannot be read). The first tree reads first; when it knows kGoodEnough percent
+// rounds above, the first of them on a tie; the first tree, taken as the general one,
+// unless the best of the others beats_general it (and when there is only one, or the page's
+// top cannot be read). The first tree reads first; when it knows kGoodEnough percent
 // of its letters' words, it is taken without the others. Each tree's score in *scores when
 // not null: over all the lines it read, and none after the last tree read.
 size_t choose_tree(const std::string& page_path, int16_t language,
