@@ -136,8 +136,7 @@ bool reads_better(const ReadingScore& a, const ReadingScore& b) {
 }
 
 bool beats_general(const ReadingScore& shelf, const ReadingScore& general) {
-  const int64_t gain = int64_t{shelf.known_letters} - general.known_letters;
-  return gain > 0 && 4 * gain * gain > general.letters;
+  return shelf.known_letters > general.known_letters;
 }
 
 size_t choose_tree(const std::string& page_path, int16_t language,

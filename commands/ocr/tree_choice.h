@@ -64,10 +64,10 @@ ReadingScore score_text(const std::string& text, const WordList& words);
 // unknown ones.
 bool reads_better(const ReadingScore& a, const ReadingScore& b);
 
-// Whether a shelf tree's reading beats the general tree's by more than chance: its known
-// letters exceed the general tree's by more than half the square root of the general
-// tree's letters (about one standard deviation of such a count over a few lines). A closer
-// reading, or one better only by fewer unknown letters, leaves the general tree.
+// Whether a shelf tree's reading beats the general tree's: more letters in known words. A
+// tie, even one with fewer letters in unknown words, leaves the general tree. (A margin of
+// chance, half the square root of the letters, cost pages of faces the general tree does
+// not know more than it saved on those it knows.)
 bool beats_general(const ReadingScore& shelf, const ReadingScore& general);
 
 // The tree of trees (not empty) that reads the top of the page at page_path best, in the

@@ -61,19 +61,16 @@ TEST(ReadingScore, CountsLettersOfWordsInLowerCaseAndSkipsOneLetterWords) {
   EXPECT_FALSE(reads_better(s, s));
 }
 
-TEST(ReadingScore, AShelfTreeBeatsTheGeneralTreeOnlyByMoreThanChance) {
+TEST(ReadingScore, AShelfTreeBeatsTheGeneralTreeOnlyByMoreKnownLetters) {
   const struct {
     ReadingScore shelf, general;  // letters, known letters
     bool beats;
   } cases[] = {
-      {{20, 11}, {20, 8}, true},        // 3 more known: 4 * 9 > 20
-      {{20, 10}, {20, 8}, false},       // 2 more: 4 * 4 is not above 20
-      {{89, 71}, {90, 71}, false},      // as many known, one fewer unknown
-      {{100, 60}, {100, 61}, false},    // fewer known
-      {{400, 150}, {400, 140}, false},  // 10 more of 400: 4 * 100 is not above 400
-      {{400, 151}, {400, 140}, true},   // 11 more
-      {{5, 5}, {5, 0}, true},           // all against none
-      {{0, 0}, {0, 0}, false},          // nothing read
+      {{20, 9}, {20, 8}, true},       // one more known
+      {{89, 71}, {90, 71}, false},    // as many known, one fewer unknown: a tie
+      {{100, 60}, {100, 61}, false},  // fewer known
+      {{5, 5}, {5, 0}, true},         // all against none
+      {{0, 0}, {0, 0}, false},        // nothing read
   };
   for (const auto& c : cases) {
     EXPECT_EQ(beats_general(c.shelf, c.general), c.beats)
