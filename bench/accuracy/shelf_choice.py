@@ -13,6 +13,11 @@ Prints each page's CER with every tree, the tree chosen and the page's best; the
 choice was right (the chosen tree reads the page at the lowest CER of its trees, or within
 TIE points of it, default 0.2), the CER by tree and family, and the CER with the choice beside
 the general tree by family, resolution and degradation.
+
+TUNE=SIZE/DPI,... names the pages a measure was tuned on (for the validation set
+10/200,12/300,14/200): the choice is then also told for those pages and for the others
+apart, right within 0.2, 0.5 and 1.0 points, and its CER beside the best tree of each page
+and the general tree.
 """
 import collections
 import concurrent.futures
@@ -100,6 +105,24 @@ def main(argv):
                 by[(eng, key)][0] += e
                 by[(eng, key)][1] += n
     print(f"\nchoice right on {right} of {len(rows)} pages (within {tie} points of the best)")
+    tune = {tuple(x.split("/")) for x in os.environ.get("TUNE", "").split(",") if x}
+    if tune:
+        halves = {"tuned on": [], "held out": []}
+        for r, res in zip(rows, results):
+            halves["tuned on" if (r[3], r[4]) in tune else "held out"].append(res)
+        for half, part in halves.items():
+            n = sum(res["chars"] for res in part)
+            within = [sum(res["cer"][res["chosen"]] * 100 <= min(res["cer"].values()) * 100 +
+                          t * res["chars"] for res in part) for t in (0.2, 0.5, 1.0)]
+            chosen = sum(res["cer"][res["chosen"]] for res in part)
+            best = sum(min(res["cer"].values()) for res in part)
+            general = sum(res["cer"]["general"] for res in part)
+            line = (f"  {half}: {len(part)} pages, right {within[0]} / {within[1]} / {within[2]} "
+                    f"(within 0.2 / 0.5 / 1.0 points); CER chosen {score.percent(chosen, n):.2f} %, "
+                    f"best {score.percent(best, n):.2f} %, general {score.percent(general, n):.2f} %")
+            if tesseract:
+                line += f", tesseract {score.percent(sum(res['tesseract'] for res in part), n):.2f} %"
+            print(line)
     print("\nCER by tree (all its pages, and by language and family):")
     for key in sorted(k for k in by if k[0] == "tree"):
         e, n = by[key]

@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
   }
   const std::vector<ShelfTree> shelves[2] = {shelf_trees(trees.string(), "rus.trr"),
                                              shelf_trees(trees.string(), "eng.trr")};
-  double all_page = 0, all_choice = 0, worst = 0;
-  std::printf("%-40s %5s %10s %10s %7s  %s\n", "page", "trees", "page ms", "choice ms", "added",
-              "chosen");
+  double all_page = 0, all_choice = 0, all_cut = 0, worst = 0;
+  std::printf("%-40s %5s %10s %10s %8s %7s  %s\n", "page", "trees", "page ms", "choice ms",
+              "top ms", "added", "chosen");
   for (const fs::path& page : pages) {
     const int16_t language = page.filename().string().rfind("rus-", 0) == 0 ? 0 : 1;
     const double read = Fastest(passes, [&] { recognise_page(page.string(), language, output); });
@@ -80,19 +80,22 @@ int main(int argc, char** argv) {
     const double choice = Fastest(passes, [&] {
       chosen = choose_tree(page.string(), language, shelves[language], words[language], nullptr);
     });
+    // The top's rows alone: what the choice pays before any tree reads.
+    const double cut = Fastest(passes, [&] { read_page_top(page.string(), kChoiceLines); });
     all_page += read;
     all_choice += choice;
+    all_cut += cut;
     worst = std::max(worst, choice / read);
-    std::printf("%-40s %5zu %10.2f %10.2f %6.1f%%  %s\n", page.stem().c_str(),
-                shelves[language].size(), 1000 * read, 1000 * choice, 100 * choice / read,
-                shelves[language][chosen].name.c_str());
+    std::printf("%-40s %5zu %10.2f %10.2f %8.2f %6.1f%%  %s\n", page.stem().c_str(),
+                shelves[language].size(), 1000 * read, 1000 * choice, 1000 * cut,
+                100 * choice / read, shelves[language][chosen].name.c_str());
   }
   std::remove(output.c_str());
   std::printf(
-      "%zu pages: %.2f ms a page, the choice %.2f ms a page: %.1f %% added (worst page "
-      "%.1f %%)\n",
+      "%zu pages: %.2f ms a page, the choice %.2f ms a page (its top's rows %.2f ms): %.1f %% "
+      "added (worst page %.1f %%)\n",
       pages.size(), 1000 * all_page / static_cast<double>(pages.size()),
-      1000 * all_choice / static_cast<double>(pages.size()), 100 * all_choice / all_page,
-      100 * worst);
+      1000 * all_choice / static_cast<double>(pages.size()),
+      1000 * all_cut / static_cast<double>(pages.size()), 100 * all_choice / all_page, 100 * worst);
   return 0;
 }

@@ -181,7 +181,7 @@ std::string baseline(const Line& line, int scale) {
 }
 
 std::string hocr_page(const PageLines& page, size_t number, const std::string& image,
-                      const std::string& lang) {
+                      const std::string& lang, const std::string& tree) {
   const std::string n = num(static_cast<int64_t>(number));
   const PageBox whole{0, 0, page.width * page.scale - 1, page.height * page.scale - 1};
   std::string out;
@@ -190,7 +190,8 @@ std::string hocr_page(const PageLines& page, size_t number, const std::string& i
   for (const LineRecord& line : page.lines) bytes += 110 * line.text.size() + 200;
   out.reserve(bytes);
   out += "  <div class='ocr_page' id='page_" + n + "' title='image \"" + escaped(image) + "\"; " +
-         bbox(whole) + "; ppageno " + num(static_cast<int64_t>(number) - 1) + "'>\n";
+         bbox(whole) + "; ppageno " + num(static_cast<int64_t>(number) - 1) +
+         (tree.empty() ? "" : "; x_tree \"" + escaped(tree) + "\"") + "'>\n";
   int blocks = 0, lines = 0, words = 0;
   for (const Block& block : blocks_of(page)) {
     const std::string b = n + "_" + num(++blocks);
@@ -240,11 +241,13 @@ std::string alto_box(const PageBox& b) {
          "\" HEIGHT=\"" + num(b.y1 - b.y0 + 1) + "\"";
 }
 
-std::string alto_page(const PageLines& page, size_t number) {
+std::string alto_page(const PageLines& page, size_t number, size_t tree_number) {
   const std::string n = num(static_cast<int64_t>(number));
   const int32_t width = page.width * page.scale, height = page.height * page.scale;
   std::string out = "    <Page ID=\"page_" + n + "\" PHYSICAL_IMG_NR=\"" + n + "\" WIDTH=\"" +
-                    num(width) + "\" HEIGHT=\"" + num(height) + "\">\n";
+                    num(width) + "\" HEIGHT=\"" + num(height) + "\"";
+  if (tree_number > 0) out += " PROCESSING=\"ocr_" + num(static_cast<int64_t>(tree_number)) + "\"";
+  out += ">\n";
   out += "      <PrintSpace " + alto_box(PageBox{0, 0, width - 1, height - 1}) + ">\n";
   int blocks = 0, lines = 0, words = 0;
   for (const Block& block : blocks_of(page)) {
@@ -384,7 +387,8 @@ PageBox char_box(const LineRecord& line, const Word& word, size_t c, int scale) 
   return scaled(line.glyphs[static_cast<size_t>(g)].box, scale);
 }
 
-std::string document_head(Format format, const std::string& image) {
+std::string document_head(Format format, const std::string& image,
+                          const std::vector<std::string>& trees) {
   switch (format) {
     case Format::kHocr:
       return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -414,16 +418,26 @@ std::string document_head(Format format, const std::string& image) {
       if (!image.empty())
         head += "    <sourceImageInformation>\n      <fileName>" + escaped(image) +
                 "</fileName>\n    </sourceImageInformation>\n";
+      // One step for the whole document, or one for each tree a page may be read with (each
+      // page names its own).
+      const size_t steps = trees.empty() ? 1 : trees.size();
+      for (size_t t = 0; t < steps; ++t) {
+        head += "    <Processing ID=\"ocr_" + num(static_cast<int64_t>(t + 1)) +
+                "\">\n"
+                "      <processingCategory>contentGeneration</processingCategory>\n";
+        if (!trees.empty())
+          head += "      <processingStepSettings>tree " + escaped(trees[t]) +
+                  "</processingStepSettings>\n";
+        head +=
+            "      <processingSoftware>\n"
+            "        <softwareName>kelvadra-ocr</softwareName>\n"
+            "        <softwareVersion>" +
+            escaped(KV_VERSION) +
+            "</softwareVersion>\n"
+            "      </processingSoftware>\n"
+            "    </Processing>\n";
+      }
       head +=
-          "    <Processing ID=\"ocr_1\">\n"
-          "      <processingCategory>contentGeneration</processingCategory>\n"
-          "      <processingSoftware>\n"
-          "        <softwareName>kelvadra-ocr</softwareName>\n"
-          "        <softwareVersion>" +
-          escaped(KV_VERSION) +
-          "</softwareVersion>\n"
-          "      </processingSoftware>\n"
-          "    </Processing>\n"
           "  </Description>\n"
           "  <Layout>\n";
       return head;
@@ -438,12 +452,13 @@ std::string document_head(Format format, const std::string& image) {
 }
 
 std::string document_page(Format format, const PageLines& page, size_t number,
-                          const std::string& image, const std::string& lang) {
+                          const std::string& image, const std::string& lang,
+                          const std::string& tree, size_t tree_number) {
   switch (format) {
     case Format::kHocr:
-      return hocr_page(page, number, image, lang);
+      return hocr_page(page, number, image, lang, tree);
     case Format::kAlto:
-      return alto_page(page, number);
+      return alto_page(page, number, tree_number);
     case Format::kTsv:
       return tsv_page(page, number);
     case Format::kTxt:

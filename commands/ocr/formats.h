@@ -40,9 +40,17 @@ std::vector<Word> words_of(const LineRecord& line, int scale);
 // own for a character written for no glyph.
 PageBox char_box(const LineRecord& line, const Word& word, size_t c, int scale);
 
-// The document's head; image names its one page, or is empty when there are several.
-std::string document_head(Format format, const std::string& image);
+// The document's head; image names its one page, or is empty when there are several. trees:
+// the names of the trees a page may be read with when the shelf is in use (--trees auto or
+// book, --tree NAME), else empty; ALTO describes one processing step for each, numbered
+// from 1 in this order.
+std::string document_head(Format format, const std::string& image,
+                          const std::vector<std::string>& trees = {});
 // The page numbered number (from 1) of the document, image its name, lang "eng" or "rus".
+// tree: the name of the tree the page was read with and its number among the head's trees,
+// or empty and 0 for the default tree; hOCR writes it as the page's x_tree, ALTO as the
+// page's processing step.
 std::string document_page(Format format, const PageLines& page, size_t number,
-                          const std::string& image, const std::string& lang);
+                          const std::string& image, const std::string& lang,
+                          const std::string& tree = {}, size_t tree_number = 0);
 std::string document_tail(Format format);

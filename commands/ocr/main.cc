@@ -57,6 +57,17 @@ struct Batch {
   int forced = -1;  // --tree NAME, or the choice of --trees book: its place in shelf
   // With --mend auto: the word list the readings of a page are judged by.
   WordList mend_words;
+  // The trees a page may be read with, as the document's head names them: every tree of
+  // the shelf when each page chooses, the forced one alone, none without the shelf.
+  std::vector<std::string> head_trees() const {
+    std::vector<std::string> names;
+    if (forced >= 0) {
+      names.push_back(shelf[static_cast<size_t>(forced)].name);
+    } else if (options.choose_tree) {
+      for (const ShelfTree& t : shelf) names.push_back(t.name);
+    }
+    return names;
+  }
 };
 
 // Keeps every line's record of a page, and its pictures.
@@ -101,17 +112,22 @@ void choose_for_book(Batch* batch, std::string* told) {
   batch->forced = chosen;
 }
 
-// The tree a page is read with under --trees auto or --tree NAME, into *result; its file,
-// or null for the run's default (the language's file in the trees' directory).
-const char* tree_for(const Batch& batch, const std::string& page, PageResult* result) {
+// The tree a page is read with under --trees auto or --tree NAME, into *result, and its
+// number among the head's trees (from 1; 0 for none) into *number; its file, or null for the
+// run's default (the language's file in the trees' directory).
+const char* tree_for(const Batch& batch, const std::string& page, PageResult* result,
+                     size_t* number) {
+  *number = 0;
   if (batch.forced >= 0) {
     result->tree = batch.shelf[static_cast<size_t>(batch.forced)].name;
+    *number = 1;
     return batch.shelf[static_cast<size_t>(batch.forced)].path.c_str();
   }
   if (!batch.options.choose_tree || batch.shelf.empty()) return nullptr;
   std::vector<ReadingScore> scores;
   const size_t best = choose_tree(page, batch.options.language, batch.shelf, batch.words, &scores);
   result->tree = batch.shelf[best].name;
+  *number = best + 1;
   for (size_t i = 0; i < scores.size(); ++i)
     result->choice += (i > 0 ? ", " : "") + batch.shelf[i].name + " " +
                       std::to_string(scores[i].known_letters) + "/" +
@@ -169,7 +185,8 @@ PageResult recognise(const Batch& batch, size_t i) {
     if (page.in_memory) dos_memory_file_forget(page.name);
     return result;
   }
-  const char* tree_file = tree_for(batch, page.name, &result);
+  size_t tree_number = 0;
+  const char* tree_file = tree_for(batch, page.name, &result, &tree_number);
   // Only a format with positions asks the run for its lines' records.
   CollectedLines collected;
   const bool positions = o.format != Format::kTxt;
@@ -189,7 +206,7 @@ PageResult recognise(const Batch& batch, size_t i) {
     // A page that failed before any line was written has no place in the document.
     if (outcome.recognised || !collected.page.lines.empty())
       result.text = document_page(o.format, collected.page, i + 1, from_stdin ? "-" : shown,
-                                  o.language == 1 ? "eng" : "rus");
+                                  o.language == 1 ? "eng" : "rus", result.tree, tree_number);
   }
   result.ok = outcome.recognised;
   if (!outcome.recognised) {
@@ -398,7 +415,8 @@ int main(int argc, char** argv) {
   int failures = 0;
   bool output_failed = false;
   bool in_use = false;
-  const std::string head = document_head(o.format, count == 1 ? o.pages[0] : std::string());
+  const std::string head =
+      document_head(o.format, count == 1 ? o.pages[0] : std::string(), batch.head_trees());
   bool head_written = false;
   auto deliver = [&](size_t i, const PageResult& page) {
     if (progress) std::fputs("\r\x1b[K", stderr);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "recognition/recogntc.h"
 #include "recognition/run.h"
 #include "recognition/run_messages.h"
+#include "recognition/somepcx.h"
 #include "shell/pcx_v.h"
 #include "shell/viewexe.h"
 
@@ -63,32 +65,42 @@ int ink(const std::vector<uint8_t>& row) {
   return n;
 }
 
-// Keeps the decoded rows from just above the first ink, and stops the run once the top is
-// complete (the run, without a tree, cuts the bands read before that into glyphs only).
-class TopRows : public RunView {
+// Gathers the page's top from its decoded rows: from just above the first ink to the blank
+// row after the last line wanted, with where each run of inked rows ends.
+class TopRows {
  public:
   explicit TopRows(int lines) : lines_(lines) {}
-  int16_t open_output(const char*) override { return open_null(); }
-  void show_row(const uint8_t* bits, uint16_t, uint32_t, int16_t) override {
-    if (complete_) return;
-    const std::vector<uint8_t> row(bits, bits + Head.bytes_per_line);
+  // Takes the next row of the page; true once the top is complete.
+  bool add(const uint8_t* bits, uint16_t bytes_per_line) {
+    const std::vector<uint8_t> row(bits, bits + bytes_per_line);
     const bool inked = has_ink(row);
     if (top_.rows.empty() && !inked) {
       above_ = row;
-      return;
+      return false;
     }
     if (top_.rows.empty()) top_.rows.push_back(above_.empty() ? row : above_);
     top_.rows.push_back(row);
     if (inked && !in_line_) ++seen_lines_;
-    if (!inked && in_line_ && seen_lines_ >= lines_) complete_ = true;
+    if (!inked && in_line_) {
+      top_.line_ends.push_back(static_cast<int16_t>(top_.rows.size() - 1));
+      if (seen_lines_ >= lines_) complete_ = true;
+    }
     in_line_ = inked;
     if (!complete_ && top_.rows.size() >= static_cast<size_t>(RING_ROWS)) cut_at_least_ink();
+    return complete_;
   }
-  bool stop_requested() override { return complete_; }
-  PageTop take() {
+  PageTop take(uint16_t bytes_per_line) {
     if (!complete_ && !top_.rows.empty() && top_.rows.size() >= static_cast<size_t>(RING_ROWS))
       cut_at_least_ink();
-    top_.bytes_per_line = static_cast<int16_t>(Head.bytes_per_line);
+    // A run that the page's end or the cut ends has no blank row after it.
+    const size_t after = top_.line_ends.empty() ? 0 : top_.line_ends.back() + 1;
+    for (size_t k = after; k < top_.rows.size(); ++k) {
+      if (has_ink(top_.rows[k])) {
+        top_.line_ends.push_back(static_cast<int16_t>(top_.rows.size() - 1));
+        break;
+      }
+    }
+    top_.bytes_per_line = static_cast<int16_t>(bytes_per_line);
     return std::move(top_);
   }
 
@@ -99,6 +111,8 @@ class TopRows : public RunView {
     for (size_t k = top_.rows.size() * 3 / 4; k < top_.rows.size(); ++k)
       if (ink(top_.rows[k]) < ink(top_.rows[best])) best = k;
     top_.rows.resize(best + 1);
+    while (!top_.line_ends.empty() && top_.line_ends.back() >= static_cast<int>(best))
+      top_.line_ends.pop_back();
     complete_ = true;
   }
 
@@ -197,21 +211,42 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
 
 PageTop read_page_top(const std::string& page_path, int lines) {
   if (open_page(page_path) != PCX_OK) return {};
-  TopRows view(lines);
-  RunRequest request;
-  request.without_tree = true;
-  request.output = "the page's top";  // a name for the view; nothing is written
-  request.view = &view;
-  run_page(request);
+  // The rows are decoded here, as the run decodes them, and no further than the top: a run
+  // would decode a whole band and measure its slant first.
+  TopRows top(lines);
+  const uint16_t row_bytes = Head.bytes_per_line;
+  if (Head.planes == 1 && row_bytes >= 1 && row_bytes <= MAX_RUN_BYTES_PER_LINE) {
+    std::vector<uint8_t> chunk(static_cast<size_t>(CHUNK_SIZE));
+    std::vector<uint8_t> row(row_bytes);
+    int32_t offset = PCX_HEADER_SIZE, at = 0, valid = -1;
+    for (uint16_t j = 0; j < Head.y_max; ++j) {
+      if (valid < 0 || at + 2 * row_bytes > CHUNK_SIZE) {
+        // The bytes past the file's end decode as paper, as the run's do.
+        if (dos_seek(Head.handle, offset, DOS_SEEK_SET) == -1) break;
+        valid = dos_read(Head.handle, chunk.data(), static_cast<unsigned>(CHUNK_SIZE));
+        if (valid < 0) break;
+        std::fill(chunk.begin() + valid, chunk.end(), 0xFF);
+        at = 0;
+      }
+      const uint16_t used = UnCompress(chunk.data() + at, row.data(), Head);
+      if (at + used > valid) break;  // the file ends before this row does
+      at += used;
+      offset += used;
+      if (top.add(row.data(), row_bytes)) break;
+    }
+  }
   dos_close(Head.handle);
   Head.handle = -1;
-  return view.take();
+  return top.take(row_bytes);
 }
 
-std::string read_rows(const PageTop& top, int16_t language, const std::string& tree_file) {
-  if (top.rows.empty() || top.rows.size() > static_cast<size_t>(RING_ROWS)) return "";
+std::string read_rows(const PageTop& top, int16_t language, const std::string& tree_file,
+                      size_t from, size_t to) {
+  to = std::min(to, top.rows.size());
+  if (from >= to || to - from > static_cast<size_t>(RING_ROWS)) return "";
   // The run may write into its rows: it reads a copy.
-  std::vector<std::vector<uint8_t>> copy = top.rows;
+  std::vector<std::vector<uint8_t>> copy(top.rows.begin() + static_cast<ptrdiff_t>(from),
+                                         top.rows.begin() + static_cast<ptrdiff_t>(to));
   std::vector<uint8_t*> pointers;
   for (std::vector<uint8_t>& row : copy) pointers.push_back(row.data());
   RunRows rows;

@@ -2,6 +2,7 @@
 // and no key is polled.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,9 +32,12 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language,
                            const std::string& run_output);
 
 // The top of a page: its rows from just above the first row with ink down to the end of its
-// first few text lines, at most RING_ROWS rows; 1 bits for ink.
+// first few text lines, at most RING_ROWS rows; 1 bits for ink. line_ends: for each run of
+// rows with ink, in order, the row after it (the blank row that ends it, or the top's last
+// row for the last run), so that rows 0..line_ends[k] hold the first k + 1 runs.
 struct PageTop {
   std::vector<std::vector<uint8_t>> rows;
+  std::vector<int16_t> line_ends;
   int16_t bytes_per_line = 0;
 };
 
@@ -43,6 +47,8 @@ struct PageTop {
 // page cannot be read or has no ink.
 PageTop read_page_top(const std::string& page_path, int lines);
 
-// What the rows of top read as with the tree in tree_file, as one band, the last of its page:
-// code page 866 with CR LF line ends; empty when the tree cannot be read.
-std::string read_rows(const PageTop& top, int16_t language, const std::string& tree_file);
+// What the rows from..to - 1 of top read as with the tree in tree_file, as one band, the last
+// of its page: code page 866 with CR LF line ends; empty when the tree cannot be read or
+// the rows are none.
+std::string read_rows(const PageTop& top, int16_t language, const std::string& tree_file,
+                      size_t from = 0, size_t to = SIZE_MAX);

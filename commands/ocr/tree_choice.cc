@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -34,11 +33,13 @@ bool WordList::load(const std::string& path) {
   bytes_.clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  // Read in blocks: a character at a time costs more than the rest of a short page's run.
-  std::vector<char> block(size_t{1} << 16);
-  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
-    bytes_.append(block.data(), static_cast<size_t>(in.gcount()));
-  if (in.bad()) {
+  // One read of the whole file: taking it a character at a time costs more than a page.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || !in) return false;
+  bytes_.resize(static_cast<size_t>(size));
+  if (!in.read(bytes_.data(), size) || in.gcount() != size) {
     bytes_.clear();
     return false;
   }
@@ -135,24 +136,55 @@ bool reads_better(const ReadingScore& a, const ReadingScore& b) {
   return a.letters - a.known_letters < b.letters - b.known_letters;
 }
 
+bool beats_general(const ReadingScore& shelf, const ReadingScore& general) {
+  return shelf.known_letters > general.known_letters;
+}
+
 size_t choose_tree(const std::string& page_path, int16_t language,
                    const std::vector<ShelfTree>& trees, const WordList& words,
                    std::vector<ReadingScore>* scores) {
   if (scores != nullptr) scores->clear();
   if (trees.size() < 2) return 0;
   const PageTop top = read_page_top(page_path, kChoiceLines);
-  size_t best = 0;
-  ReadingScore best_score;
-  for (size_t i = 0; i < trees.size(); ++i) {
-    const ReadingScore s = score_text(read_rows(top, language, trees[i].path), words);
-    if (scores != nullptr) scores->push_back(s);
-    if (i == 0 || reads_better(s, best_score)) {
-      best = i;
-      best_score = s;
-    }
-    // A top the first tree reads well enough is not read again: the others rarely read such
-    // a page better, and every reading costs as much as a few of the page's lines.
-    if (i == 0 && s.letters > 0 && s.known_letters * 100 >= kGoodEnough * s.letters) break;
+  // The first round's rows end with the blank row after its last line, where the second
+  // round's begin.
+  const size_t split = top.line_ends.size() > static_cast<size_t>(kChoiceFirstLines)
+                           ? static_cast<size_t>(top.line_ends[kChoiceFirstLines - 1])
+                           : top.rows.size();
+  std::vector<ReadingScore> read(trees.size());
+  auto add = [&](size_t i, size_t from, size_t to) {
+    const ReadingScore s = score_text(read_rows(top, language, trees[i].path, from, to), words);
+    read[i].letters += s.letters;
+    read[i].known_letters += s.known_letters;
+  };
+  auto told = [&](size_t count) {
+    if (scores != nullptr)
+      scores->assign(read.begin(), read.begin() + static_cast<ptrdiff_t>(count));
+  };
+  add(0, 0, split + 1);
+  // A top the first tree reads well enough is not read again: the others rarely read such
+  // a page better, and every reading costs as much as a few of the page's lines.
+  if (read[0].letters > 0 && read[0].known_letters * 100 >= kGoodEnough * read[0].letters) {
+    told(1);
+    return 0;
   }
-  return best;
+  std::vector<size_t> others;
+  for (size_t i = 1; i < trees.size(); ++i) {
+    add(i, 0, split + 1);
+    others.push_back(i);
+  }
+  // The finalists: the others that read the first lines best, in that order (a stable sort,
+  // so that a tie keeps the shelf's order).
+  std::stable_sort(others.begin(), others.end(),
+                   [&](size_t a, size_t b) { return reads_better(read[a], read[b]); });
+  others.resize(std::min(others.size(), kChoiceFinalists));
+  if (split + 1 < top.rows.size()) {
+    add(0, split, top.rows.size());
+    for (const size_t i : others) add(i, split, top.rows.size());
+  }
+  size_t best = others.empty() ? 0 : others[0];
+  for (const size_t i : others)
+    if (reads_better(read[i], read[best])) best = i;
+  told(trees.size());
+  return best != 0 && beats_general(read[best], read[0]) ? best : 0;
 }

@@ -2,6 +2,7 @@
 // lines: no ground truth, only a word list of the language.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,10 +10,14 @@
 // The name of the general tree, the language's file in the trees' directory itself.
 inline constexpr char kGeneralTree[] = "general";
 
-// How many text lines at the top of a page each tree reads for the choice.
-inline constexpr int kChoiceLines = 3;
-// The share of letters in known words, percent, at which the first tree's reading of the top
-// is kept without reading it with the others.
+// The choice reads the text lines at the top of a page in two rounds: every tree reads the
+// first kChoiceFirstLines, then the first tree and the kChoiceFinalists others that read them
+// best read on to kChoiceLines, and the best of those over all the lines read wins.
+inline constexpr int kChoiceFirstLines = 2;
+inline constexpr int kChoiceLines = 4;
+inline constexpr size_t kChoiceFinalists = 3;
+// The share of letters in known words, percent, at which the first tree's reading of the
+// first lines is kept without reading them with the others.
 inline constexpr int kGoodEnough = 80;
 
 struct ShelfTree {
@@ -59,11 +64,18 @@ ReadingScore score_text(const std::string& text, const WordList& words);
 // unknown ones.
 bool reads_better(const ReadingScore& a, const ReadingScore& b);
 
-// The tree of trees (not empty) that reads the first kChoiceLines lines of the page at
-// page_path best, the first of them on a tie (and the first when there is only one, or the
-// page's top cannot be read). The first tree reads first; when it knows kGoodEnough percent
-// of its letters' words, it is taken without the others. Each tree's score in *scores (those
-// read) when not null.
+// Whether a shelf tree's reading beats the general tree's: more letters in known words. A
+// tie, even one with fewer letters in unknown words, leaves the general tree. (A margin of
+// chance, half the square root of the letters, cost pages of faces the general tree does
+// not know more than it saved on those it knows.)
+bool beats_general(const ReadingScore& shelf, const ReadingScore& general);
+
+// The tree of trees (not empty) that reads the top of the page at page_path best, in the
+// rounds above, the first of them on a tie; the first tree, taken as the general one,
+// unless the best of the others beats_general it (and when there is only one, or the page's
+// top cannot be read). The first tree reads first; when it knows kGoodEnough percent
+// of its letters' words, it is taken without the others. Each tree's score in *scores when
+// not null: over all the lines it read, and none after the last tree read.
 size_t choose_tree(const std::string& page_path, int16_t language,
                    const std::vector<ShelfTree>& trees, const WordList& words,
                    std::vector<ReadingScore>* scores);

@@ -231,6 +231,25 @@ for k, page in enumerate(alto_pages):
     check(all(0 <= float(s.get("WC")) <= 1 for s in strings), "WC from 0 to 1")
     check(len(page.findall(".//a:TextBlock", ans)) == 1, "one TextBlock a page of one column")
 
+# ---- The tree of each page, with the shelf ---------------------------------------------
+# Each page names the tree it was read with: ALTO by a processing step of the head (still
+# valid against the schema), hOCR by the page's x_tree, the same tree in both.
+chosen_alto = ocr_out("--trees", "auto", "-f", "alto")
+with open(path("chosen.xml"), "w", encoding="utf-8") as f:
+    f.write(chosen_alto)
+invalid = alto_invalid(path("chosen.xml"), xsd)
+check(not invalid, "ALTO with the shelf is valid against the ALTO 4.2 schema: " + invalid)
+croot = ET.fromstring(chosen_alto.encode("utf-8"))
+steps = {p.get("ID"): p.findtext("a:processingStepSettings", namespaces=ans)
+         for p in croot.findall("a:Description/a:Processing", ans)}
+check(len(steps) > 1 and all(v and v.startswith("tree ") for v in steps.values()),
+      "one processing step a tree of the shelf: " + repr(steps))
+alto_trees = [steps.get(p.get("PROCESSING"), "")[5:] for p in croot.findall("a:Layout/a:Page", ans)]
+hocr_trees = re.findall(r"class='ocr_page'[^>]*; x_tree \"([^\"]+)\"'",
+                        ocr_out("--trees", "auto", "-f", "hocr"))
+check(len(alto_trees) == 2 and alto_trees == hocr_trees,
+      f"each page's tree in ALTO {alto_trees} and hOCR {hocr_trees}")
+
 if failures:
     print(f"{len(failures)} checks failed; the files are in {work}")
     sys.exit(1)

@@ -717,6 +717,58 @@ TEST_F(OcrShelf, AutoReadsEachPageWithTheTreeWhoseWordsTheListKnows) {
   EXPECT_NE(r.err.find("one.pcx: tree general"), std::string::npos) << r.err;
 }
 
+// Each page's tree in the formats with positions: hOCR's x_tree on the page, ALTO's
+// processing step a tree (the head describes one for each tree a page may be read with);
+// TSV's fixed columns hold no choice. Without the shelf nothing names a tree.
+TEST_F(OcrShelf, TheFormatsWithPositionsNameEachPagesTree) {
+  const std::vector<std::string> auto_args{"--trees", "auto", "page.pcx", "one.pcx"};
+  auto with = [&](std::vector<std::string> args, const std::string& format) {
+    args.insert(args.begin(), {"-f", format});
+    Ran r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  auto count = [](const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  const std::string hocr = with(auto_args, "hocr");
+  const size_t good = hocr.find("; ppageno 0; x_tree \"good\"'>");
+  const size_t general = hocr.find("; ppageno 1; x_tree \"general\"'>");
+  EXPECT_NE(good, std::string::npos) << hocr;
+  EXPECT_NE(general, std::string::npos) << hocr;
+  EXPECT_LT(good, general);
+  EXPECT_EQ(count(with({"page.pcx", "one.pcx"}, "hocr"), "x_tree"), 0U);
+
+  const std::string alto = with(auto_args, "alto");
+  for (const char* step : {"<Processing ID=\"ocr_1\">\n      <processingCategory>contentGeneration"
+                           "</processingCategory>\n      <processingStepSettings>tree general"
+                           "</processingStepSettings>\n",
+                           "<Processing ID=\"ocr_2\">", "<processingStepSettings>tree bad<",
+                           "<Processing ID=\"ocr_3\">", "<processingStepSettings>tree good<",
+                           "<Page ID=\"page_1\" PHYSICAL_IMG_NR=\"1\" WIDTH=\"320\" HEIGHT=\"121\" "
+                           "PROCESSING=\"ocr_3\">",
+                           "<Page ID=\"page_2\" PHYSICAL_IMG_NR=\"2\" WIDTH=\"320\" HEIGHT=\"61\" "
+                           "PROCESSING=\"ocr_1\">"})
+    EXPECT_NE(alto.find(step), std::string::npos) << step << "\n" << alto;
+  EXPECT_EQ(count(alto, "<Processing "), 3U);
+  // A tree forced for every page is the one step of the document.
+  const std::string forced = with({"--tree", "bad", "page.pcx"}, "alto");
+  EXPECT_EQ(count(forced, "<Processing "), 1U);
+  EXPECT_NE(forced.find("<processingStepSettings>tree bad</processingStepSettings>"),
+            std::string::npos);
+  EXPECT_NE(forced.find("PROCESSING=\"ocr_1\">"), std::string::npos);
+  const std::string plain = with({"page.pcx"}, "alto");
+  EXPECT_EQ(count(plain, "<Processing "), 1U);
+  EXPECT_EQ(count(plain, "processingStepSettings"), 0U);
+  EXPECT_EQ(count(plain, "PROCESSING="), 0U);
+
+  // The choice leaves TSV's rows as the chosen tree's own.
+  EXPECT_EQ(with({"--trees", "auto", "page.pcx"}, "tsv"),
+            with({"--tree", "good", "page.pcx"}, "tsv"));
+}
+
 TEST_F(OcrShelf, TreeNameForcesOneAndTheDefaultStaysTheGeneralTree) {
   const struct {
     std::vector<std::string> args;
@@ -773,6 +825,25 @@ TEST_F(OcrShelf, AGeneralTreeThatKnowsItsWordsIsKeptWithoutTryingTheShelf) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "ooo\n\noo\n");
   EXPECT_NE(r.err.find("page.pcx: tree general (letters in known words: general 5/5)\n"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(OcrShelf, EveryTreeReadsTheFirstTwoLinesAndThreeFinalistsTwoMore) {
+  for (const char* name : {"more1", "more2", "more3"}) {
+    std::filesystem::create_directories(trees_.file(std::string("shelf/") + name));
+    trr::Write(trees_.file(std::string("shelf/") + name + "/eng.trr"), every_glyph_tree('o'));
+  }
+  // Five lines of two glyphs: each line a word "oo" to the o trees.
+  Bitmap lines(40, 260);
+  for (int k = 0; k < 5; ++k) draw_glyphs(lines, 16, 10 + 50 * k, 2, 8, 20, 4);
+  write_bytes(work_.file("lines.pcx"), pcx_file(lines));
+  Ran r = run({"--trees", "auto", "-v", "lines.pcx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The four o trees tie on the first two lines; the first three of them in the shelf's
+  // order and the general tree read the third and fourth; the fifth is not read.
+  EXPECT_NE(r.err.find("lines.pcx: tree good (letters in known words: general 0/8, bad 0/4, "
+                       "good 8/8, more1 8/8, more2 8/8, more3 4/4)"),
             std::string::npos)
       << r.err;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ocr_page.h"
 #include "pcx_fixture.h"
 
 namespace {
@@ -60,6 +61,24 @@ TEST(ReadingScore, CountsLettersOfWordsInLowerCaseAndSkipsOneLetterWords) {
   EXPECT_FALSE(reads_better(s, s));
 }
 
+TEST(ReadingScore, AShelfTreeBeatsTheGeneralTreeOnlyByMoreKnownLetters) {
+  const struct {
+    ReadingScore shelf, general;  // letters, known letters
+    bool beats;
+  } cases[] = {
+      {{20, 9}, {20, 8}, true},       // one more known
+      {{89, 71}, {90, 71}, false},    // as many known, one fewer unknown: a tie
+      {{100, 60}, {100, 61}, false},  // fewer known
+      {{5, 5}, {5, 0}, true},         // all against none
+      {{0, 0}, {0, 0}, false},        // nothing read
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(beats_general(c.shelf, c.general), c.beats)
+        << c.shelf.known_letters << "/" << c.shelf.letters << " against " << c.general.known_letters
+        << "/" << c.general.letters;
+  }
+}
+
 TEST(ShelfTrees, TheGeneralTreeFirstThenTheShelfByNameOnlyWhereTheLanguageHasOne) {
   TempDir dir;
   write_bytes(dir.file("eng.trr"), {0, 0});
@@ -73,6 +92,56 @@ TEST(ShelfTrees, TheGeneralTreeFirstThenTheShelfByNameOnlyWhereTheLanguageHasOne
   EXPECT_EQ(names, (std::vector<std::string>{"general", "book", "sans"}));
   EXPECT_EQ(shelf_trees(dir.path(), "rus.trr").size(), 1u);
   EXPECT_EQ(shelf_trees(dir.path(), "rus.trr")[0].path, dir.file("shelf/typewriter/rus.trr"));
+}
+
+// The top a page's choice reads: its rows from the blank row above the first ink, as the
+// page holds them, to the blank row after the lines wanted, and where each line ends.
+TEST(PageTop, RunsFromAboveTheFirstInkToTheBlankRowAfterTheLinesWanted) {
+  TempDir dir;
+  const struct {
+    const char* what;
+    uint16_t rows;
+    std::vector<int> line_tops;  // each line 6 rows high
+    int lines_wanted;
+    int first_row;                   // the page row of the top's first row
+    std::vector<int16_t> line_ends;  // in the top's rows
+    size_t top_rows;
+  } cases[] = {
+      {"five lines, four wanted", 80, {10, 20, 30, 40, 50}, 4, 9, {7, 17, 27, 37}, 38},
+      {"fewer lines than wanted", 40, {5, 15}, 4, 4, {7, 17}, 36},
+      {"ink on the page's last row", 30, {5, 24}, 4, 4, {7, 25}, 26},
+      {"ink from the first row", 30, {0, 12}, 2, 0, {7, 19}, 20},
+  };
+  for (const auto& c : cases) {
+    Bitmap page(4, c.rows);
+    for (const int top : c.line_tops) page.box(3, top, 20, std::min(top + 5, c.rows - 1));
+    write_bytes(dir.file("page.pcx"), pcx_file(page));
+    const PageTop top = read_page_top(dir.file("page.pcx"), c.lines_wanted);
+    EXPECT_EQ(top.bytes_per_line, 4) << c.what;
+    EXPECT_EQ(top.line_ends, c.line_ends) << c.what;
+    ASSERT_EQ(top.rows.size(), c.top_rows) << c.what;
+    for (size_t k = 0; k < top.rows.size(); ++k) {
+      // Above ink from the first row stands that row again.
+      const int y =
+          c.first_row == 0 && k > 0 ? static_cast<int>(k) - 1 : c.first_row + static_cast<int>(k);
+      EXPECT_EQ(top.rows[k], std::vector<uint8_t>(page.row(y), page.row(y) + 4))
+          << c.what << " row " << k;
+    }
+  }
+}
+
+TEST(PageTop, LinesThatNeverPartEndAtTheRowWithLeastInkOfABand) {
+  TempDir dir;
+  // One tall mark down the page: no blank row parts its lines; the row at 150 is thinnest.
+  Bitmap page(4, 400);
+  page.box(3, 10, 20, 300);
+  page.box(3, 150, 3, 150);
+  for (int x = 4; x <= 20; ++x) page.row(150)[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+  write_bytes(dir.file("page.pcx"), pcx_file(page));
+  const PageTop top = read_page_top(dir.file("page.pcx"), 4);
+  ASSERT_EQ(top.rows.size(), 150u - 9u + 1u);
+  EXPECT_EQ(top.line_ends, (std::vector<int16_t>{static_cast<int16_t>(top.rows.size() - 1)}));
+  EXPECT_TRUE(read_page_top(dir.file("missing.pcx"), 4).rows.empty());
 }
 
 }  // namespace

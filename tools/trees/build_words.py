@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the word lists that kelvadra-ocr --trees auto judges its trees by: data/eng.words
 from Debian's wamerican (/usr/share/dict/american-english), data/rus.words from the headwords
-of hunspell-ru (/usr/share/hunspell/ru_RU.dic, affixes not expanded). Each is the words of 2
-to 10 letters, lower case (ё as е), in code page 866, one a line, sorted by their bytes, so
-that the command finds a word or the headwords it begins by binary search. The same bytes
-every run.
+of hunspell-ru (/usr/share/hunspell/ru_RU.dic, affixes not expanded). Each is the words of
+two letters or more (a long word holds many of a text's letters), lower case (ё as е), in
+code page 866, one a line, sorted by their bytes, so that the command finds a word or the
+headwords it begins by binary search. The same bytes every run.
 
     tools/trees/build_words.py DATA_DIR
 """
@@ -34,9 +34,9 @@ def write(path, ws):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "data"
     write(os.path.join(out, "eng.words"),
-          words("/usr/share/dict/american-english", r"[A-Za-z]{2,10}", False))
+          words("/usr/share/dict/american-english", r"[A-Za-z]{2,}", False))
     write(os.path.join(out, "rus.words"),
-          words("/usr/share/hunspell/ru_RU.dic", r"[а-яёА-ЯЁ]{2,10}", True))
+          words("/usr/share/hunspell/ru_RU.dic", r"[а-яёА-ЯЁ]{2,}", True))
 
 
 main()
