@@ -135,6 +135,9 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       ++i;
     } else if (measured && rule == EnglishRule && SmallSix(e)) {
       Put('s');
+    } else if (const int16_t last = UnderscoreRun(i); last >= 0) {
+      PutUnderscores(UnderscoreCount(i, last));
+      i = last;
     } else if ((e.value & ATTR_FINAL) != 0) {
       Put(e.ch);
       // Without the line's own measures, later class codes are measured against the

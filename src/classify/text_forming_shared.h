@@ -122,6 +122,15 @@ bool LowLigature(int16_t i);
 // A final six no taller than the small letters: an s.
 bool SmallSix(const OutEntry& e);
 
+// A flat mark of the hyphen class below the baseline, with the pieces beside it that line
+// formation cut from the same rule: the index of the run's last entry in OutBuf, or -1 when
+// the entry at index i is no underscore. Measured against the guide lines in force.
+int16_t UnderscoreRun(int16_t i);
+// The number of underscores a run of entries first .. last stands for, by its width.
+int16_t UnderscoreCount(int16_t first, int16_t last);
+// Writes n underscores.
+void PutUnderscores(int16_t n);
+
 // ---- Passes over the words of a formed line --------------------------------------------
 
 // What each byte of the line's text was formed from, for the passes over the whole word.

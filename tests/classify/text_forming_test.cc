@@ -714,6 +714,39 @@ TEST(Forming, AFlatMarkLowOnTheLineIsADashNotAFullStop) {
   }
 }
 
+// A flat mark of the hyphen class under the baseline is an underscore; the pieces that line
+// formation cut from one rule are counted by the rule's width, half an em each (four fifths
+// of the capitals' 20 rows: 16 columns). The guide glyph gives h3 30 and h2 15, so pieces
+// more than 7 columns apart are two rules.
+TEST(Forming, AFlatMarkUnderTheBaselineIsAnUnderscoreCountedByItsWidth) {
+  struct Piece {
+    int16_t x0, x1, top, bottom;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"one piece", {{40, 55, 32, 33}}, "_"},
+      {"one rule cut in three", {{40, 53, 32, 33}, {54, 67, 32, 33}, {68, 87, 32, 33}}, "___"},
+      {"a rule set deeper than the descender line", {{40, 71, 36, 37}}, "__"},
+      {"two rules apart", {{40, 71, 32, 33}, {90, 105, 32, 33}}, "___"},
+      {"flat marks at the middle: dashes", {{40, 55, 20, 21}, {56, 71, 20, 21}}, "--"},
+      {"on the baseline: not under it", {{40, 55, 29, 30}}, "-"},
+      {"a small mark under the baseline: not flat", {{40, 44, 31, 34}}, "."},
+  };
+  for (Lang lang : {kRussian, kEnglish}) {
+    for (const Case& c : cases) {
+      std::vector<Entry> line{{CH_LINE_BREAK, 0}, {'H', kFinalHeight, 10, 30, 0, 9}};
+      for (const Piece& p : c.pieces) line.push_back({0x2D, 0, p.top, p.bottom, p.x0, p.x1});
+      Fill(line);
+      EXPECT_EQ(Form(lang), 0);
+      EXPECT_EQ(Text(), std::string("\r\nH") + c.text) << c.what;
+    }
+  }
+}
+
 TEST(EnglishRules, ClassCodes) {
   const RuleCase cases[] = {
       {0x21, kCap, "", "l"},
