@@ -135,6 +135,8 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       ++i;
     } else if (measured && rule == EnglishRule && SmallSix(e)) {
       Put('s');
+    } else if (const uint8_t mark = measured ? LowMark(e) : 0; mark != 0) {
+      Put(mark);
     } else if (const int16_t last = UnderscoreRun(i); last >= 0) {
       PutUnderscores(UnderscoreCount(i, last));
       i = last;

@@ -131,6 +131,11 @@ int16_t UnderscoreCount(int16_t first, int16_t last);
 // Writes n underscores.
 void PutUnderscores(int16_t n);
 
+// A glyph read as a letter or a digit that is less than half as high as the small letters
+// and stands in the lower half of their zone, down to the baseline or below: the comma
+// (0x2C) or full stop (0x2E) it is, 0 when it is no such glyph.
+uint8_t LowMark(const OutEntry& e);
+
 // ---- Passes over the words of a formed line --------------------------------------------
 
 // What each byte of the line's text was formed from, for the passes over the whole word.

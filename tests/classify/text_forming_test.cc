@@ -747,6 +747,36 @@ TEST(Forming, AFlatMarkUnderTheBaselineIsAnUnderscoreCountedByItsWidth) {
   }
 }
 
+// A glyph read as a letter but less than half as high as the small letters (15 rows here)
+// and low in their zone, down to the baseline (row 30) or below, is a comma where it reaches
+// a third into the descender zone (rows 31..35), else a full stop.
+TEST(Forming, ALetterTooSmallAndLowForOneIsACommaOrAStop) {
+  struct Case {
+    const char* what;
+    Lang lang;
+    uint8_t code;
+    int16_t value;
+    Pos pos;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a pe class reaching under the baseline", kRussian, 0x8F, 0, {26, 32}, ","},
+      {"a final pe on the baseline", kRussian, 0xAF, kFinal, {24, 30}, "."},
+      {"a final n under the baseline", kEnglish, 'n', kFinal, {26, 32}, ","},
+      {"a pe of the small letters' height", kRussian, 0x8F, 0, {15, 30}, "\xAF"},
+      {"small but high in the zone", kRussian, 0xAF, kFinal, {16, 22}, "\xAF"},
+      {"low but above the baseline", kRussian, 0xAF, kFinal, {22, 28}, "\xAF"},
+  };
+  for (const Case& c : cases) {
+    Fill({{CH_LINE_BREAK, 0},
+          {'H', kFinalHeight, 10, 30, 0, 9},
+          {'o', kFinal | ATTR_HEIGHT | 0x10, 15, 30, 12, 21},
+          {c.code, c.value, c.pos.top, c.pos.bottom, 24, 28}});
+    EXPECT_EQ(Form(c.lang), 0);
+    EXPECT_EQ(Hex(Text()), Hex(std::string("\r\nHo") + c.text)) << c.what;
+  }
+}
+
 TEST(EnglishRules, ClassCodes) {
   const RuleCase cases[] = {
       {0x21, kCap, "", "l"},
