@@ -119,6 +119,10 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       if (pairs < 1) pairs = 1;
       while (pairs-- > 0 && PutLineBreak()) {
       }
+    } else if (e.ch == CH_SPACE && Prev() == '!' && i + 1 < curOffset && OutBuf[i + 1].ch == '!' &&
+               e.value < space) {
+      // The marks of "!!!" stand as far apart as words in some faces (a narrow mark with
+      // wide sides); a gap narrower than one space between two of them is none.
     } else if (e.ch == CH_SPACE) {
       int spaces = e.value / space;
       if (spaces < 1) spaces = 1;

@@ -777,6 +777,33 @@ TEST(Forming, ALetterTooSmallAndLowForOneIsACommaOrAStop) {
   }
 }
 
+// Between two exclamation marks a gap narrower than one space (25 columns: the guide glyph's
+// h4 - h1) is none; a wider one, or a gap before a mark after a letter, stays a space.
+TEST(Forming, ExclamationMarksTogetherKeepNoSpaceBetweenThem) {
+  struct Case {
+    const char* what;
+    uint8_t before;
+    int16_t gap;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"two marks 12 columns apart", '!', 12, "H!!"},
+      {"two marks a space apart", '!', 30, "H! !"},
+      {"a mark after a letter", 'o', 12, "Ho !"},
+  };
+  for (Lang lang : {kRussian, kEnglish}) {
+    for (const Case& c : cases) {
+      Fill({{CH_LINE_BREAK, 0},
+            {'H', kFinalHeight, 10, 30, 0, 9},
+            {c.before, kFinal, c.before == '!' ? int16_t{10} : int16_t{15}, 30, 12, 14},
+            {CH_SPACE, c.gap},
+            {'!', kFinal, 10, 30, 27, 29}});
+      EXPECT_EQ(Form(lang), 0);
+      EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
+    }
+  }
+}
+
 TEST(EnglishRules, ClassCodes) {
   const RuleCase cases[] = {
       {0x21, kCap, "", "l"},
