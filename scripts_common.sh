@@ -33,6 +33,11 @@ KV_PKGS_SHELF="fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-freef
   fonts-paratype fonts-urw-base35 fonts-noto-core fonts-noto-mono fonts-roboto-unhinted
   fonts-crosextra-carlito fonts-crosextra-caladea fonts-linuxlibertine fonts-ebgaramond
   fonts-sil-gentium wamerican hunspell-ru"
+# The pages that bench/accuracy/make_corpus_like.py sets to hold out beside the evaluation
+# corpus: pango-view, the fortune files, the faces; not among the defaults.
+KV_PKGS_CORPUS_LIKE="pango1.0-tools fortunes fortunes-ru imagemagick netpbm fonts-dejavu-core
+  fonts-liberation fonts-freefont-ttf fonts-paratype fonts-noto-core fonts-sil-gentium
+  fonts-crosextra-carlito"
 # The benchmarks (google-benchmark).
 KV_PKGS_BENCHMARKS="libbenchmark-dev"
 # The window tests (tests/pc, tests/program): an X server of their own, pointer and keys.

@@ -6,6 +6,7 @@
 #include "classify/lookalikes.h"
 
 #include "classify/classify_state.h"
+#include "classify/outbuf.h"
 #include "model/band.h"
 
 namespace {
@@ -55,5 +56,19 @@ int16_t MendLookalike(int16_t first, int16_t x0, int16_t y0, int16_t x1, int16_t
   if (e.ch != LATIN_E && e.ch != CYRILLIC_IE) return 0;
   if (!open_on_the_right(x0, y0, x1, y1)) return 0;
   e.ch = e.ch == LATIN_E ? LATIN_C : CYRILLIC_ES;
+  return 1;
+}
+
+int16_t MendLostStick(int16_t first, int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t h) {
+  constexpr uint8_t SOFT_SIGN_CLASS = 0x9C, SMALL_SOFT_SIGN = 0xEC, STICK_CLASS = 0x21;
+  if (RunLanguage != TextLanguage::Russian || curOffset != first || first < 1 || h <= 0) return 0;
+  const OutEntry& sign = OutBuf[first - 1];
+  if (sign.ch != SOFT_SIGN_CLASS && sign.ch != SMALL_SOFT_SIGN) return 0;
+  const int32_t w = x1 - x0 + 1, gap = x0 - sign.x1 - 1;
+  const int32_t slack = h / 8 > 2 ? h / 8 : 2;
+  if (10 * w > 4 * int32_t{h} || gap < -1 || 2 * gap > h) return 0;
+  if (y0 - sign.y0 > slack || sign.y0 - y0 > slack || y1 - sign.y1 > slack || sign.y1 - y1 > slack)
+    return 0;
+  ProcEnd(STICK_CLASS, 0, x0, y0, x1, y1);
   return 1;
 }

@@ -115,6 +115,7 @@ int16_t RasposString(StrModel* line) {
     const auto right = static_cast<int16_t>(glyph->x0 + glyph->lx - 1);
     walk.Read(glyph->x0, top, right, bottom);
     if (!broken) MendLookalike(first, glyph->x0, top, right, bottom);
+    MendLostStick(first, glyph->x0, top, right, bottom, h);
     if (glyph_read_hook != nullptr) glyph_read_hook(*glyph, first);
     edge = static_cast<int16_t>(glyph->x0 + glyph->lx);
   }

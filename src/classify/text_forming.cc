@@ -119,6 +119,10 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       if (pairs < 1) pairs = 1;
       while (pairs-- > 0 && PutLineBreak()) {
       }
+    } else if (e.ch == CH_SPACE && Prev() == '!' && i + 1 < curOffset && OutBuf[i + 1].ch == '!' &&
+               e.value < space) {
+      // The marks of "!!!" stand as far apart as words in some faces (a narrow mark with
+      // wide sides); a gap narrower than one space between two of them is none.
     } else if (e.ch == CH_SPACE) {
       int spaces = e.value / space;
       if (spaces < 1) spaces = 1;
@@ -135,6 +139,11 @@ int16_t FormLine(int16_t top, int16_t bottom, Rule rule) {
       ++i;
     } else if (measured && rule == EnglishRule && SmallSix(e)) {
       Put('s');
+    } else if (const uint8_t mark = measured ? LowMark(e) : 0; mark != 0) {
+      Put(mark);
+    } else if (const int16_t last = UnderscoreRun(i); last >= 0) {
+      PutUnderscores(UnderscoreCount(i, last));
+      i = last;
     } else if ((e.value & ATTR_FINAL) != 0) {
       Put(e.ch);
       // Without the line's own measures, later class codes are measured against the

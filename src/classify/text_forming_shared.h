@@ -122,6 +122,20 @@ bool LowLigature(int16_t i);
 // A final six no taller than the small letters: an s.
 bool SmallSix(const OutEntry& e);
 
+// A flat mark of the hyphen class below the baseline, with the pieces beside it that line
+// formation cut from the same rule: the index of the run's last entry in OutBuf, or -1 when
+// the entry at index i is no underscore. Measured against the guide lines in force.
+int16_t UnderscoreRun(int16_t i);
+// The number of underscores a run of entries first .. last stands for, by its width.
+int16_t UnderscoreCount(int16_t first, int16_t last);
+// Writes n underscores.
+void PutUnderscores(int16_t n);
+
+// A glyph read as a letter or a digit that is less than half as high as the small letters
+// and stands in the lower half of their zone, down to the baseline or below: the comma
+// (0x2C) or full stop (0x2E) it is, 0 when it is no such glyph.
+uint8_t LowMark(const OutEntry& e);
+
 // ---- Passes over the words of a formed line --------------------------------------------
 
 // What each byte of the line's text was formed from, for the passes over the whole word.

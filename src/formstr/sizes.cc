@@ -196,7 +196,12 @@ int16_t Segment::is_near(const Segment& piece) const {
   bool at_end = std::abs(x0 - right(p)) < NEAR_X || std::abs(right(*this) - p.x0) < NEAR_X;
   if (at_end && std::abs(cy(*this) - cy(p)) < LOCAL_Y) return 1;
   bool over = (x0 < p.x0 && p.x0 < right(*this)) || (right(p) > right(*this) && right(p) > x0);
-  bool just_above = std::abs(y0 - bottom(p)) < NEAR_Y_UP;
+  // A mark over a letter (the breve of a й, the dots of an ё) stands a share of the letter
+  // height above it; over a line without ascenders or capitals, whose top is the top of its
+  // small letters, that is more rows than the fixed reach at large print.
+  const int reach = std::max<int>(NEAR_Y_UP, AVR_GOOD_Y / 4);
+  bool just_above = std::abs(y0 - bottom(p)) < NEAR_Y_UP ||
+                    (bottom(p) < y0 && y0 - bottom(p) < reach && 3 * p.ly <= AVR_GOOD_Y);
   bool just_below = std::abs(bottom(*this) - p.y0) < NEAR_Y_DOWN;
   return over && (just_above || just_below) ? 1 : 0;
 }

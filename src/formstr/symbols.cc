@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "formstr/constants.h"
@@ -154,7 +156,7 @@ class InkRuns {
         const int32_t x0 = x;
         for (int32_t n = 32; n == 32 && x < w_; x += n)
           n = std::countl_one(window(row, g.x0 + x, w_ - x));
-        add_run(x0, x - 1, above_from, above_to);
+        add_run(x0, x - 1, y, above_from, above_to);
       }
       above_from = from;
       above_to = runs_.size();
@@ -170,6 +172,52 @@ class InkRuns {
     for (int32_t x = w_ / 4; x <= 3 * w_ / 4; ++x)
       least = std::min(least, column_[static_cast<size_t>(x)]);
     return least;
+  }
+
+  // The boxes of the bodies of ink (columns and rows from the glyph's corner), in the order
+  // of their first run.
+  struct Box {
+    int32_t x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes() {
+    std::vector<Box> out;
+    std::vector<size_t> index(runs_.size(), SIZE_MAX);
+    body_of_.resize(runs_.size());
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      size_t& k = index[root(i)];
+      const bool first = k == SIZE_MAX;
+      if (first) {
+        k = out.size();
+        out.push_back({runs_[i].x0, runs_[i].y, runs_[i].x1, runs_[i].y});
+      }
+      body_of_[i] = k;
+      if (first) continue;
+      Box& b = out[k];
+      b.x0 = std::min(b.x0, runs_[i].x0);
+      b.y0 = std::min(b.y0, runs_[i].y);
+      b.x1 = std::max(b.x1, runs_[i].x1);
+      b.y1 = std::max(b.y1, runs_[i].y);
+    }
+    return out;
+  }
+
+  // Adds the ink of each column to ink[part[body] * w + x], for the bodies numbered as
+  // boxes() numbered them (called after it).
+  void column_ink(const std::vector<int32_t>& part, std::vector<int32_t>& ink) const {
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      const int32_t k = part[body_of_[i]];
+      for (int32_t x = runs_[i].x0; x <= runs_[i].x1; ++x) ++ink[static_cast<size_t>(k * w_ + x)];
+    }
+  }
+
+  // The part of each pixel of the box (part[body], -1 for white), row by row.
+  void pixel_parts(const std::vector<int32_t>& part, int32_t h, std::vector<int8_t>& grid) const {
+    grid.assign(static_cast<size_t>(w_ * h), -1);
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      const auto k = static_cast<int8_t>(part[body_of_[i]]);
+      for (int32_t x = runs_[i].x0; x <= runs_[i].x1; ++x)
+        grid[static_cast<size_t>(runs_[i].y * w_ + x)] = k;
+    }
   }
 
   // The columns spanned by the largest body of ink (by pixels).
@@ -197,7 +245,7 @@ class InkRuns {
 
  private:
   struct Run {
-    int32_t x0, x1;
+    int32_t x0, x1, y;
     size_t parent;
     int32_t pixels, lo, hi;  // of the body, on its root run
   };
@@ -210,9 +258,9 @@ class InkRuns {
     return i;
   }
 
-  void add_run(int32_t x0, int32_t x1, size_t above_from, size_t above_to) {
+  void add_run(int32_t x0, int32_t x1, int32_t y, size_t above_from, size_t above_to) {
     const size_t n = runs_.size();
-    runs_.push_back({x0, x1, n, 0, 0, 0});
+    runs_.push_back({x0, x1, y, n, 0, 0, 0});
     for (size_t k = above_from; k < above_to; ++k) {
       if (runs_[k].x1 < x0 - 1 || runs_[k].x0 > x1 + 1) continue;
       runs_[root(k)].parent = root(n);
@@ -222,6 +270,7 @@ class InkRuns {
   }
 
   int32_t w_;
+  std::vector<size_t> body_of_;  // the body of each run, by boxes()
   static thread_local std::vector<Run> runs_;
   // Ink per column (first as differences).
   static thread_local std::vector<int32_t> column_;
@@ -229,6 +278,94 @@ class InkRuns {
 
 thread_local std::vector<InkRuns::Run> InkRuns::runs_;
 thread_local std::vector<int32_t> InkRuns::column_;
+
+// Most bodies of ink a character parted by its bodies may hold.
+constexpr size_t MOST_PARTED_BODIES = 6;
+
+// Letters whose columns only overlap (an i beside the serif of a v, or over the loop of a
+// g) are merged by the columns they share, and an even cut then gives the first part a
+// piece of the second letter and leaves the second without it: "iv" read as "i" and
+// nothing, "ig" as "ti" and "g". Where the character's ink falls into bodies that do not
+// touch and each of the n even parts holds the middle column of at least one of them, each
+// part is made of its own bodies instead; two neighbours whose bodies share columns part
+// at the column that leaves the least of their ink on the wrong side (the first such
+// column). Where that is more than a sixth of the smaller one's ink, one reaches far over
+// the other (a long bar of a T over the letter after it) and the even cut stays; so it
+// does where two neighbours of one height stand a single pixel apart. Returns whether it
+// parted g (its parts appended to its children, fitted); false leaves g as it was.
+bool part_by_bodies(Segment& g, int16_t n) {
+  if (n < 2 || g.lx > 32 * WIDE_WORDS || !in_band(g.y0) || !in_band(g.y0 + g.ly - 1) || g.x0 < 0 ||
+      g.x0 + g.lx > 8 * int32_t{LenStrGood})
+    return false;
+  InkRuns ink(g);
+  const std::vector<InkRuns::Box> v = ink.boxes();
+  if (v.size() < static_cast<size_t>(n) || v.size() > MOST_PARTED_BODIES) return false;
+  std::vector<InkRuns::Box> parts(static_cast<size_t>(n), InkRuns::Box{g.lx, g.ly, -1, -1});
+  std::vector<int32_t> part_of(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    const InkRuns::Box& b = v[i];
+    int32_t k = (b.x0 + b.x1) / 2 * n / g.lx;
+    if (k >= n) k = n - 1;
+    part_of[i] = k;
+    InkRuns::Box& p = parts[static_cast<size_t>(k)];
+    p.x0 = std::min(p.x0, b.x0);
+    p.y0 = std::min(p.y0, b.y0);
+    p.x1 = std::max(p.x1, b.x1);
+    p.y1 = std::max(p.y1, b.y1);
+  }
+  for (const InkRuns::Box& p : parts)
+    if (p.x1 < 0) return false;
+  // Neighbours of one height a single white pixel apart are the pieces of one letter whose
+  // hairline broke (the first arch of an m apart from its middle stem), not two letters.
+  std::vector<int8_t> grid;
+  ink.pixel_parts(part_of, g.ly, grid);
+  auto part_at = [&](int32_t x, int32_t y) -> int8_t {
+    if (x < 0 || y < 0 || x >= g.lx || y >= g.ly) return -1;
+    return grid[static_cast<size_t>(y * g.lx + x)];
+  };
+  for (int32_t y = 0; y < g.ly; ++y) {
+    for (int32_t x = 0; x < g.lx; ++x) {
+      const int8_t k = part_at(x, y);
+      if (k < 0 || k + 1 >= n) continue;
+      const InkRuns::Box &a = parts[static_cast<size_t>(k)], &b = parts[static_cast<size_t>(k + 1)];
+      if (std::abs(a.y0 - b.y0) > 1 || std::abs(a.y1 - b.y1) > 1) continue;
+      for (int32_t dy = -2; dy <= 2; ++dy)
+        for (int32_t dx = -2; dx <= 2; ++dx)
+          if (part_at(x + dx, y + dy) == k + 1) return false;
+    }
+  }
+  std::vector<int32_t> columns(static_cast<size_t>(n * g.lx), 0);
+  ink.column_ink(part_of, columns);
+  auto at = [&](int32_t k, int32_t x) { return columns[static_cast<size_t>(k * g.lx + x)]; };
+  for (int32_t k = 0; k + 1 < n; ++k) {
+    InkRuns::Box &a = parts[static_cast<size_t>(k)], &b = parts[static_cast<size_t>(k + 1)];
+    if (b.x0 > a.x1) continue;  // apart already
+    // Parting at column c leaves a's ink from c on and b's ink before c on the wrong side.
+    int32_t best = -1, least = INT32_MAX;
+    for (int32_t c = b.x0; c <= a.x1 + 1; ++c) {
+      int32_t lost = 0;
+      for (int32_t x = c; x <= a.x1; ++x) lost += at(k, x);
+      for (int32_t x = b.x0; x < c; ++x) lost += at(k + 1, x);
+      if (lost < least) least = lost, best = c;
+    }
+    int32_t ink_a = 0, ink_b = 0;
+    for (int32_t x = 0; x < g.lx; ++x) ink_a += at(k, x), ink_b += at(k + 1, x);
+    if (6 * least > std::min(ink_a, ink_b)) return false;
+    a.x1 = best - 1;
+    b.x0 = best;
+    if (a.x0 > a.x1 || b.x0 > b.x1) return false;
+  }
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const InkRuns::Box& p = parts[k];
+    SegAttr a(0, 0, 0, 0, k == 0 ? g.attr.open_left : 0, g.attr.open_top,
+              k + 1 == parts.size() ? g.attr.open_right : 0, g.attr.open_bottom, SEG_CUT);
+    Segment* part = model_new<Segment>(w16(g.x0 + p.x0), w16(g.y0 + p.y0), w16(p.x1 - p.x0 + 1),
+                                       w16(p.y1 - p.y0 + 1), a);
+    if (part == nullptr || !g.children.add_tail(part)) break;
+    part->set_gr();
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -308,6 +445,10 @@ void StrModel::cut_bchars() {
     }
     if (is_one_wide_letter(*g, h)) continue;
     int16_t before = g->children.count;
+    if (part_by_bodies(*g, x_krat(*g))) {
+      children.subst_cur();
+      continue;
+    }
     g->x_cut(x_krat(*g));
     int16_t k = 0;
     for (Model* part = g->children.first(); part != nullptr; part = g->children.next(), ++k) {

@@ -17,6 +17,7 @@
 #include "classify/tree.h"
 #include "formstr/columns.h"
 #include "formstr/formstr.h"
+#include "formstr/marks.h"
 #include "model/model.h"
 #include "recognition/mend_strokes.h"
 #include "recognition/recogntc.h"
@@ -399,6 +400,10 @@ void ObrabBuf(int16_t last) {
   for (Model* m = band->children.first(); m != nullptr; m = band->children.next()) ++strips;
   Segment* first = static_cast<Segment*>(band->children.first());
   find_band_columns(*band, strips);
+  // After the columns are measured, which count strips as lines, and only where the band
+  // has no columns: their lines are formed strip by strip in the columns' own rows. It
+  // takes two strips to join, so `first` is still the first strip where there is one.
+  if (PageGaps.count == 0) join_mark_strips(*band);
 
   int16_t finished = FirstEmptyStr;
   if (strips == 0) {

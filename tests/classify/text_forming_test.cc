@@ -714,6 +714,96 @@ TEST(Forming, AFlatMarkLowOnTheLineIsADashNotAFullStop) {
   }
 }
 
+// A flat mark of the hyphen class under the baseline is an underscore; the pieces that line
+// formation cut from one rule are counted by the rule's width, half an em each (four fifths
+// of the capitals' 20 rows: 16 columns). The guide glyph gives h3 30 and h2 15, so pieces
+// more than 7 columns apart are two rules.
+TEST(Forming, AFlatMarkUnderTheBaselineIsAnUnderscoreCountedByItsWidth) {
+  struct Piece {
+    int16_t x0, x1, top, bottom;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"one piece", {{40, 55, 32, 33}}, "_"},
+      {"one rule cut in three", {{40, 53, 32, 33}, {54, 67, 32, 33}, {68, 87, 32, 33}}, "___"},
+      {"a rule set deeper than the descender line", {{40, 71, 36, 37}}, "__"},
+      {"two rules apart", {{40, 71, 32, 33}, {90, 105, 32, 33}}, "___"},
+      {"flat marks at the middle: dashes", {{40, 55, 20, 21}, {56, 71, 20, 21}}, "--"},
+      {"on the baseline: not under it", {{40, 55, 29, 30}}, "-"},
+      {"a small mark under the baseline: not flat", {{40, 44, 31, 34}}, "."},
+  };
+  for (Lang lang : {kRussian, kEnglish}) {
+    for (const Case& c : cases) {
+      std::vector<Entry> line{{CH_LINE_BREAK, 0}, {'H', kFinalHeight, 10, 30, 0, 9}};
+      for (const Piece& p : c.pieces) line.push_back({0x2D, 0, p.top, p.bottom, p.x0, p.x1});
+      Fill(line);
+      EXPECT_EQ(Form(lang), 0);
+      EXPECT_EQ(Text(), std::string("\r\nH") + c.text) << c.what;
+    }
+  }
+}
+
+// A glyph read as a letter but less than half as high as the small letters (15 rows here)
+// and low in their zone, down to the baseline (row 30) or below, is a comma where it reaches
+// a third into the descender zone (rows 31..35), else a full stop.
+TEST(Forming, ALetterTooSmallAndLowForOneIsACommaOrAStop) {
+  struct Case {
+    const char* what;
+    Lang lang;
+    uint8_t code;
+    int16_t value;
+    Pos pos;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a pe class reaching under the baseline", kRussian, 0x8F, 0, {26, 32}, ","},
+      {"a final pe on the baseline", kRussian, 0xAF, kFinal, {24, 30}, "."},
+      {"a final n under the baseline", kEnglish, 'n', kFinal, {26, 32}, ","},
+      {"a pe of the small letters' height", kRussian, 0x8F, 0, {15, 30}, "\xAF"},
+      {"small but high in the zone", kRussian, 0xAF, kFinal, {16, 22}, "\xAF"},
+      {"low but above the baseline", kRussian, 0xAF, kFinal, {22, 28}, "\xAF"},
+  };
+  for (const Case& c : cases) {
+    Fill({{CH_LINE_BREAK, 0},
+          {'H', kFinalHeight, 10, 30, 0, 9},
+          {'o', kFinal | ATTR_HEIGHT | 0x10, 15, 30, 12, 21},
+          {c.code, c.value, c.pos.top, c.pos.bottom, 24, 28}});
+    EXPECT_EQ(Form(c.lang), 0);
+    EXPECT_EQ(Hex(Text()), Hex(std::string("\r\nHo") + c.text)) << c.what;
+  }
+}
+
+// Between two exclamation marks a gap narrower than one space (25 columns: the guide glyph's
+// h4 - h1) is none; a wider one, or a gap before a mark after a letter, stays a space.
+TEST(Forming, ExclamationMarksTogetherKeepNoSpaceBetweenThem) {
+  struct Case {
+    const char* what;
+    uint8_t before;
+    int16_t gap;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"two marks 12 columns apart", '!', 12, "H!!"},
+      {"two marks a space apart", '!', 30, "H! !"},
+      {"a mark after a letter", 'o', 12, "Ho !"},
+  };
+  for (Lang lang : {kRussian, kEnglish}) {
+    for (const Case& c : cases) {
+      Fill({{CH_LINE_BREAK, 0},
+            {'H', kFinalHeight, 10, 30, 0, 9},
+            {c.before, kFinal, c.before == '!' ? int16_t{10} : int16_t{15}, 30, 12, 14},
+            {CH_SPACE, c.gap},
+            {'!', kFinal, 10, 30, 27, 29}});
+      EXPECT_EQ(Form(lang), 0);
+      EXPECT_EQ(Text(), std::string("\r\n") + c.text) << c.what;
+    }
+  }
+}
+
 TEST(EnglishRules, ClassCodes) {
   const RuleCase cases[] = {
       {0x21, kCap, "", "l"},

@@ -279,6 +279,26 @@ TEST_F(SizesTest, SmallPieceNearALine) {
   }
 }
 
+// Over a line of larger print a mark over a letter reaches a quarter of the letter height:
+// with AVR_GOOD_Y = 32 its bottom row less than 8 rows over the line's top row; the piece is
+// a mark when at most a third of the letter height high.
+TEST_F(SizesTest, MarkOverALineOfLargePrint) {
+  Segment line = box(100, 50, 200, 32);
+  AVR_GOOD_Y = 32;
+  struct Case {
+    const char* name;
+    Segment p;
+    int16_t near;
+  };
+  const Case cases[] = {
+      {"breve whose bottom is 6 rows over the top", box(150, 41, 8, 4), 1},
+      {"breve whose bottom is 7 rows over the top", box(150, 40, 8, 4), 1},
+      {"breve whose bottom is 8 rows over the top: too far", box(150, 39, 8, 4), 0},
+      {"a piece half the letter height", box(150, 28, 8, 16), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(line.is_near(c.p), c.near) << c.name;
+}
+
 TEST_F(SizesTest, Distances) {
   EXPECT_EQ(mera(Rect(0, 0, 10, 10), Rect(3, 4, 10, 10)), 25);
   EXPECT_EQ(mera(Rect(0, 0, 10, 10), Rect(200, 0, 10, 10)), 30000);

@@ -311,4 +311,50 @@ TEST_F(SymbolsTest, WideLetterStaysWholeWhereTouchingLettersAreCut) {
             (std::vector<Box>{{0, 1, 17, 10}, {30, 1, 8, 10}, {38, 1, 9, 10}}));
 }
 
+// An i whose foot stands over the loop of the g beside it: three bodies (the dot, the i, the
+// g), the g reaching left under the i.
+const std::vector<std::string> kIG = {
+    "....##...........", ".................", "...###...######..", "....##..##....##.",
+    "....##..##....##.", "....##..##....##.", "....##...######..", "....##.........##",
+    "....##.........##", "...###.........##", "...............##", "....#############",
+};
+// An m whose first arch broke off its middle stem: two bodies of one height a pixel apart.
+const std::vector<std::string> kBrokenEm = {
+    "#####.###########", "##.##.##...##..##", "##.##.##...##..##", "##....##...##..##",
+    "##....##...##..##", "##....##...##..##", "##....##...##..##", "##....##...##..##",
+    "##....##...##..##", "##....##...##..##",
+};
+// A T whose bar reaches far over the small letter after it.
+const std::vector<std::string> kLongBar = {
+    "#################", "#################", "#################", "..##.............",
+    "..##.....#######.", "..##.....#.....#.", "..##.....#.....#.", "..##.....#.....#.",
+    "..##.....#.....#.", "..##.....#######.",
+};
+
+// A character cut in two whose ink falls into bodies that do not touch is parted by its
+// bodies, each part fitted to its own ink; where the bodies are the pieces of one broken
+// letter, or one reaches far over the other, the even cut stays.
+TEST_F(SymbolsTest, CharacterOfSeparateBodiesIsPartedByThem) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> picture;
+    std::vector<Box> parts;
+  };
+  const Case cases[] = {
+      {"an i over the loop of a g", kIG, {{3, 0, 3, 10}, {6, 2, 11, 10}}},
+      {"a broken m: the even cut", kBrokenEm, {{0, 0, 8, 10}, {8, 0, 9, 10}}},
+      {"a long bar over the next letter: the even cut", kLongBar, {{0, 0, 8, 10}, {8, 0, 9, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Band band(c.picture);
+    MAX_GOOD_X = 12;
+    AVR_ZM_X = 10;  // 17 columns: two parts
+    StrModel line;
+    line + piece(0, 0, 17, static_cast<int16_t>(c.picture.size()));
+    line.cut_bchars();
+    EXPECT_EQ(boxes(line.children), c.parts);
+  }
+}
+
 }  // namespace
