@@ -353,11 +353,13 @@ void drop_pictures(Segment& strip) {
       x1 = std::max<int32_t>(x1, m->x0 + m->lx - 1);
     }
     // Large pieces (a heading in large type) count neither way.
-    const bool dotted = specks >= 20 && specks > 2 * letters;
     const bool tall = run.b - run.a + 1 > 3 * h;
     const bool goes_on = PageGaps.picture_x0 <= PageGaps.picture_x1 &&
                          run.a <= PageGaps.picture_bottom + 2 * join + 1 &&
                          x0 <= PageGaps.picture_x1 && PageGaps.picture_x0 <= x1;
+    // Where a picture goes on, the rows left of it below the band's bottom may hold only
+    // a few dots beside its dark parts (pieces too large to count): those few are its.
+    const bool dotted = specks > 2 * letters && (specks >= 20 || (goes_on && specks >= 6));
     if (!dotted || !(tall || goes_on)) continue;
     pictures.push_back(run);
     PageGaps.picture_x0 = static_cast<int16_t>(x0);

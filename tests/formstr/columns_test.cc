@@ -123,6 +123,23 @@ TEST_F(Pictures, HalftoneDotsGoAndTheLineBesideThemStays) {
   EXPECT_EQ(found, (std::vector<std::vector<int32_t>>{{100, 10, 397, 127}}));
 }
 
+TEST_F(Pictures, AFewDotsJustBelowAPictureGoOnWithIt) {
+  // The last picture found ends at row 99 over columns 100 .. 400; its lower rows beside its
+  // dark parts (large pieces, counted neither way) leave only a few dots in the next strip.
+  PageGaps.picture_x0 = 100;
+  PageGaps.picture_x1 = 400;
+  PageGaps.picture_bottom = 99;
+  Segment strip(0, 100, 1600, 200, SegAttr(0, 1, 0, 1, 0, 0, 0, 0, 1));
+  for (int16_t k = 0; k < 8; ++k)
+    strip.children.add_tail(piece(static_cast<int16_t>(110 + 30 * k), 102, 4, 4));
+  // A caption of ten letters under it.
+  for (int16_t k = 0; k < 10; ++k)
+    strip.children.add_tail(piece(static_cast<int16_t>(100 + 16 * k), 130, 12, kLetter));
+  drop_pictures(strip);
+  EXPECT_EQ(count(strip.children), 10);
+  EXPECT_EQ(found, (std::vector<std::vector<int32_t>>{{110, 102, 323, 105}}));
+}
+
 TEST_F(Pictures, LettersInLargeTypeAreNoPicture) {
   Segment strip(0, 0, 1600, 200, SegAttr(0, 1, 0, 1, 0, 0, 0, 0, 1));
   // A heading of letters five letter heights high, with its stops and dots.
