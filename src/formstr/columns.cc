@@ -112,6 +112,47 @@ int32_t strip_letter_rows(Segment& strip, int32_t otherwise) {
   return *middle;
 }
 
+// Drops from `gaps` (the gaps a band found, on a page with none before) the rivers: while the
+// columns they leave between `left` and `right` are uneven (the narrowest less than half the
+// widest), the one beside the narrowest whose end leaves the columns the most even. Where one
+// was dropped, a gap must be left and the columns left must be of one measure (the narrowest
+// three quarters of the widest or more), or the gaps stay as found: where the line shows no
+// gaps but rivers, or not all of its gaps, the parts they make lie within the columns, and the
+// next band's lines end them.
+void drop_rivers(std::vector<Span>& gaps, int32_t left, int32_t right) {
+  std::sort(gaps.begin(), gaps.end(), [](const Span& p, const Span& q) { return p.a < q.a; });
+  const std::vector<Span> found = gaps;
+  bool dropped = false;
+  while (!gaps.empty()) {
+    std::vector<int32_t> widths;
+    for (size_t k = 0; k <= gaps.size(); ++k)
+      widths.push_back((k < gaps.size() ? gaps[k].a : right + 1) -
+                       (k > 0 ? gaps[k - 1].b + 1 : left));
+    const auto narrowest = std::min_element(widths.begin(), widths.end());
+    const int32_t widest = *std::max_element(widths.begin(), widths.end());
+    if (dropped && 4 * *narrowest < 3 * widest) {
+      gaps = found;
+      return;
+    }
+    if (2 * *narrowest >= widest) return;
+    dropped = true;
+    const size_t c = static_cast<size_t>(narrowest - widths.begin());
+    // The gaps beside column c are gaps[c - 1] and gaps[c]: the ratio of the widest column to
+    // the narrowest without each.
+    auto spread = [&](size_t drop) {
+      std::vector<int32_t> w = widths;
+      w[drop] += w[drop + 1] + (gaps[drop].b - gaps[drop].a + 1);
+      w.erase(w.begin() + static_cast<std::ptrdiff_t>(drop) + 1);
+      return static_cast<double>(*std::max_element(w.begin(), w.end())) /
+             std::max<int32_t>(1, *std::min_element(w.begin(), w.end()));
+    };
+    size_t drop = c < gaps.size() ? c : c - 1;
+    if (c > 0 && c < gaps.size() && spread(c - 1) < spread(c)) drop = c - 1;
+    gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(drop));
+  }
+  gaps = found;
+}
+
 }  // namespace
 
 void reset_columns() {
@@ -292,6 +333,12 @@ void find_columns(Set& strips, int16_t letter) {
     }
     if (room) kept.push_back(r);
   }
+  // The page's first gaps, found in a band of one or two lines, leave columns of one measure;
+  // where they leave a column narrower than half the widest, the gap beside it whose end makes
+  // the columns the most even is a river of stretched word spaces (a line of two words in a
+  // narrow justified column spread over it). Where three lines or more confirm the gaps,
+  // rivers do not line up, and a narrow column is one (a picture between two of text).
+  if (going.empty() && first && band_lines <= 2) drop_rivers(kept, left, right);
   // A column that ends before the others leaves one wide white over two gaps in force and the
   // column between them: the gaps go on (the empty column keeps its place, and the columns
   // beyond it their numbers).

@@ -85,7 +85,48 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         // A gap in two lines of three is not a column gap.
         ColumnCase{
-            "a gap in two lines of three", {two(400, 800), two(400, 800), words(400, 10)}, {}}));
+            "a gap in two lines of three", {two(400, 800), two(400, 800), words(400, 10)}, {}},
+        // The first line of three narrow justified columns, alone in the page's first band:
+        // the first column's two words spread over it (their white, 264 .. 339, as wide as
+        // the gaps) leave a river; the gaps after 511 and 999 are the columns'.
+        ColumnCase{"a river in the first line of three columns",
+                   {{{60, 13},
+                     {340, 11},
+                     {580, 4},
+                     {652, 4},
+                     {724, 4},
+                     {796, 4},
+                     {868, 4},
+                     {940, 4},
+                     {1100, 4},
+                     {1172, 4},
+                     {1244, 4},
+                     {1316, 4},
+                     {1388, 4},
+                     {1460, 4}}},
+                   {{512, 579}, {1000, 1099}}},
+        // A line of no gaps but rivers (three stretches of words, the middle one narrow):
+        // without either river the columns are of no one measure, and both stay as found
+        // (they lie within the columns; the next band's lines end them).
+        ColumnCase{"rivers alone stay as found",
+                   {{{60, 4},
+                     {132, 4},
+                     {204, 4},
+                     {276, 4},
+                     {348, 4},
+                     {420, 4},
+                     {492, 4},
+                     {640, 4},
+                     {712, 4},
+                     {784, 4},
+                     {932, 4},
+                     {1004, 4},
+                     {1076, 4},
+                     {1148, 4},
+                     {1220, 4},
+                     {1292, 4},
+                     {1364, 4}}},
+                   {{552, 639}, {844, 931}}}));
 
 class Pictures : public ::testing::Test {
  protected:
