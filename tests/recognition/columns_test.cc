@@ -310,6 +310,27 @@ TEST_P(Columns, PageReadsAsItsLinesColumnByColumn) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Columns, ::testing::Range<size_t>(0, cases().size()));
 
+TEST(RunningHead, ReadBeforeTheColumnsItKeepsItsWordSpaces) {
+  // Above a heading and the columns, the running head is read before any gap is found: the
+  // white between the name and the page number must not take the name's word spaces.
+  Page p = two_columns(60);
+  for (Text& t : p.texts) t.y += 4 * kPitch;
+  p.texts.insert(p.texts.begin(), {{30, 50, "The Quarterly Review", 10},
+                                   {1289, 50, "47", 10},
+                                   {30, 140, "Notes on the Editor", 16}});
+  p.height = 480;
+  TempDir dir;
+  const std::string text = read_page(make_page(p, dir), dir);
+  expect_lines(text,
+               joined({"The Quarterly Review 47", "Notes on the Editor"}, joined(kLeft, kRight)));
+  const std::vector<std::string> got = lines_of(text);
+  ASSERT_FALSE(got.empty());
+  std::istringstream head(got[0]);
+  std::vector<std::string> words;
+  for (std::string w; head >> w;) words.push_back(w);
+  EXPECT_EQ(words.size(), 4U) << got[0];
+}
+
 TEST(ColumnOrder, RowsKeepTheOrderTheLinesAreRead) {
   TempDir dir;
   const std::string pcx = make_page(two_columns(60), dir);
