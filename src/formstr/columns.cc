@@ -333,12 +333,11 @@ void find_columns(Set& strips, int16_t letter) {
     }
     if (room) kept.push_back(r);
   }
-  // The page's first gaps, found in a band of one or two lines, leave columns of one measure;
-  // where they leave a column narrower than half the widest, the gap beside it whose end makes
-  // the columns the most even is a river of stretched word spaces (a line of two words in a
-  // narrow justified column spread over it). Where three lines or more confirm the gaps,
-  // rivers do not line up, and a narrow column is one (a picture between two of text).
-  if (going.empty() && first && band_lines <= 2) drop_rivers(kept, left, right);
+  // The page's first gaps leave columns of one measure; where they leave a column narrower
+  // than half the widest, the gap beside it whose end makes the columns the most even is a
+  // river of stretched word spaces (a line of two words of a narrow justified column spread
+  // over it, or the spaces of three such lines one over the other).
+  if (going.empty() && first) drop_rivers(kept, left, right);
   // A column that ends before the others leaves one wide white over two gaps in force and the
   // column between them: the gaps go on (the empty column keeps its place, and the columns
   // beyond it their numbers).

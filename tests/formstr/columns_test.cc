@@ -68,6 +68,15 @@ std::vector<std::pair<int16_t, int16_t>> two(int16_t left, int16_t right) {
   return a;
 }
 
+// Two words of a narrow column spread over it (ink 60 .. 295 and 342 .. 545), then eight words
+// of the next column from 630 on.
+std::vector<std::pair<int16_t, int16_t>> river_line() {
+  auto a = std::vector<std::pair<int16_t, int16_t>>{{60, 15}, {342, 13}};
+  auto b = words(630, 8);
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bands, FindColumns,
     ::testing::Values(
@@ -105,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {1388, 4},
                      {1460, 4}}},
                    {{512, 579}, {1000, 1099}}},
+        // Three lines of a narrow justified column whose stretched spaces lie one over the
+        // other (296 .. 341, as wide as a new gap may be) beside the column gap: the river
+        // leaves the first column's halves narrower than half the second column.
+        ColumnCase{"a river down three lines of a narrow column",
+                   {river_line(), river_line(), river_line()},
+                   {{546, 629}}},
         // A line of no gaps but rivers (three stretches of words, the middle one narrow):
         // without either river the columns are of no one measure, and both stay as found
         // (they lie within the columns; the next band's lines end them).
