@@ -404,9 +404,15 @@ void drop_pictures(Segment& strip) {
                          run.a <= PageGaps.picture_bottom + 2 * join + 1 &&
                          x0 <= PageGaps.picture_x1 && PageGaps.picture_x0 <= x1;
     // Where a picture goes on, the rows left of it below the band's bottom may hold only
-    // a few dots beside its dark parts (pieces too large to count): those few are its.
-    const bool dotted = specks > 2 * letters && (specks >= 20 || (goes_on && specks >= 6));
-    if (!dotted || !(tall || goes_on)) continue;
+    // a few dots beside its dark parts (pieces too large to count), or its last row only
+    // specks: those are its.
+    const bool dotted =
+        specks > 2 * letters && (specks >= 20 || (goes_on && (specks >= 6 || letters == 0)));
+    // Twenty dots or more and not one letter, over a letter height's rows or more, are no
+    // line of print however low the run (a picture's first rows in a band, its top cut
+    // apart from its lower rows where it was turned with the page).
+    const bool dense = specks >= 20 && letters == 0 && run.b - run.a + 1 >= h;
+    if (!dotted || !(tall || goes_on || dense)) continue;
     pictures.push_back(run);
     PageGaps.picture_x0 = static_cast<int16_t>(x0);
     PageGaps.picture_x1 = static_cast<int16_t>(x1);
