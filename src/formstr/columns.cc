@@ -408,10 +408,11 @@ void drop_pictures(Segment& strip) {
     // specks: those are its.
     const bool dotted =
         specks > 2 * letters && (specks >= 20 || (goes_on && (specks >= 6 || letters == 0)));
-    // Twenty dots or more and not one letter, over a letter height's rows or more, are no
-    // line of print however low the run (a picture's first rows in a band, its top cut
-    // apart from its lower rows where it was turned with the page).
-    const bool dense = specks >= 20 && letters == 0 && run.b - run.a + 1 >= h;
+    // Twenty dots or more and not one letter (fifty for every piece of a letter's height:
+    // a picture's dark parts make a few), over a letter height's rows or more, are no line of
+    // print however low the run (a picture's first rows in a band, its last rows beside
+    // text, its top cut apart from its lower rows where it was turned with the page).
+    const bool dense = specks >= 20 && specks >= 50 * letters && run.b - run.a + 1 >= h;
     if (!dotted || !(tall || goes_on || dense)) continue;
     pictures.push_back(run);
     PageGaps.picture_x0 = static_cast<int16_t>(x0);

@@ -196,19 +196,21 @@ TEST_F(Pictures, AFewDotsJustBelowAPictureGoOnWithIt) {
   EXPECT_EQ(found, (std::vector<std::vector<int32_t>>{{110, 102, 323, 105}}));
 }
 
-TEST_F(Pictures, DotsOverALetterHeightWithNoLetterArePictureAndLeadersText) {
+TEST_F(Pictures, DenseDotsOverALetterHeightArePictureAndLeadersText) {
   Segment strip(0, 0, 1600, 200, SegAttr(0, 1, 0, 1, 0, 0, 0, 0, 1));
-  // Thirty dots over rows 0 .. 23, lower than a picture must be but more than a letter high.
-  for (int16_t k = 0; k < 30; ++k)
+  // Sixty dots over rows 0 .. 23, lower than a picture must be but more than a letter high,
+  // and one dark part of a letter's height among them.
+  for (int16_t k = 0; k < 60; ++k)
     strip.children.add_tail(
         piece(static_cast<int16_t>(100 + 6 * k), static_cast<int16_t>(k % 4 * 6), 4, 4));
+  strip.children.add_tail(piece(470, 0, 12, kLetter));
   // Forty dots of a leader in one row, 60 rows below, and the page number after them.
   for (int16_t k = 0; k < 40; ++k)
     strip.children.add_tail(piece(static_cast<int16_t>(100 + 8 * k), 100, 4, 4));
   strip.children.add_tail(piece(440, 84, 12, kLetter));
   drop_pictures(strip);
   EXPECT_EQ(count(strip.children), 41);
-  EXPECT_EQ(found, (std::vector<std::vector<int32_t>>{{100, 0, 277, 21}}));
+  EXPECT_EQ(found, (std::vector<std::vector<int32_t>>{{100, 0, 481, 21}}));
 }
 
 TEST_F(Pictures, LettersInLargeTypeAreNoPicture) {
