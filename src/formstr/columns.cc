@@ -331,6 +331,12 @@ void find_columns(Set& strips, int16_t letter) {
     for (const ColumnGap& g : going) {
       if (fresh) room = room && (r.a - g.x1 >= least_column || g.x0 - r.b >= least_column);
     }
+    // The gutters of a page are of one width: a new gap beside gaps that go on is as wide as
+    // three quarters of the narrowest of them or more; a river down a few lines of a narrow
+    // justified column is narrower.
+    for (const ColumnGap& g : going) {
+      if (fresh) room = room && 4 * (r.b - r.a + 1) >= 3 * (g.x1 - g.x0 + 1);
+    }
     if (room) kept.push_back(r);
   }
   // The page's first gaps leave columns of one measure; where they leave a column narrower

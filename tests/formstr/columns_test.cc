@@ -143,6 +143,31 @@ INSTANTIATE_TEST_SUITE_P(
                      {1364, 4}}},
                    {{552, 639}, {844, 931}}}));
 
+TEST(ColumnsFromBandToBand, ARiverNarrowerThanTheGutterMakesNoNewGap) {
+  LenStrGood = 200;
+  reset_columns();
+  // Two columns, the gutter 780 .. 899; in the next band three lines of the first column
+  // with their stretched spaces one over the other (348 .. 395, two letter heights and more,
+  // with room for columns on both sides), far narrower than the gutter.
+  auto band = [](std::vector<std::pair<int16_t, int16_t>> line) {
+    Set strips;
+    for (int16_t y = 0; y < 9 * kLetter; y = static_cast<int16_t>(y + 3 * kLetter))
+      strips.add_tail(line_strip(y, line));
+    find_columns(strips, letter_rows(strips));
+  };
+  auto first = words(0, 11), right = words(900, 7);
+  first.insert(first.end(), right.begin(), right.end());
+  band(first);
+  ASSERT_EQ(PageGaps.count, 1);
+  EXPECT_EQ(PageGaps.gap[0].x0, 780);
+  auto river = words(0, 5), after = words(396, 5);
+  river.insert(river.end(), after.begin(), after.end());
+  river.insert(river.end(), right.begin(), right.end());
+  band(river);
+  ASSERT_EQ(PageGaps.count, 1);
+  EXPECT_EQ(PageGaps.gap[0].x1, 899);
+}
+
 class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
