@@ -112,16 +112,54 @@ int32_t strip_letter_rows(Segment& strip, int32_t otherwise) {
   return *middle;
 }
 
+// The most of the whites `candidates` that leave columns of one measure between `left` and
+// `right` (the narrowest three quarters of the widest or more), each `least` wide or more, the
+// most even of those that are as many; none when no white does, or there are more than twelve.
+std::vector<Span> even_columns(std::vector<Span> candidates, int32_t left, int32_t right,
+                               int32_t least) {
+  std::vector<Span> best;
+  if (candidates.size() > 12) return best;
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Span& p, const Span& q) { return p.a < q.a; });
+  double best_spread = 0;
+  for (uint32_t mask = 1; mask < (1U << candidates.size()); ++mask) {
+    std::vector<Span> pick;
+    for (size_t k = 0; k < candidates.size(); ++k)
+      if ((mask >> k & 1U) != 0) pick.push_back(candidates[k]);
+    int32_t narrowest = INT32_MAX, widest = 0, from = left;
+    for (size_t k = 0; k <= pick.size(); ++k) {
+      const int32_t to = k < pick.size() ? pick[k].a - 1 : right;
+      narrowest = std::min(narrowest, to - from + 1);
+      widest = std::max(widest, to - from + 1);
+      if (k < pick.size()) from = pick[k].b + 1;
+    }
+    if (narrowest < least || 4 * narrowest < 3 * widest) continue;
+    const double spread = static_cast<double>(widest) / narrowest;
+    if (pick.size() > best.size() || (pick.size() == best.size() && spread < best_spread)) {
+      best = pick;
+      best_spread = spread;
+    }
+  }
+  return best;
+}
+
 // Drops from `gaps` (the gaps a band found, on a page with none before) the rivers: while the
 // columns they leave between `left` and `right` are uneven (the narrowest less than half the
 // widest), the one beside the narrowest whose end leaves the columns the most even. Where one
 // was dropped, a gap must be left and the columns left must be of one measure (the narrowest
-// three quarters of the widest or more), or the gaps stay as found: where the line shows no
-// gaps but rivers, or not all of its gaps, the parts they make lie within the columns, and the
+// three quarters of the widest or more). Else the most of the band's whites `candidates` (those
+// refused for want of room too: a gap between two rivers wider than it) that leave columns of
+// one measure, `least` wide or more, are the gaps; or, where none do, the gaps stay as found:
+// where the line shows no gaps but rivers, the parts they make lie within the columns, and the
 // next band's lines end them.
-void drop_rivers(std::vector<Span>& gaps, int32_t left, int32_t right) {
+void drop_rivers(std::vector<Span>& gaps, const std::vector<Span>& candidates, int32_t left,
+                 int32_t right, int32_t least) {
   std::sort(gaps.begin(), gaps.end(), [](const Span& p, const Span& q) { return p.a < q.a; });
   const std::vector<Span> found = gaps;
+  auto as_found = [&] {
+    std::vector<Span> even = even_columns(candidates, left, right, least);
+    gaps = even.empty() ? found : even;
+  };
   bool dropped = false;
   while (!gaps.empty()) {
     std::vector<int32_t> widths;
@@ -131,7 +169,7 @@ void drop_rivers(std::vector<Span>& gaps, int32_t left, int32_t right) {
     const auto narrowest = std::min_element(widths.begin(), widths.end());
     const int32_t widest = *std::max_element(widths.begin(), widths.end());
     if (dropped && 4 * *narrowest < 3 * widest) {
-      gaps = found;
+      as_found();
       return;
     }
     if (2 * *narrowest >= widest) return;
@@ -150,7 +188,7 @@ void drop_rivers(std::vector<Span>& gaps, int32_t left, int32_t right) {
     if (c > 0 && c < gaps.size() && spread(c - 1) < spread(c)) drop = c - 1;
     gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(drop));
   }
-  gaps = found;
+  as_found();
 }
 
 }  // namespace
@@ -343,7 +381,7 @@ void find_columns(Set& strips, int16_t letter) {
   // than half the widest, the gap beside it whose end makes the columns the most even is a
   // river of stretched word spaces (a line of two words of a narrow justified column spread
   // over it, or the spaces of three such lines one over the other).
-  if (going.empty() && first) drop_rivers(kept, left, right);
+  if (going.empty() && first) drop_rivers(kept, runs, left, right, 8 * h);
   // A column that ends before the others leaves one wide white over two gaps in force and the
   // column between them: the gaps go on (the empty column keeps its place, and the columns
   // beyond it their numbers).

@@ -120,6 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"a river down three lines of a narrow column",
                    {river_line(), river_line(), river_line()},
                    {{546, 629}}},
+        // The first line of three columns, the first column's last word alone after a river
+        // wider than the gutters: the gutter beside it is refused for want of room at first,
+        // and with the river dropped the columns are of no one measure; the two gutters are.
+        ColumnCase{"a gutter between a river and the next column",
+                   {{{60, 15},
+                     {441, 4},
+                     {590, 4},
+                     {662, 4},
+                     {734, 4},
+                     {806, 4},
+                     {878, 4},
+                     {950, 4},
+                     {1120, 4},
+                     {1192, 4},
+                     {1264, 4},
+                     {1336, 4},
+                     {1408, 4},
+                     {1480, 4}}},
+                   {{501, 589}, {1010, 1119}}},
         // A line of no gaps but rivers (three stretches of words, the middle one narrow):
         // without either river the columns are of no one measure, and both stay as found
         // (they lie within the columns; the next band's lines end them).
