@@ -76,7 +76,18 @@ int16_t SpaceThreshold(StrModel* line) {
   // raised by the word gaps themselves, and the cap of 20 columns is below the word gaps
   // of pages scanned at 300 dpi and more, so where the line's gaps split clearly into
   // letter gaps and word gaps the threshold lies between the two groups instead.
-  const int16_t split = SplitThreshold(line, std::move(gaps));
+  int16_t split = SplitThreshold(line, gaps);
+  // A split wider than twice the line's height parts the line's words from a white that is no
+  // word space (between a running head's name and its page number, the column gap of a line
+  // read across columns): where ten gaps or more lie below it, the word spaces are split from
+  // the letter gaps among those. Whites that wide are spaces whatever the threshold.
+  if (split > 2 * line->ly) {
+    std::erase_if(gaps, [&](int16_t g) { return g > split; });
+    if (gaps.size() >= 10) {
+      const int16_t below = SplitThreshold(line, std::move(gaps));
+      if (below >= 0) split = below;
+    }
+  }
   if (split >= 0) return split < 3 ? 3 : split;
   hist.set_2(static_cast<int16_t>(3 * hist.avr_2()));
   int16_t t = static_cast<int16_t>(3 * hist.avr_2());

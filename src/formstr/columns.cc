@@ -112,6 +112,85 @@ int32_t strip_letter_rows(Segment& strip, int32_t otherwise) {
   return *middle;
 }
 
+// The most of the whites `candidates` that leave columns of one measure between `left` and
+// `right` (the narrowest three quarters of the widest or more), each `least` wide or more, the
+// most even of those that are as many; none when no white does, or there are more than twelve.
+std::vector<Span> even_columns(std::vector<Span> candidates, int32_t left, int32_t right,
+                               int32_t least) {
+  std::vector<Span> best;
+  if (candidates.size() > 12) return best;
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Span& p, const Span& q) { return p.a < q.a; });
+  double best_spread = 0;
+  for (uint32_t mask = 1; mask < (1U << candidates.size()); ++mask) {
+    std::vector<Span> pick;
+    for (size_t k = 0; k < candidates.size(); ++k)
+      if ((mask >> k & 1U) != 0) pick.push_back(candidates[k]);
+    int32_t narrowest = INT32_MAX, widest = 0, from = left;
+    for (size_t k = 0; k <= pick.size(); ++k) {
+      const int32_t to = k < pick.size() ? pick[k].a - 1 : right;
+      narrowest = std::min(narrowest, to - from + 1);
+      widest = std::max(widest, to - from + 1);
+      if (k < pick.size()) from = pick[k].b + 1;
+    }
+    if (narrowest < least || 4 * narrowest < 3 * widest) continue;
+    const double spread = static_cast<double>(widest) / narrowest;
+    if (pick.size() > best.size() || (pick.size() == best.size() && spread < best_spread)) {
+      best = pick;
+      best_spread = spread;
+    }
+  }
+  return best;
+}
+
+// Drops from `gaps` (the gaps a band found, on a page with none before) the rivers: while the
+// columns they leave between `left` and `right` are uneven (the narrowest less than half the
+// widest), the one beside the narrowest whose end leaves the columns the most even. Where one
+// was dropped, a gap must be left and the columns left must be of one measure (the narrowest
+// three quarters of the widest or more). Else the most of the band's whites `candidates` (those
+// refused for want of room too: a gap between two rivers wider than it) that leave columns of
+// one measure, `least` wide or more, are the gaps; or, where none do, the gaps stay as found:
+// where the line shows no gaps but rivers, the parts they make lie within the columns, and the
+// next band's lines end them.
+void drop_rivers(std::vector<Span>& gaps, const std::vector<Span>& candidates, int32_t left,
+                 int32_t right, int32_t least) {
+  std::sort(gaps.begin(), gaps.end(), [](const Span& p, const Span& q) { return p.a < q.a; });
+  const std::vector<Span> found = gaps;
+  auto as_found = [&] {
+    std::vector<Span> even = even_columns(candidates, left, right, least);
+    gaps = even.empty() ? found : even;
+  };
+  bool dropped = false;
+  while (!gaps.empty()) {
+    std::vector<int32_t> widths;
+    for (size_t k = 0; k <= gaps.size(); ++k)
+      widths.push_back((k < gaps.size() ? gaps[k].a : right + 1) -
+                       (k > 0 ? gaps[k - 1].b + 1 : left));
+    const auto narrowest = std::min_element(widths.begin(), widths.end());
+    const int32_t widest = *std::max_element(widths.begin(), widths.end());
+    if (dropped && 4 * *narrowest < 3 * widest) {
+      as_found();
+      return;
+    }
+    if (2 * *narrowest >= widest) return;
+    dropped = true;
+    const size_t c = static_cast<size_t>(narrowest - widths.begin());
+    // The gaps beside column c are gaps[c - 1] and gaps[c]: the ratio of the widest column to
+    // the narrowest without each.
+    auto spread = [&](size_t drop) {
+      std::vector<int32_t> w = widths;
+      w[drop] += w[drop + 1] + (gaps[drop].b - gaps[drop].a + 1);
+      w.erase(w.begin() + static_cast<std::ptrdiff_t>(drop) + 1);
+      return static_cast<double>(*std::max_element(w.begin(), w.end())) /
+             std::max<int32_t>(1, *std::min_element(w.begin(), w.end()));
+    };
+    size_t drop = c < gaps.size() ? c : c - 1;
+    if (c > 0 && c < gaps.size() && spread(c - 1) < spread(c)) drop = c - 1;
+    gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(drop));
+  }
+  as_found();
+}
+
 }  // namespace
 
 void reset_columns() {
@@ -290,8 +369,19 @@ void find_columns(Set& strips, int16_t letter) {
     for (const ColumnGap& g : going) {
       if (fresh) room = room && (r.a - g.x1 >= least_column || g.x0 - r.b >= least_column);
     }
+    // The gutters of a page are of one width: a new gap beside gaps that go on is as wide as
+    // three quarters of the narrowest of them or more; a river down a few lines of a narrow
+    // justified column is narrower.
+    for (const ColumnGap& g : going) {
+      if (fresh) room = room && 4 * (r.b - r.a + 1) >= 3 * (g.x1 - g.x0 + 1);
+    }
     if (room) kept.push_back(r);
   }
+  // The page's first gaps leave columns of one measure; where they leave a column narrower
+  // than half the widest, the gap beside it whose end makes the columns the most even is a
+  // river of stretched word spaces (a line of two words of a narrow justified column spread
+  // over it, or the spaces of three such lines one over the other).
+  if (going.empty() && first) drop_rivers(kept, runs, left, right, 8 * h);
   // A column that ends before the others leaves one wide white over two gaps in force and the
   // column between them: the gaps go on (the empty column keeps its place, and the columns
   // beyond it their numbers).
@@ -353,12 +443,21 @@ void drop_pictures(Segment& strip) {
       x1 = std::max<int32_t>(x1, m->x0 + m->lx - 1);
     }
     // Large pieces (a heading in large type) count neither way.
-    const bool dotted = specks >= 20 && specks > 2 * letters;
     const bool tall = run.b - run.a + 1 > 3 * h;
     const bool goes_on = PageGaps.picture_x0 <= PageGaps.picture_x1 &&
                          run.a <= PageGaps.picture_bottom + 2 * join + 1 &&
                          x0 <= PageGaps.picture_x1 && PageGaps.picture_x0 <= x1;
-    if (!dotted || !(tall || goes_on)) continue;
+    // Where a picture goes on, the rows left of it below the band's bottom may hold only
+    // a few dots beside its dark parts (pieces too large to count), or its last row only
+    // specks: those are its.
+    const bool dotted =
+        specks > 2 * letters && (specks >= 20 || (goes_on && (specks >= 6 || letters == 0)));
+    // Twenty dots or more and not one letter (fifty for every piece of a letter's height:
+    // a picture's dark parts make a few), over a letter height's rows or more, are no line of
+    // print however low the run (a picture's first rows in a band, its last rows beside
+    // text, its top cut apart from its lower rows where it was turned with the page).
+    const bool dense = specks >= 20 && specks >= 50 * letters && run.b - run.a + 1 >= h;
+    if (!dotted || !(tall || goes_on || dense)) continue;
     pictures.push_back(run);
     PageGaps.picture_x0 = static_cast<int16_t>(x0);
     PageGaps.picture_x1 = static_cast<int16_t>(x1);

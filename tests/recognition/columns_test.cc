@@ -33,7 +33,20 @@ struct Page {
   int width = 1320, height = 330;
   std::vector<Text> texts;
   std::vector<Picture> pictures;
+  int dpi = kDpi;
+  double turn = 0;  // degrees the page is turned by once set, as a scanner may turn it
 };
+
+// The page set at `k` times the resolution: places and sizes k times as large, the type
+// as many points.
+Page scaled(Page p, int k) {
+  p.width *= k;
+  p.height *= k;
+  p.dpi *= k;
+  for (Text& t : p.texts) t.x *= k, t.y *= k;
+  for (Picture& q : p.pictures) q.x *= k, q.y *= k, q.width *= k, q.height *= k;
+  return p;
+}
 
 // The lines of a column: `lines` set from the baseline at (x, y) down.
 std::vector<Text> column(int x, int y, const std::vector<std::string>& lines) {
@@ -69,12 +82,15 @@ std::string make_page(const Page& page, const TempDir& dir) {
                            "-ordered-dither", "h6x6a", ")", "-geometry",
                            "+" + std::to_string(p.x) + "+" + std::to_string(p.y), "-composite"});
   }
-  cmd.insert(cmd.end(), {"-font", kFont, "-density", std::to_string(kDpi), "-fill", "black"});
+  cmd.insert(cmd.end(), {"-font", kFont, "-density", std::to_string(page.dpi), "-fill", "black"});
   for (const Text& t : page.texts) {
     cmd.insert(cmd.end(),
                {"-pointsize", std::to_string(t.points), "-draw",
                 "text " + std::to_string(t.x) + "," + std::to_string(t.y) + " '" + t.text + "'"});
   }
+  if (page.turn != 0)
+    cmd.insert(cmd.end(),
+               {"-background", "white", "-rotate", std::to_string(page.turn), "+repage"});
   const std::string png = dir.file("page.png"), pnm = dir.file("page.pnm");
   cmd.insert(cmd.end(), {"-threshold", "50%", "-type", "bilevel", png});
   EXPECT_EQ(run(cmd), 0) << "ImageMagick's convert";
@@ -215,6 +231,31 @@ std::vector<Case> cases() {
     out.push_back({"a picture between two columns gives no characters", p, joined(kLeft, kRight)});
   }
   {
+    // A heading across two columns with a picture between them, the page turned by half a
+    // degree and by one and a half, and set at 400 dpi: the picture's rows, cut apart by the
+    // turn or cut by bands into runs lower than a picture, give no characters, and at 400 dpi
+    // the columns stay apart.
+    Page p;
+    p.texts = column(30, 146, kLeft);
+    const auto right = column(1070, 146, kRight);
+    p.texts.insert(p.texts.end(), right.begin(), right.end());
+    p.texts.insert(p.texts.begin(),
+                   {30, 70, "Notes on the editor and the files it keeps for you", 16});
+    p.pictures.push_back({710, 110, 300, 180});
+    p.width = 1720;
+    p.height = 420;
+    const std::vector<std::string> lines =
+        joined({"Notes on the editor and the files it keeps for you"}, joined(kLeft, kRight));
+    for (double turn : {0.5, 1.5}) {
+      Page t = p;
+      t.turn = turn;
+      out.push_back({turn < 1 ? "a picture on a page turned by half a degree gives no characters"
+                              : "a picture on a page turned by 1.5 degrees gives no characters",
+                     t, lines});
+    }
+    out.push_back({"a picture at 400 dpi gives no characters", scaled(p, 2), lines});
+  }
+  {
     // A running head above the columns, split by their gap: the name at the left, the page
     // number at the right. It reads as one line before the columns.
     Page p = two_columns(60);
@@ -309,6 +350,27 @@ TEST_P(Columns, PageReadsAsItsLinesColumnByColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Columns, ::testing::Range<size_t>(0, cases().size()));
+
+TEST(RunningHead, ReadBeforeTheColumnsItKeepsItsWordSpaces) {
+  // Above a heading and the columns, the running head is read before any gap is found: the
+  // white between the name and the page number must not take the name's word spaces.
+  Page p = two_columns(60);
+  for (Text& t : p.texts) t.y += 4 * kPitch;
+  p.texts.insert(p.texts.begin(), {{30, 50, "The Quarterly Review", 10},
+                                   {1289, 50, "47", 10},
+                                   {30, 140, "Notes on the Editor", 16}});
+  p.height = 480;
+  TempDir dir;
+  const std::string text = read_page(make_page(p, dir), dir);
+  expect_lines(text,
+               joined({"The Quarterly Review 47", "Notes on the Editor"}, joined(kLeft, kRight)));
+  const std::vector<std::string> got = lines_of(text);
+  ASSERT_FALSE(got.empty());
+  std::istringstream head(got[0]);
+  std::vector<std::string> words;
+  for (std::string w; head >> w;) words.push_back(w);
+  EXPECT_EQ(words.size(), 4U) << got[0];
+}
 
 TEST(ColumnOrder, RowsKeepTheOrderTheLinesAreRead) {
   TempDir dir;
