@@ -256,13 +256,20 @@ int16_t CutSeries(int length, Series* list) {
   // or a blank or long stroke; the codes are then cut into series. One pass does both:
   // `prev` is the smoothed code before k, and profile[k + 1] is still unsmoothed when code k
   // is looked at, as smoothing the whole profile first and cutting it after would see them.
+  // Every code is one bit or none, so one test of the three bits finds the codes that keep;
+  // past the last code stands one that equals none, so the last code is a series of one.
+  static_assert(CODE_MANY == 0 && std::has_single_bit(CODE_BLANK) &&
+                std::has_single_bit(CODE_ONE) && std::has_single_bit(CODE_TWO) &&
+                std::has_single_bit(CODE_THREE) && std::has_single_bit(CODE_FOUR) &&
+                std::has_single_bit(CODE_LONG_ROW) && std::has_single_bit(CODE_LONG_COL));
+  constexpr uint8_t kKeeps = CODE_BLANK | CODE_LONG_ROW | CODE_LONG_COL;
+  profile[length] = 0xFF;
   int n = 0;
   int run = 1;
   uint8_t prev = profile[0];
   for (int k = 1; k < length; ++k) {
     uint8_t c = profile[k];
-    const bool keeps = c == CODE_BLANK || c == CODE_LONG_ROW || c == CODE_LONG_COL;
-    if (!keeps && (k == length - 1 || c != profile[k + 1])) c = prev;
+    if ((c & kKeeps) == 0 && c != profile[k + 1]) c = prev;
     if (c == prev) {
       ++run;
       continue;
