@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -284,8 +285,8 @@ int16_t CutSeries(int length, Series* list) {
 
 }  // namespace
 
-bool LoadGlyphWords(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left, int16_t right,
-                    GlyphWords* words) {
+bool LoadGlyphWords(uint8_t* const* rows, int16_t row_bytes, int16_t top, int16_t bottom,
+                    int16_t left, int16_t right, GlyphWords* words) {
   const int height = bottom - top + 1;
   const int width = right - left + 1;
   const int first = left >> 3;
@@ -304,8 +305,19 @@ bool LoadGlyphWords(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t l
   const int side = height > width ? height : width;
   const int n = side <= 16 ? 16 : side <= 32 ? 32 : 64;
   uint64_t square[64];
+  // Where eight bytes from `first` lie inside the rows, each row's bytes are read as one
+  // big-endian word, byte `first` highest, and shifted down past the bytes after `last`.
+  const bool whole_words = first + 8 <= row_bytes;
+  const int word_shift = 8 * (7 - (last - first)) + shift;
   for (int i = 0; i < height; ++i) {
-    words->rows[i] = SegmentWord(rows[top + i], first, last, shift, mask);
+    if (whole_words) {
+      uint64_t w;
+      std::memcpy(&w, rows[top + i] + first, sizeof w);
+      if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+      words->rows[i] = w >> word_shift & mask;
+    } else {
+      words->rows[i] = SegmentWord(rows[top + i], first, last, shift, mask);
+    }
     square[i] = words->rows[i] << (64 - width);  // pixel `left` at bit 63
   }
   for (int i = height; i < n; ++i) square[i] = 0;

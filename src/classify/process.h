@@ -54,11 +54,11 @@ struct GlyphWords {
   uint64_t columns[64];
 };
 
-// Loads rows top..bottom, pixels left..right of the row table into *words and returns true;
-// a box too large for the words leaves *words empty and returns false. Requires 0 <= top <=
-// bottom and 0 <= left <= right inside the table.
-bool LoadGlyphWords(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left, int16_t right,
-                    GlyphWords* words);
+// Loads rows top..bottom, pixels left..right of the row table, whose rows are row_bytes
+// long, into *words and returns true; a box too large for the words leaves *words empty and
+// returns false. Requires 0 <= top <= bottom and 0 <= left <= right inside the table.
+bool LoadGlyphWords(uint8_t* const* rows, int16_t row_bytes, int16_t top, int16_t bottom,
+                    int16_t left, int16_t right, GlyphWords* words);
 
 // Whether the rectangle top..bottom, left..right lies inside the box of `words`.
 bool GlyphWordsHold(const GlyphWords& words, int16_t top, int16_t bottom, int16_t left,

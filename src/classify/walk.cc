@@ -51,7 +51,7 @@ int16_t PrepareGlyph(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   walking_words = false;
   if (BoxUsable(x0, y0, x1, y1)) {
     FillFringe(x0, y0, x1, y1);
-    if (LoadGlyphWords(RowPtrs, y0, y1, x0, x1, &glyph_words)) {
+    if (LoadGlyphWords(RowPtrs, LenStrGood, y0, y1, x0, x1, &glyph_words)) {
       nSerHor = ProcessWords(glyph_words, y0, y1, x0, x1, BufHor, 1);
       nSerVert = ProcessWords(glyph_words, y0, y1, x0, x1, BufVert, 0);
     } else {

@@ -261,7 +261,7 @@ TEST(GlyphWords, ProfileEveryRectangleInsideTheBoxAsTheRowsDo) {
   Series from_words[SERIES_MAX];
   GlyphWords words;
   for (const Box& b : boxes) {
-    ASSERT_TRUE(LoadGlyphWords(RowPtrs, b.top, b.bottom, b.left, b.right, &words)) << b.top;
+    ASSERT_TRUE(LoadGlyphWords(RowPtrs, 12, b.top, b.bottom, b.left, b.right, &words)) << b.top;
     const int step = b.bottom - b.top > 20 || b.right - b.left > 20 ? 3 : 1;
     for (int y0 = b.top; y0 <= b.bottom; y0 += step) {
       for (int y1 = y0; y1 <= b.bottom; y1 += step) {
@@ -292,13 +292,13 @@ TEST(GlyphWords, HoldNoBoxLargerThanTheWordsNorAnyRectangleOutsideTheBox) {
   GlyphWords words;
   // 65 rows; 65 columns; 58 columns over nine bytes (1..58 starts in byte 0, ends in byte 7:
   // fits; 7..64 ends in byte 8: does not).
-  EXPECT_FALSE(LoadGlyphWords(RowPtrs, 0, 64, 0, 10, &words));
+  EXPECT_FALSE(LoadGlyphWords(RowPtrs, 12, 0, 64, 0, 10, &words));
   EXPECT_FALSE(GlyphWordsHold(words, 0, 0, 0, 0));
-  EXPECT_FALSE(LoadGlyphWords(RowPtrs, 0, 10, 0, 64, &words));
-  EXPECT_TRUE(LoadGlyphWords(RowPtrs, 0, 10, 1, 58, &words));
-  EXPECT_FALSE(LoadGlyphWords(RowPtrs, 0, 10, 7, 64, &words));
+  EXPECT_FALSE(LoadGlyphWords(RowPtrs, 12, 0, 10, 0, 64, &words));
+  EXPECT_TRUE(LoadGlyphWords(RowPtrs, 12, 0, 10, 1, 58, &words));
+  EXPECT_FALSE(LoadGlyphWords(RowPtrs, 12, 0, 10, 7, 64, &words));
   EXPECT_FALSE(GlyphWordsHold(words, 0, 10, 7, 64));
-  ASSERT_TRUE(LoadGlyphWords(RowPtrs, 10, 30, 20, 40, &words));
+  ASSERT_TRUE(LoadGlyphWords(RowPtrs, 12, 10, 30, 20, 40, &words));
   EXPECT_TRUE(GlyphWordsHold(words, 10, 30, 20, 40));
   EXPECT_FALSE(GlyphWordsHold(words, 9, 30, 20, 40));
   EXPECT_FALSE(GlyphWordsHold(words, 10, 31, 20, 40));
