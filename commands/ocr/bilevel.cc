@@ -101,6 +101,12 @@ void BilevelPcxWriter::add_row(const uint8_t* bits) {
   const char* row = row_.data();
   for (int i = 0; i < bytes_per_line_;) {
     const char b = row[i];
+    // Print is mostly bytes unlike the next that need no count: those are copied first.
+    if (i + 1 < bytes_per_line_ && row[i + 1] != b && (static_cast<uint8_t>(b) & 0xC0) != 0xC0) {
+      *out++ = b;
+      ++i;
+      continue;
+    }
     int run = 1;
     // Paper comes in long runs: eight bytes are compared at a time while they can be.
     const uint64_t eight = uint64_t{static_cast<uint8_t>(b)} * 0x0101010101010101u;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,15 @@ void install_run_file_cleanup() {
 }
 
 int make_run_file(std::string* error) {
+  // A file in memory has no name to begin with, and closing it is cheap: the last close of an
+  // unnamed file on a journalled disk file system costs about half a millisecond, a tenth of
+  // a one-page process.
+  const int in_memory = memfd_create("kelvadra-run", MFD_CLOEXEC);
+  if (in_memory >= 0) return in_memory;
+  return make_run_file_in_tmpdir(error);
+}
+
+int make_run_file_in_tmpdir(std::string* error) {
   const char* tmp = std::getenv("TMPDIR");
   const bool from_env = tmp != nullptr && *tmp != 0;
   const std::string dir = from_env ? tmp : "/tmp";

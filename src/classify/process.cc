@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -83,13 +84,38 @@ uint64_t WidthMask(int left, int right) {
 // clear bit below bit 0, so a stroke reaching `right` ends there too. Five ends or more all
 // give CODE_MANY, so counting stops at five. One end means one stroke, whose ink is the run
 // from the highest set bit down to the lowest.
-uint8_t WordCode(uint64_t w, int threshold) {
+uint8_t WordCode(uint64_t w, int threshold, uint8_t long_code = CODE_LONG_ROW) {
   int strokes = 0;
   for (uint64_t e = w & ~(w << 1); e != 0 && strokes < 5; e &= e - 1) ++strokes;
   if (strokes != 1) return StrokeCode(strokes);
   const int run = static_cast<int>(std::bit_width(w)) - std::countr_zero(w);
-  return run >= threshold ? CODE_LONG_ROW : CODE_ONE;
+  return run >= threshold ? long_code : CODE_ONE;
 }
+
+// Transposes a square bit matrix of N 64-bit words, N a power of two from 8 to 64, word i
+// bit 63 - j being element (i, j): afterwards word j bit 63 - i is. The matrix is the top N
+// bits of the words; the other bits must be zero and stay zero. Halves, then quarters, ...
+// of the matrix are swapped across the diagonal, all bits of a word at once. The masks keep
+// the low half of each field of 2j bits; as N is a multiple of 2j, the fields of the top N
+// bits line up with those of the whole word, and what a shift moves below the top N bits
+// falls into a high half, which the mask drops.
+template <int N>
+void TransposeBits(uint64_t* m) {
+  constexpr uint64_t kMasks[] = {0x5555555555555555, 0x3333333333333333, 0x0F0F0F0F0F0F0F0F,
+                                 0x00FF00FF00FF00FF, 0x0000FFFF0000FFFF, 0x00000000FFFFFFFF};
+  for (int j = N / 2, level = std::countr_zero(static_cast<unsigned>(N)) - 1; j != 0;
+       j >>= 1, --level) {
+    const uint64_t mask = kMasks[level];
+    for (int k = 0; k < N; k = (k + j + 1) & ~j) {
+      const uint64_t t = (m[k] ^ (m[k + j] >> j)) & mask;
+      m[k] ^= t;
+      m[k + j] ^= t << j;
+    }
+  }
+}
+
+// Cuts the codes profile[0..length - 1] into series, smoothing them as it goes; see PROCESS.
+int16_t CutSeries(int length, Series* list);
 
 }  // namespace
 
@@ -221,17 +247,30 @@ int16_t PROCESS(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left,
                 profile);
   }
 
+  return CutSeries(length, list);
+}
+
+namespace {
+
+int16_t CutSeries(int length, Series* list) {
   // A series of one code is absorbed into the series before it, unless it is the first code
   // or a blank or long stroke; the codes are then cut into series. One pass does both:
   // `prev` is the smoothed code before k, and profile[k + 1] is still unsmoothed when code k
   // is looked at, as smoothing the whole profile first and cutting it after would see them.
+  // Every code is one bit or none, so one test of the three bits finds the codes that keep;
+  // past the last code stands one that equals none, so the last code is a series of one.
+  static_assert(CODE_MANY == 0 && std::has_single_bit(CODE_BLANK) &&
+                std::has_single_bit(CODE_ONE) && std::has_single_bit(CODE_TWO) &&
+                std::has_single_bit(CODE_THREE) && std::has_single_bit(CODE_FOUR) &&
+                std::has_single_bit(CODE_LONG_ROW) && std::has_single_bit(CODE_LONG_COL));
+  constexpr uint8_t kKeeps = CODE_BLANK | CODE_LONG_ROW | CODE_LONG_COL;
+  profile[length] = 0xFF;
   int n = 0;
   int run = 1;
   uint8_t prev = profile[0];
   for (int k = 1; k < length; ++k) {
     uint8_t c = profile[k];
-    const bool keeps = c == CODE_BLANK || c == CODE_LONG_ROW || c == CODE_LONG_COL;
-    if (!keeps && (k == length - 1 || c != profile[k + 1])) c = prev;
+    if ((c & kKeeps) == 0 && c != profile[k + 1]) c = prev;
     if (c == prev) {
       ++run;
       continue;
@@ -242,6 +281,83 @@ int16_t PROCESS(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left,
   }
   list[n++] = Series{static_cast<uint8_t>(run * 100 / length), prev};
   return static_cast<int16_t>(n - 1);
+}
+
+}  // namespace
+
+bool LoadGlyphWords(uint8_t* const* rows, int16_t row_bytes, int16_t top, int16_t bottom,
+                    int16_t left, int16_t right, GlyphWords* words) {
+  const int height = bottom - top + 1;
+  const int width = right - left + 1;
+  const int first = left >> 3;
+  const int last = right >> 3;
+  if (height > 64 || width > 64 || last - first >= 8) {
+    *words = GlyphWords{};
+    return false;
+  }
+  words->top = top;
+  words->bottom = bottom;
+  words->left = left;
+  words->right = right;
+  const int shift = 7 - (right & 7);
+  const uint64_t mask = WidthMask(left, right);
+  // The smallest square the transpose takes that holds the box.
+  const int side = height > width ? height : width;
+  const int n = side <= 16 ? 16 : side <= 32 ? 32 : 64;
+  uint64_t square[64];
+  // Where eight bytes from `first` lie inside the rows, each row's bytes are read as one
+  // big-endian word, byte `first` highest, and shifted down past the bytes after `last`.
+  const bool whole_words = first + 8 <= row_bytes;
+  const int word_shift = 8 * (7 - (last - first)) + shift;
+  for (int i = 0; i < height; ++i) {
+    if (whole_words) {
+      uint64_t w;
+      std::memcpy(&w, rows[top + i] + first, sizeof w);
+      if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+      words->rows[i] = w >> word_shift & mask;
+    } else {
+      words->rows[i] = SegmentWord(rows[top + i], first, last, shift, mask);
+    }
+    square[i] = words->rows[i] << (64 - width);  // pixel `left` at bit 63
+  }
+  for (int i = height; i < n; ++i) square[i] = 0;
+  if (n == 16) {
+    TransposeBits<16>(square);
+  } else if (n == 32) {
+    TransposeBits<32>(square);
+  } else {
+    TransposeBits<64>(square);
+  }
+  for (int x = 0; x < width; ++x) words->columns[x] = square[x] >> (64 - height);
+  return true;
+}
+
+bool GlyphWordsHold(const GlyphWords& words, int16_t top, int16_t bottom, int16_t left,
+                    int16_t right) {
+  return top >= words.top && bottom <= words.bottom && left >= words.left && right <= words.right &&
+         top <= bottom && left <= right;
+}
+
+int16_t ProcessWords(const GlyphWords& words, int16_t top, int16_t bottom, int16_t left,
+                     int16_t right, Series* list, uint8_t direction) {
+  const int height = bottom - top + 1;
+  const int width = right - left + 1;
+  if (direction != 0) {
+    const int threshold = LongRowThreshold(static_cast<int16_t>(width));
+    const int shift = words.right - right;
+    const uint64_t mask = WidthMask(left, right);
+    for (int y = top; y <= bottom; ++y)
+      profile[y - top] = WordCode(words.rows[y - words.top] >> shift & mask, threshold);
+    return CutSeries(height, list);
+  }
+  const int threshold = LongColumnThreshold(static_cast<int16_t>(height));
+  const int shift = words.bottom - bottom;
+  const uint64_t mask = WidthMask(top, bottom);
+  for (int x = left; x <= right; ++x) {
+    profile[x - left] =
+        WordCode(words.columns[x - words.left] >> shift & mask, threshold, CODE_LONG_COL);
+  }
+  return CutSeries(width, list);
 }
 
 void UBR_BACHROM(uint8_t* row, const uint8_t* neighbour, int16_t left, int16_t right) {

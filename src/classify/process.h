@@ -40,5 +40,34 @@ void ColumnCodes(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left
 int16_t PROCESS(uint8_t* const* rows, int16_t top, int16_t bottom, int16_t left, int16_t right,
                 Series* list, uint8_t direction);
 
+// A box of at most 64 pixels within eight bytes of a row, and at most 64 rows, held as words:
+// rows[y - top] has pixel `left` at bit right - left and pixel `right` at bit 0, and
+// columns[x - left] has row `top` at bit bottom - top and row `bottom` at bit 0. The
+// profiles of the box and of any rectangle inside it come from the words as PROCESS finds
+// them from the rows the box was loaded from, as long as those rows stay as they were.
+struct GlyphWords {
+  int16_t top = 0;
+  int16_t bottom = -1;  // an empty box holds no rectangle
+  int16_t left = 0;
+  int16_t right = -1;
+  uint64_t rows[64];
+  uint64_t columns[64];
+};
+
+// Loads rows top..bottom, pixels left..right of the row table, whose rows are row_bytes
+// long, into *words and returns true; a box too large for the words leaves *words empty and
+// returns false. Requires 0 <= top <= bottom and 0 <= left <= right inside the table.
+bool LoadGlyphWords(uint8_t* const* rows, int16_t row_bytes, int16_t top, int16_t bottom,
+                    int16_t left, int16_t right, GlyphWords* words);
+
+// Whether the rectangle top..bottom, left..right lies inside the box of `words`.
+bool GlyphWordsHold(const GlyphWords& words, int16_t top, int16_t bottom, int16_t left,
+                    int16_t right);
+
+// PROCESS of a rectangle that GlyphWordsHold, from the words: the same series, the same
+// return value.
+int16_t ProcessWords(const GlyphWords& words, int16_t top, int16_t bottom, int16_t left,
+                     int16_t right, Series* list, uint8_t direction);
+
 // ORs the pixels left..right of neighbour into row; nothing else changes.
 void UBR_BACHROM(uint8_t* row, const uint8_t* neighbour, int16_t left, int16_t right);

@@ -15,6 +15,12 @@ int16_t BandRows() {
   return FirstEmptyStr < RING_ROWS ? FirstEmptyStr : RING_ROWS;
 }
 
+// The box PrepareGlyph last profiled, as words, and whether a walk of it is under way. A
+// walk changes no row (its end nodes write only the output), so while it lasts the words
+// are the rows', and its local windows, which lie inside the box, are profiled from them.
+GlyphWords glyph_words;
+bool walking_words = false;
+
 // Profiles a rectangle that lies inside the band and the image; any other rectangle gets
 // the list of an empty one, so nothing outside the rows is read.
 int16_t ProfileInBand(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Series* list,
@@ -23,6 +29,8 @@ int16_t ProfileInBand(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Series* li
     list[0] = Series{100, CODE_BLANK};
     return 0;
   }
+  if (walking_words && GlyphWordsHold(glyph_words, y0, y1, x0, x1))
+    return ProcessWords(glyph_words, y0, y1, x0, x1, list, direction);
   return PROCESS(RowPtrs, y0, y1, x0, x1, list, direction);
 }
 
@@ -40,12 +48,19 @@ void FillFringe(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
 }
 
 int16_t PrepareGlyph(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  walking_words = false;
   if (BoxUsable(x0, y0, x1, y1)) {
     FillFringe(x0, y0, x1, y1);
-    nSerHor = PROCESS(RowPtrs, y0, y1, x0, x1, BufHor, 1);
-    nSerVert = PROCESS(RowPtrs, y0, y1, x0, x1, BufVert, 0);
+    if (LoadGlyphWords(RowPtrs, LenStrGood, y0, y1, x0, x1, &glyph_words)) {
+      nSerHor = ProcessWords(glyph_words, y0, y1, x0, x1, BufHor, 1);
+      nSerVert = ProcessWords(glyph_words, y0, y1, x0, x1, BufVert, 0);
+    } else {
+      nSerHor = PROCESS(RowPtrs, y0, y1, x0, x1, BufHor, 1);
+      nSerVert = PROCESS(RowPtrs, y0, y1, x0, x1, BufVert, 0);
+    }
     return NODE_START;
   }
+  glyph_words = GlyphWords{};
   // The reject node's subtree sees the box filled and profiled as far as that stays inside
   // it, the image and the band: an edge row is filled only when it and its inner neighbour
   // are both rows of the box held in the band.
@@ -160,10 +175,12 @@ int16_t GoNextUsel(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t node)
 int16_t RasposSymbol(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   int16_t node = PrepareGlyph(x0, y0, x1, y1);
   WalkRejected = false;
+  walking_words = node == NODE_START;
   // Only a walk in a cycle reaches the limit; the characters it emitted on the way stay.
   for (int16_t steps = 0; node != NODE_STOP && steps < WALK_STEP_LIMIT; ++steps) {
     if (node == NODE_REJECT) WalkRejected = true;
     node = GoNextUsel(x0, y0, x1, y1, node);
   }
+  walking_words = false;
   return 0;
 }

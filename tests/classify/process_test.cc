@@ -222,3 +222,87 @@ TEST(FringeFilling, OrsOnlyTheColumnsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band of 70 rows of 12 bytes with strokes, solid patches and scattered ink, so that every
+// code turns up: blank rows and columns, one to five strokes and more, long rows and columns.
+void DrawMixedInk(Band& band) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int y = 0; y < 70; ++y) {
+    const int density = y % 9 == 0 ? 0 : y % 7 == 0 ? 95 : 10 + 8 * (y % 5);
+    for (int x = 0; x < 96; ++x)
+      if (static_cast<int>(next() % 100) < density) band.set(x, y);
+  }
+  band.fill(20, 0, 3, 70);   // long columns
+  band.fill(40, 30, 50, 2);  // long rows
+  band.fill(70, 5, 10, 20);
+}
+
+}  // namespace
+
+TEST(GlyphWords, ProfileEveryRectangleInsideTheBoxAsTheRowsDo) {
+  Band band(70, 12);
+  DrawMixedInk(band);
+  struct Box {
+    int16_t top, bottom, left, right;
+  };
+  // Squares at and just past the transpose's sizes, a box as tall as the words hold, and
+  // boxes as wide as eight bytes hold, aligned and not.
+  const Box boxes[] = {
+      {3, 4, 5, 6},    {0, 15, 30, 45}, {2, 18, 9, 25},  {1, 32, 0, 31},
+      {5, 37, 60, 92}, {0, 63, 10, 20}, {6, 69, 32, 95}, {4, 20, 3, 59},
+  };
+  Series from_rows[SERIES_MAX];
+  Series from_words[SERIES_MAX];
+  GlyphWords words;
+  for (const Box& b : boxes) {
+    ASSERT_TRUE(LoadGlyphWords(RowPtrs, 12, b.top, b.bottom, b.left, b.right, &words)) << b.top;
+    const int step = b.bottom - b.top > 20 || b.right - b.left > 20 ? 3 : 1;
+    for (int y0 = b.top; y0 <= b.bottom; y0 += step) {
+      for (int y1 = y0; y1 <= b.bottom; y1 += step) {
+        for (int x0 = b.left; x0 <= b.right; x0 += step) {
+          for (int x1 = x0; x1 <= b.right; x1 += step) {
+            for (uint8_t direction : {0, 1}) {
+              const int16_t a =
+                  PROCESS(RowPtrs, static_cast<int16_t>(y0), static_cast<int16_t>(y1),
+                          static_cast<int16_t>(x0), static_cast<int16_t>(x1), from_rows, direction);
+              const auto t = static_cast<int16_t>(y0), u = static_cast<int16_t>(y1);
+              const auto l = static_cast<int16_t>(x0), r = static_cast<int16_t>(x1);
+              ASSERT_TRUE(GlyphWordsHold(words, t, u, l, r));
+              const int16_t w = ProcessWords(words, t, u, l, r, from_words, direction);
+              ASSERT_EQ(SeriesOf(from_words, w), SeriesOf(from_rows, a))
+                  << "rows " << y0 << ".." << y1 << ", columns " << x0 << ".." << x1
+                  << ", direction " << int{direction};
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(GlyphWords, HoldNoBoxLargerThanTheWordsNorAnyRectangleOutsideTheBox) {
+  Band band(70, 12);
+  DrawMixedInk(band);
+  GlyphWords words;
+  // 65 rows; 65 columns; 58 columns over nine bytes (1..58 starts in byte 0, ends in byte 7:
+  // fits; 7..64 ends in byte 8: does not).
+  EXPECT_FALSE(LoadGlyphWords(RowPtrs, 12, 0, 64, 0, 10, &words));
+  EXPECT_FALSE(GlyphWordsHold(words, 0, 0, 0, 0));
+  EXPECT_FALSE(LoadGlyphWords(RowPtrs, 12, 0, 10, 0, 64, &words));
+  EXPECT_TRUE(LoadGlyphWords(RowPtrs, 12, 0, 10, 1, 58, &words));
+  EXPECT_FALSE(LoadGlyphWords(RowPtrs, 12, 0, 10, 7, 64, &words));
+  EXPECT_FALSE(GlyphWordsHold(words, 0, 10, 7, 64));
+  ASSERT_TRUE(LoadGlyphWords(RowPtrs, 12, 10, 30, 20, 40, &words));
+  EXPECT_TRUE(GlyphWordsHold(words, 10, 30, 20, 40));
+  EXPECT_FALSE(GlyphWordsHold(words, 9, 30, 20, 40));
+  EXPECT_FALSE(GlyphWordsHold(words, 10, 31, 20, 40));
+  EXPECT_FALSE(GlyphWordsHold(words, 10, 30, 19, 40));
+  EXPECT_FALSE(GlyphWordsHold(words, 10, 30, 20, 41));
+  EXPECT_FALSE(GlyphWordsHold(words, 12, 11, 20, 40));  // reversed
+}

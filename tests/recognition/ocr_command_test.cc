@@ -643,21 +643,14 @@ TEST_F(OcrCommand, SigkillLeavesNoTemporaryFileBehind) {
   }
 }
 
-TEST_F(OcrCommand, TheTemporaryDirectoryIsNamedWhenItCannotBeUsed) {
+// A run's file is held in memory: a $TMPDIR that cannot be used does not stop a page.
+TEST_F(OcrCommand, ATemporaryDirectoryThatIsGoneDoesNotStopThePage) {
   Setting missing;
   missing.env = {"TMPDIR=" + work_.file("gone")};
   Ran r = run({"page.pcx"}, missing);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("cannot create a temporary file in $TMPDIR " + work_.file("gone") +
-                       ": No such file or directory"),
-            std::string::npos)
-      << r.err;
-  // Unset (or empty), it is /tmp.
-  Setting empty;
-  empty.env = {"TMPDIR="};
-  r = run({"page.pcx"}, empty);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, kPage);
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
