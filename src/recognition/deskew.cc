@@ -690,7 +690,8 @@ namespace {
 
 }  // namespace
 
-void Shear::page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, int32_t* v) const {
+void Shear::page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, int32_t* v,
+                       int32_t* right, int32_t* below) const {
   // As build() reads pixel x of row y.
   const int32_t text_y = y + place.rows_taken;
   const int64_t side_base = int64_t{place.columns_taken} * (SKEW_ONE - cos_gap_) -
@@ -701,6 +702,8 @@ void Shear::page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, 
   const int64_t row = ((column * tan_) >> SKEW_FRACTION_BITS) + down_base;
   *u = static_cast<int32_t>(column >> SKEW_FRACTION_BITS);
   *v = static_cast<int32_t>(y - lead_ + (row >> SKEW_FRACTION_BITS));
+  if (right != nullptr) *right = static_cast<int32_t>(column >> (SKEW_FRACTION_BITS - 8)) & 0xFF;
+  if (below != nullptr) *below = static_cast<int32_t>(row >> (SKEW_FRACTION_BITS - 8)) & 0xFF;
 }
 
 void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_rows, int32_t first,
@@ -765,7 +768,26 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
       return static_cast<int32_t>(column_of(i) >> SKEW_FRACTION_BITS) - i;
     };
     uint32_t v = 0;
-    for (int32_t i0 = 0; i0 < n;) {
+    // A word whose pixels can read only paper is paper. Its pixels read the page columns
+    // from that of its first pixel to one right of its last's, in the rows from the first's
+    // top to one below the last's (or the other way round where the lines rise): all paper
+    // there, every pixel's four neighbours are paper.
+    bool paper = false;
+    {
+      const int32_t left = static_cast<int32_t>(column_of(0) >> SKEW_FRACTION_BITS);
+      const int32_t right = static_cast<int32_t>(column_of(n - 1) >> SKEW_FRACTION_BITS) + 1;
+      const int32_t first_top = top_of(0), last_top = top_of(n - 1);
+      const int32_t high = first_top < last_top ? first_top : last_top;
+      const int32_t low = first_top < last_top ? last_top : first_top;
+      uint64_t ink = 0;
+      if (right - left < 56)
+        for (int32_t r = high; r <= low + 1 && ink == 0; ++r)
+          ink = span(page_row(row0 + r), bytes_, left, right - left + 1);
+      else
+        ink = 1;  // not expected: a word reads fewer than 56 columns
+      paper = ink == 0;
+    }
+    for (int32_t i0 = paper ? n : 0; i0 < n;) {
       const int32_t top = top_of(i0), offset = offset_of(i0);
       auto same = [&](int32_t i) { return top_of(i) == top && offset_of(i) == offset; };
       // The group ends at the first pixel that reads another row or offset: guessed from how
@@ -799,6 +821,55 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
       const uint32_t all = ul & ur & ll & lr & group;
       uint32_t mixed = (ul | ur | ll | lr) & ~all & group;
       v |= all;
+      // Where two neighbours side by side are ink and the other two paper, the pixel is ink
+      // when the ink's row is the nearer (its fraction at most a half), and so for two one
+      // above the other and the column: (256 - fv) 256 >= 256 256 / 2 is fv <= 128. Within a
+      // group both fractions run one way, so each such test holds on a run of the group's
+      // pixels at its start or end, found without weighing every pixel.
+      if (mixed != 0) {
+        const uint32_t top_pair = ul & ur & ~ll & ~lr & mixed;
+        const uint32_t bottom_pair = ll & lr & ~ul & ~ur & mixed;
+        const uint32_t left_pair = ul & ll & ~ur & ~lr & mixed;
+        const uint32_t right_pair = ur & lr & ~ul & ~ll & mixed;
+        const int64_t top_row = int64_t{top} << SKEW_FRACTION_BITS;
+        // Pixels from .. to - 1 of the word.
+        auto bits = [&](int32_t from, int32_t to) -> uint32_t {
+          if (to <= from) return 0;
+          const int32_t run = to - from;
+          return run == WORD ? ~0u : ((uint32_t{1} << run) - 1) << (WORD - to);
+        };
+        // The group's pixels whose row fraction (of SKEW_ONE) is below t.
+        auto row_below = [&](int32_t t) -> uint32_t {
+          auto below = [&](int32_t i) { return row_at(column_of(i)) - top_row < t; };
+          // The first pixel of the group where below() differs from its first pixel.
+          const bool at_start = below(i0);
+          int32_t lo = i0 + 1, hi = group_end;
+          while (lo < hi) {
+            const int32_t mid = (lo + hi) / 2;
+            if (below(mid) != at_start)
+              hi = mid;
+            else
+              lo = mid + 1;
+          }
+          return at_start ? bits(i0, lo) : bits(lo, group_end);
+        };
+        // The group's pixels whose column fraction is below t: the fraction falls by
+        // cos_gap_ a pixel.
+        auto column_below = [&](int32_t t) -> uint32_t {
+          const int64_t part = column_of(i0) - (int64_t{offset + i0} << SKEW_FRACTION_BITS);
+          if (part < t) return bits(i0, group_end);
+          if (cos_gap_ <= 0) return 0;
+          const int64_t from = i0 + (part - t) / cos_gap_ + 1;
+          return from >= group_end ? 0 : bits(static_cast<int32_t>(from), group_end);
+        };
+        constexpr int32_t AT_MOST_HALF = 129 << FRACTION;  // fraction >> FRACTION <= 128
+        constexpr int32_t HALF_OR_MORE = 128 << FRACTION;  // fraction >> FRACTION >= 128
+        if (top_pair != 0) v |= top_pair & row_below(AT_MOST_HALF);
+        if (bottom_pair != 0) v |= bottom_pair & ~row_below(HALF_OR_MORE);
+        if (left_pair != 0) v |= left_pair & column_below(AT_MOST_HALF);
+        if (right_pair != 0) v |= right_pair & ~column_below(HALF_OR_MORE);
+        mixed &= ~(top_pair | bottom_pair | left_pair | right_pair);
+      }
       while (mixed != 0) {
         const int32_t i = __builtin_clz(mixed);
         mixed &= ~(0x80000000u >> i);
