@@ -153,25 +153,45 @@ int16_t depth_of(int32_t tangent, int32_t last) {
 struct InkBefore {
   int16_t count = 0;
   uint16_t* before = nullptr;
+  // The band's bytes a byte column at a time: column[b * count + k] is byte b of row k, so
+  // that a byte column is read as one run of memory.
+  uint8_t* column = nullptr;
   InkBefore(uint8_t* const* rows, int16_t rows_count, int16_t bytes) : count(rows_count) {
     before = new (std::nothrow) uint16_t[size_t(bytes + 1) * size_t(rows_count)];
+    column = new (std::nothrow) uint8_t[size_t(bytes) * size_t(rows_count)];
     if (before == nullptr) return;
     for (int16_t k = 0; k < count; ++k) before[k] = 0;
     for (int16_t b = 0; b < bytes; ++b)
       for (int16_t k = 0; k < count; ++k)
         before[int32_t{b + 1} * count + k] =
             static_cast<uint16_t>(before[int32_t{b} * count + k] + ink_of(rows[k][b]));
+    if (column != nullptr)
+      for (int16_t b = 0; b < bytes; ++b)
+        for (int16_t k = 0; k < count; ++k) column[int32_t{b} * count + k] = rows[k][b];
   }
-  ~InkBefore() { delete[] before; }
+  ~InkBefore() {
+    delete[] before;
+    delete[] column;
+  }
   InkBefore(const InkBefore&) = delete;
   InkBefore& operator=(const InkBefore&) = delete;
 };
 
+// Ink pixels of a byte in its own arithmetic, which a loop over many bytes does side by
+// side.
+inline uint8_t ink_of_byte(uint8_t v) {
+  v = static_cast<uint8_t>(v - ((v >> 1) & 0x55));
+  v = static_cast<uint8_t>((v & 0x33) + ((v >> 2) & 0x33));
+  return static_cast<uint8_t>((v + (v >> 4)) & 0x0F);
+}
+
 int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t tangent,
                        int32_t phase, const InkBefore& ink) {
   constexpr int16_t SIZE = RING_ROWS + SKEW_MAX_DROP + 8;
-  int32_t profile[SIZE];
-  for (int32_t& v : profile) v = 0;
+  // Every column of the band puts at most one of its pixels into a row of the profile, so a
+  // row holds at most 8 x bytes <= 32,760 pixels: 16 bits, which the loops add eight at a time.
+  uint16_t profile[SIZE];
+  for (uint16_t& v : profile) v = 0;
   const int32_t last = int32_t{8} * bytes - 1;
   const int32_t lead = whole_of(tangent > 0 ? last * tangent : 0) + 2;
   // Bytes whose eight pixels all move by the same rows, in runs of equal moves: a run adds its
@@ -182,7 +202,8 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
     if (run_start < 0) return;
     const uint16_t* from = ink.before + int32_t{run_start} * count;
     const uint16_t* to = ink.before + int32_t{end} * count;
-    for (int16_t k = 0; k < count; ++k) profile[k + run_up] += to[k] - from[k];
+    uint16_t* at = profile + run_up;
+    for (int32_t k = 0; k < count; ++k) at[k] = static_cast<uint16_t>(at[k] + (to[k] - from[k]));
     run_start = -1;
   };
   for (int16_t b = 0; b < bytes; ++b) {
@@ -199,7 +220,8 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
     end_run(b);
     if (first == second) {
       for (int16_t k = 0; k < count; ++k)
-        if (rows[k][b] != 0) profile[k + first] += ink_of(rows[k][b]);
+        if (rows[k][b] != 0)
+          profile[k + first] = static_cast<uint16_t>(profile[k + first] + ink_of(rows[k][b]));
       continue;
     }
     // The byte's pixels in runs that move by the same rows (two at most slants).
@@ -214,11 +236,23 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
       }
       run_mask[runs - 1] = static_cast<uint8_t>(run_mask[runs - 1] | (0x80 >> i));
     }
+    if (ink.column != nullptr) {
+      const uint8_t* bytes_of = ink.column + int32_t{b} * count;
+      for (int16_t j = 0; j < runs; ++j) {
+        uint16_t* at = profile + moves[j];
+        const uint8_t mask = run_mask[j];
+        for (int32_t k = 0; k < count; ++k)
+          at[k] =
+              static_cast<uint16_t>(at[k] + ink_of_byte(static_cast<uint8_t>(bytes_of[k] & mask)));
+      }
+      continue;
+    }
     for (int16_t k = 0; k < count; ++k) {
       const uint8_t v = rows[k][b];
       if (v == 0) continue;
       for (int16_t j = 0; j < runs; ++j)
-        profile[k + moves[j]] += ink_of(static_cast<uint8_t>(v & run_mask[j]));
+        profile[k + moves[j]] = static_cast<uint16_t>(
+            profile[k + moves[j]] + ink_of(static_cast<uint8_t>(v & run_mask[j])));
     }
   }
   end_run(bytes);
