@@ -65,7 +65,8 @@ inline uint64_t big_end_word(const uint8_t* p) {
   return v;
 }
 
-// Ink counts of a band per row and cell.
+// Ink counts of a band per row and cell, a cell's rows side by side: count[c * rows + k] is
+// the ink of cell c in row k.
 struct Cells {
   int16_t rows = 0;
   int16_t cells = 0;
@@ -76,30 +77,33 @@ struct Cells {
 
 constexpr int16_t PROFILE_ROWS = RING_ROWS + SKEW_MAX_DROP + 1;
 
-// The row profile with every cell moved by its shift under drop.
-void profile_of(const Cells& cells, int16_t drop, int32_t* profile) {
+// The row profile with every cell moved by its shift under drop. A row of it holds at most
+// one row of each cell, at most 8 x bytes <= 32,760 pixels.
+void profile_of(const Cells& cells, int16_t drop, uint16_t* profile) {
   for (int16_t k = 0; k < PROFILE_ROWS; ++k) profile[k] = 0;
   for (int16_t c = 0; c < cells.cells; ++c) {
     int32_t centre = cells.centre(c);
     if (centre > cells.last) centre = cells.last;
     const int16_t down = static_cast<int16_t>(-shift_at(centre, drop, cells.last));
-    const uint8_t* column = cells.count + c;
-    for (int16_t k = 0; k < cells.rows; ++k) profile[k + down] += column[int32_t{k} * cells.cells];
+    const uint8_t* column = cells.count + int32_t{c} * cells.rows;
+    uint16_t* at = profile + down;
+    const int32_t rows = cells.rows;  // held apart from the stores
+    for (int32_t k = 0; k < rows; ++k) at[k] = static_cast<uint16_t>(at[k] + column[k]);
   }
 }
 
 // Sum of squares of the row profile under drop: the sharper, the more level the lines.
 int64_t sharpness(const Cells& cells, int16_t drop) {
-  int32_t profile[PROFILE_ROWS];
+  uint16_t profile[PROFILE_ROWS];
   profile_of(cells, drop, profile);
   int64_t sum = 0;
-  for (int32_t v : profile) sum += int64_t{v} * v;
+  for (const int32_t v : profile) sum += int64_t{v} * v;
   return sum;
 }
 
 // Runs of rows with ink in the row profile under drop: the strips a band cut would find.
 int16_t strips_under(const Cells& cells, int16_t drop) {
-  int32_t profile[PROFILE_ROWS];
+  uint16_t profile[PROFILE_ROWS];
   profile_of(cells, drop, profile);
   int16_t strips = 0;
   for (int16_t k = 0; k < PROFILE_ROWS; ++k)
@@ -555,9 +559,11 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   cells.count = new (std::nothrow) uint8_t[size_t(count) * size_t(cells.cells)]();
   if (cells.count == nullptr) return result;  // unmeasured: level
   for (int16_t k = 0; k < count; ++k) {
-    uint8_t* out = cells.count + int32_t{k} * cells.cells;
-    for (int16_t b = 0; b < bytes; ++b)
-      out[b / CELL_BYTES] = static_cast<uint8_t>(out[b / CELL_BYTES] + ink_of(rows[k][b]));
+    uint8_t* out = cells.count + k;
+    for (int16_t b = 0; b < bytes; ++b) {
+      uint8_t& cell = out[int32_t{b / CELL_BYTES} * count];
+      cell = static_cast<uint8_t>(cell + ink_of(rows[k][b]));
+    }
   }
 
   const int64_t level = sharpness(cells, 0);
