@@ -714,18 +714,44 @@ void Shear::refine(uint8_t* const* rows, int16_t count, int32_t top) {
 
 namespace {
 
-// Bits first .. first + count - 1 (count <= 56) of row, the first highest; paper outside.
-[[gnu::always_inline]] inline uint64_t span(const uint8_t* row, int16_t bytes, int32_t first,
-                                            int32_t count) {
-  if (row == nullptr) return 0;
-  uint64_t v = 0;
-  const int32_t b = first >> 3;
-  if (b >= 0 && b + 7 < bytes) {
-    std::memcpy(&v, row + b, sizeof v);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-  } else
-    for (int32_t k = 0; k < 8; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
-  return (v << (first & 7)) >> (64 - count);
+// Bits first .. first + 63 of row into *at and first + 1 .. first + 64 into *right, the
+// first highest; paper outside the row.
+[[gnu::always_inline]] inline void span_pair(const uint8_t* row, int16_t bytes, int32_t first,
+                                             uint64_t* at, uint64_t* right) {
+  if (row == nullptr) {
+    *at = *right = 0;
+    return;
+  }
+  const int32_t b = first >> 3, shift = first & 7;
+  uint64_t high = 0;  // bytes b .. b + 7
+  uint64_t next = 0;  // byte b + 8
+  if (b >= 0 && b + 8 < bytes) {
+    std::memcpy(&high, row + b, sizeof high);
+    if constexpr (std::endian::native == std::endian::little) high = __builtin_bswap64(high);
+    next = row[b + 8];
+  } else {
+    auto byte = [&](int32_t k) -> uint64_t { return k >= 0 && k < bytes ? row[k] : 0u; };
+    for (int32_t k = 0; k < 8; ++k) high = (high << 8) | byte(b + k);
+    next = byte(b + 8);
+  }
+  *at = shift == 0 ? high : (high << shift) | (next >> (8 - shift));
+  *right = (high << (shift + 1)) | (next >> (7 - shift));
+}
+
+// Whether row has ink in columns first .. last; paper outside the row (and for no row).
+bool ink_between(const uint8_t* row, int16_t bytes, int32_t first, int32_t last) {
+  if (row == nullptr) return false;
+  if (first < 0) first = 0;
+  if (last > 8 * int32_t{bytes} - 1) last = 8 * int32_t{bytes} - 1;
+  if (first > last) return false;
+  const int32_t b0 = first >> 3, b1 = last >> 3;
+  const auto head = static_cast<uint8_t>(0xFF >> (first & 7));
+  const auto tail = static_cast<uint8_t>(0xFF << (7 - (last & 7)));
+  if (b0 == b1) return (row[b0] & head & tail) != 0;
+  if ((row[b0] & head) != 0 || (row[b1] & tail) != 0) return true;
+  for (int32_t b = b0 + 1; b < b1; ++b)
+    if (row[b] != 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -787,12 +813,13 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   bool blank = true;
   // column_at is linear in the pixel: a word's columns follow from the word before.
   const int64_t column_step = int64_t{SKEW_ONE} - cos_gap_;
-  // The row is made a word of 32 pixels at a time. Along a row the page row a pixel reads
+  // The row is made a word of 64 pixels at a time. Along a row the page row a pixel reads
   // (top) never falls back and its column gains 0 or 1 a pixel, so the word's pixels come in
   // groups, each reading two whole page rows at one column offset: a group's four neighbours
   // are four shifts of two spans of the page, the pixels whose neighbours agree are what they
   // are, and only the others are weighed, as each pixel would be on its own.
-  constexpr int32_t WORD = 32;
+  constexpr int32_t WORD = 64;
+  constexpr uint64_t FIRST_BIT = uint64_t{1} << 63;  // pixel 0 of a word
   const int32_t width = int32_t{8} * bytes_;
   // Rows of fixed point a pixel moves by, about, for guessing where a group ends.
   const int32_t row_per_pixel =
@@ -807,7 +834,7 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
     auto offset_of = [&](int32_t i) {
       return static_cast<int32_t>(column_of(i) >> SKEW_FRACTION_BITS) - i;
     };
-    uint32_t v = 0;
+    uint64_t v = 0;
     // A word whose pixels can read only paper is paper. Its pixels read the page columns
     // from that of its first pixel to one right of its last's, in the rows from the first's
     // top to one below the last's (or the other way round where the lines rise): all paper
@@ -819,13 +846,10 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
       const int32_t first_top = top_of(0), last_top = top_of(n - 1);
       const int32_t high = first_top < last_top ? first_top : last_top;
       const int32_t low = first_top < last_top ? last_top : first_top;
-      uint64_t ink = 0;
-      if (right - left < 56)
-        for (int32_t r = high; r <= low + 1 && ink == 0; ++r)
-          ink = span(page_row(row0 + r), bytes_, left, right - left + 1);
-      else
-        ink = 1;  // not expected: a word reads fewer than 56 columns
-      paper = ink == 0;
+      bool ink = false;
+      for (int32_t r = high; r <= low + 1 && !ink; ++r)
+        ink = ink_between(page_row(row0 + r), bytes_, left, right);
+      paper = !ink;
     }
     for (int32_t i0 = paper ? n : 0; i0 < n;) {
       const int32_t top = top_of(i0), offset = offset_of(i0);
@@ -850,36 +874,38 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         while (group_end > i0 + 1 && !same(group_end - 1)) --group_end;
         while (same(group_end)) ++group_end;
       }
-      // Pixel i (bit 31 - i) reads columns offset + i and offset + i + 1 of rows top and
+      // Pixel i (bit 63 - i) reads columns offset + i and offset + i + 1 of rows top and
       // top + 1.
-      const uint64_t upper = span(page_row(row0 + top), bytes_, offset, WORD + 1);
-      const uint64_t lower = span(page_row(row0 + top + 1), bytes_, offset, WORD + 1);
-      const uint32_t ul = static_cast<uint32_t>(upper >> 1), ur = static_cast<uint32_t>(upper);
-      const uint32_t ll = static_cast<uint32_t>(lower >> 1), lr = static_cast<uint32_t>(lower);
+      uint64_t ul = 0, ur = 0, ll = 0, lr = 0;
+      span_pair(page_row(row0 + top), bytes_, offset, &ul, &ur);
+      span_pair(page_row(row0 + top + 1), bytes_, offset, &ll, &lr);
       const int32_t size = group_end - i0;
-      const uint32_t group = size == WORD ? ~0u : ((uint32_t{1} << size) - 1) << (WORD - group_end);
-      const uint32_t all = ul & ur & ll & lr & group;
-      uint32_t mixed = (ul | ur | ll | lr) & ~all & group;
+      const uint64_t group =
+          size == WORD ? ~uint64_t{0} : ((uint64_t{1} << size) - 1) << (WORD - group_end);
+      const uint64_t all = ul & ur & ll & lr & group;
+      uint64_t mixed = (ul | ur | ll | lr) & ~all & group;
       v |= all;
       // Where two neighbours side by side are ink and the other two paper, the pixel is ink
       // when the ink's row is the nearer (its fraction at most a half), and so for two one
       // above the other and the column: (256 - fv) 256 >= 256 256 / 2 is fv <= 128. Within a
       // group both fractions run one way, so each such test holds on a run of the group's
-      // pixels at its start or end, found without weighing every pixel.
+      // pixels at its start or end, found without weighing every pixel (worth it from two
+      // such pixels on).
       if (mixed != 0) {
-        const uint32_t top_pair = ul & ur & ~ll & ~lr & mixed;
-        const uint32_t bottom_pair = ll & lr & ~ul & ~ur & mixed;
-        const uint32_t left_pair = ul & ll & ~ur & ~lr & mixed;
-        const uint32_t right_pair = ur & lr & ~ul & ~ll & mixed;
+        auto two_or_more = [](uint64_t m) { return (m & (m - 1)) != 0 ? m : 0; };
+        const uint64_t top_pair = two_or_more(ul & ur & ~ll & ~lr & mixed);
+        const uint64_t bottom_pair = two_or_more(ll & lr & ~ul & ~ur & mixed);
+        const uint64_t left_pair = two_or_more(ul & ll & ~ur & ~lr & mixed);
+        const uint64_t right_pair = two_or_more(ur & lr & ~ul & ~ll & mixed);
         const int64_t top_row = int64_t{top} << SKEW_FRACTION_BITS;
         // Pixels from .. to - 1 of the word.
-        auto bits = [&](int32_t from, int32_t to) -> uint32_t {
+        auto bits = [&](int32_t from, int32_t to) -> uint64_t {
           if (to <= from) return 0;
           const int32_t run = to - from;
-          return run == WORD ? ~0u : ((uint32_t{1} << run) - 1) << (WORD - to);
+          return run == WORD ? ~uint64_t{0} : ((uint64_t{1} << run) - 1) << (WORD - to);
         };
         // The group's pixels whose row fraction (of SKEW_ONE) is below t.
-        auto row_below = [&](int32_t t) -> uint32_t {
+        auto row_below = [&](int32_t t) -> uint64_t {
           auto below = [&](int32_t i) { return row_at(column_of(i)) - top_row < t; };
           // The first pixel of the group where below() differs from its first pixel.
           const bool at_start = below(i0);
@@ -895,7 +921,7 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         };
         // The group's pixels whose column fraction is below t: the fraction falls by
         // cos_gap_ a pixel.
-        auto column_below = [&](int32_t t) -> uint32_t {
+        auto column_below = [&](int32_t t) -> uint64_t {
           const int64_t part = column_of(i0) - (int64_t{offset + i0} << SKEW_FRACTION_BITS);
           if (part < t) return bits(i0, group_end);
           if (cos_gap_ <= 0) return 0;
@@ -911,8 +937,8 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         mixed &= ~(top_pair | bottom_pair | left_pair | right_pair);
       }
       while (mixed != 0) {
-        const int32_t i = __builtin_clz(mixed);
-        mixed &= ~(0x80000000u >> i);
+        const int32_t i = __builtin_clzll(mixed);
+        mixed &= ~(FIRST_BIT >> i);
         const int64_t column = column_of(i);
         const int64_t row = row_at(column);
         const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
@@ -921,13 +947,13 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         const int32_t weight =
             (256 - fv) * ((256 - fu) * int32_t((ul >> bit) & 1) + fu * int32_t((ur >> bit) & 1)) +
             fv * ((256 - fu) * int32_t((ll >> bit) & 1) + fu * int32_t((lr >> bit) & 1));
-        if (2 * weight >= 256 * 256) v |= 0x80000000u >> i;
+        if (2 * weight >= 256 * 256) v |= FIRST_BIT >> i;
       }
       i0 = group_end;
     }
     if (n == WORD) {
-      uint32_t bytes = v;
-      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap32(v);
+      uint64_t bytes = v;
+      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(v);
       std::memcpy(out + x0 / 8, &bytes, sizeof bytes);
     } else {
       for (int32_t k = 0; k < n / 8; ++k)
