@@ -778,11 +778,17 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   const int32_t nearest = y - depth_;
   const uint8_t* readable[RING_ROWS + 1];
   const int32_t readable_count = depth_ + 1 < RING_ROWS + 1 ? depth_ + 1 : RING_ROWS + 1;
-  int32_t slot = ((nearest % ring_rows) + ring_rows) % ring_rows;  // that of page row nearest
-  for (int32_t k = 0; k < readable_count; ++k, slot = slot + 1 == ring_rows ? 0 : slot + 1) {
-    const int32_t p = nearest + k;
-    readable[k] = p >= first && p < end && p >= 0 ? ring[slot] : nullptr;
-  }
+  // Rows nearest + given_from .. nearest + given_to - 1 are given (and on the page).
+  const int32_t lowest_given = first > 0 ? first : 0;
+  int32_t given_from = lowest_given - nearest, given_to = end - nearest;
+  if (given_from < 0) given_from = 0;
+  if (given_to > readable_count) given_to = readable_count;
+  if (given_to < given_from) given_to = given_from;
+  for (int32_t k = 0; k < given_from; ++k) readable[k] = nullptr;
+  int32_t slot = (((nearest + given_from) % ring_rows) + ring_rows) % ring_rows;
+  for (int32_t k = given_from; k < given_to; ++k, slot = slot + 1 == ring_rows ? 0 : slot + 1)
+    readable[k] = ring[slot];
+  for (int32_t k = given_to; k < readable_count; ++k) readable[k] = nullptr;
   auto page_row = [&](int32_t p) -> const uint8_t* {
     const uint32_t k = static_cast<uint32_t>(p - nearest);
     return k < static_cast<uint32_t>(readable_count) ? readable[k] : nullptr;
