@@ -406,10 +406,19 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
         if (first_move[b] == last_move[b]) {
           // The bytes up to the next step move as this one: copied as they stand.
           const int16_t run_end = same_until[b];
-          if (r >= 0 && r < count)
-            std::memcpy(out + b, rows[r] + b, size_t(run_end - b));
-          else
+          if (r >= 0 && r < count) {
+            // Eight bytes at a time; the last eight may run past the run (the bytes after it
+            // are written over next) while they stay in the row.
+            const uint8_t* from = rows[r];
+            int32_t i = b;
+            for (; i + 8 <= run_end; i += 8) std::memcpy(out + i, from + i, 8);
+            if (i < run_end && i + 8 <= bytes)
+              std::memcpy(out + i, from + i, 8);
+            else
+              for (; i < run_end; ++i) out[i] = from[i];
+          } else {
             std::memset(out + b, 0, size_t(run_end - b));
+          }
           b = static_cast<int16_t>(run_end - 1);
           continue;
         }
