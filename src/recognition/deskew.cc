@@ -149,6 +149,14 @@ int16_t depth_of(int32_t tangent, int32_t last) {
   return static_cast<int16_t>(lead_of(tangent, last) - whole_of(least) + 2);
 }
 
+// Ink pixels of a byte in its own arithmetic, which a loop over many bytes does side by
+// side.
+inline uint8_t ink_of_byte(uint8_t v) {
+  v = static_cast<uint8_t>(v - ((v >> 1) & 0x55));
+  v = static_cast<uint8_t>((v & 0x33) + ((v >> 2) & 0x33));
+  return static_cast<uint8_t>((v + (v >> 4)) & 0x0F);
+}
+
 // Sum of squares of the row profile of the ink pixels with every column x moved up by
 // floor(x tan a + phase + 1/2): the sharper, the better the turn fits the lines.
 // The ink of every row left of each byte: before[b * count + k] is the ink of bytes 0 .. b - 1
@@ -163,15 +171,26 @@ struct InkBefore {
   InkBefore(uint8_t* const* rows, int16_t rows_count, int16_t bytes) : count(rows_count) {
     before = new (std::nothrow) uint16_t[size_t(bytes + 1) * size_t(rows_count)];
     column = new (std::nothrow) uint8_t[size_t(bytes) * size_t(rows_count)];
+    if (column != nullptr)
+      for (int16_t k = 0; k < count; ++k) {
+        const uint8_t* row = rows[k];
+        for (int16_t b = 0; b < bytes; ++b) column[int32_t{b} * count + k] = row[b];
+      }
     if (before == nullptr) return;
     for (int16_t k = 0; k < count; ++k) before[k] = 0;
-    for (int16_t b = 0; b < bytes; ++b)
-      for (int16_t k = 0; k < count; ++k)
-        before[int32_t{b + 1} * count + k] =
-            static_cast<uint16_t>(before[int32_t{b} * count + k] + ink_of(rows[k][b]));
-    if (column != nullptr)
-      for (int16_t b = 0; b < bytes; ++b)
-        for (int16_t k = 0; k < count; ++k) column[int32_t{b} * count + k] = rows[k][b];
+    const int32_t n = count;
+    for (int16_t b = 0; b < bytes; ++b) {
+      const uint16_t* left = before + int32_t{b} * n;
+      uint16_t* here = before + int32_t{b + 1} * n;
+      if (column != nullptr) {
+        const uint8_t* bytes_of = column + int32_t{b} * n;
+        for (int32_t k = 0; k < n; ++k)
+          here[k] = static_cast<uint16_t>(left[k] + ink_of_byte(bytes_of[k]));
+      } else {
+        for (int32_t k = 0; k < n; ++k)
+          here[k] = static_cast<uint16_t>(left[k] + ink_of(rows[k][b]));
+      }
+    }
   }
   ~InkBefore() {
     delete[] before;
@@ -180,14 +199,6 @@ struct InkBefore {
   InkBefore(const InkBefore&) = delete;
   InkBefore& operator=(const InkBefore&) = delete;
 };
-
-// Ink pixels of a byte in its own arithmetic, which a loop over many bytes does side by
-// side.
-inline uint8_t ink_of_byte(uint8_t v) {
-  v = static_cast<uint8_t>(v - ((v >> 1) & 0x55));
-  v = static_cast<uint8_t>((v & 0x33) + ((v >> 2) & 0x33));
-  return static_cast<uint8_t>((v + (v >> 4)) & 0x0F);
-}
 
 int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t tangent,
                        int32_t phase, const InkBefore& ink) {
