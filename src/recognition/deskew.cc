@@ -850,6 +850,11 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   // Rows of fixed point a pixel moves by, about, for guessing where a group ends.
   const int32_t row_per_pixel =
       static_cast<int32_t>(((column_step * (tan_ < 0 ? -tan_ : tan_)) >> SKEW_FRACTION_BITS));
+  // A guess needs no exact quotient: n / d as n times 2^32 / d, at most one short, spares a
+  // division a group.
+  const uint64_t per_row_step =
+      row_per_pixel > 0 ? (uint64_t{1} << 32) / uint32_t(row_per_pixel) : 0;
+  const uint64_t per_column_step = cos_gap_ > 0 ? (uint64_t{1} << 32) / uint32_t(cos_gap_) : 0;
   int64_t word_column = column_at(0);
   for (int32_t x0 = 0; any_ink && x0 < width; x0 += WORD, word_column += WORD * column_step) {
     const int32_t n = width - x0 < WORD ? width - x0 : WORD;
@@ -889,10 +894,11 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         const int32_t row_part = static_cast<int32_t>(row_at(column) & (SKEW_ONE - 1));
         int32_t guess = n;
         if (row_per_pixel > 0)
-          guess = (tan_ > 0 ? SKEW_ONE - row_part : row_part + 1) / row_per_pixel;
+          guess = static_cast<int32_t>(
+              (uint64_t(tan_ > 0 ? SKEW_ONE - row_part : row_part + 1) * per_row_step) >> 32);
         if (cos_gap_ > 0) {
-          const int32_t column_part = static_cast<int32_t>(column & (SKEW_ONE - 1));
-          const int32_t by_column = column_part / cos_gap_;
+          const uint64_t column_part = static_cast<uint64_t>(column & (SKEW_ONE - 1));
+          const auto by_column = static_cast<int32_t>((column_part * per_column_step) >> 32);
           if (by_column < guess) guess = by_column;
         }
         group_end = i0 + 1 + guess;
@@ -951,7 +957,8 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
           const int64_t part = column_of(i0) - (int64_t{offset + i0} << SKEW_FRACTION_BITS);
           if (part < t) return bits(i0, group_end);
           if (cos_gap_ <= 0) return 0;
-          const int64_t from = i0 + (part - t) / cos_gap_ + 1;
+          // part - t < SKEW_ONE: a 32-bit quotient.
+          const int64_t from = i0 + static_cast<uint32_t>(part - t) / uint32_t(cos_gap_) + 1;
           return from >= group_end ? 0 : bits(static_cast<int32_t>(from), group_end);
         };
         constexpr int32_t AT_MOST_HALF = 129 << FRACTION;  // fraction >> FRACTION <= 128
