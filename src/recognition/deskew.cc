@@ -368,123 +368,80 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   const int16_t usable = static_cast<int16_t>(count - depth);
   if (usable < 2) return false;
   const int32_t lead = lead_of(turn.tangent, last);
-  uint8_t* above = new (std::nothrow) uint8_t[size_t(bytes)];
-  uint8_t* here = new (std::nothrow) uint8_t[size_t(bytes)];
-  int32_t* same = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
-  int32_t* moved = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
-  // Per byte, the rows its pixels move by, the same for every rebuilt row: the move of its
-  // first pixel, that of its last, and the pixels that take the first (all of them, or a
-  // leading run; a byte whose pixels take more than two moves is read pixel by pixel).
-  int32_t* first_move = new (std::nothrow) int32_t[size_t(bytes)];
-  int32_t* last_move = new (std::nothrow) int32_t[size_t(bytes)];
-  uint8_t* first_mask = new (std::nothrow) uint8_t[size_t(bytes)];
-  int16_t* same_until = new (std::nothrow) int16_t[size_t(bytes)];
-  const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr &&
-                  first_move != nullptr && last_move != nullptr && first_mask != nullptr &&
-                  same_until != nullptr;
+  // The rebuilt rows a byte column at a time, with a column of paper either side: byte b of
+  // rebuilt row k is rebuilt[(b + 1) * usable + k]. Per slice and rebuilt row, how much a
+  // row differs from the one above as they stand (same) and with the one above moved by a
+  // column (moved): same[c * usable + k]. (A slice holds at most 2,048 pixels a row.)
+  const int32_t columns = int32_t{bytes} + 2;
+  uint8_t* rebuilt = new (std::nothrow) uint8_t[size_t(columns) * size_t(usable)]();
+  uint16_t* same = new (std::nothrow) uint16_t[size_t(usable) * SLICES]();
+  uint16_t* moved = new (std::nothrow) uint16_t[size_t(usable) * SLICES]();
+  const bool ok = rebuilt != nullptr && same != nullptr && moved != nullptr;
   if (ok) {
     auto move_of = [&](int32_t x) { return whole_of(x * turn.tangent + phase + HALF); };
+    auto byte_of = [&](int32_t r, int16_t b) -> uint8_t {
+      return static_cast<uint32_t>(r) < static_cast<uint32_t>(count) ? rows[r][b] : 0;
+    };
+    // Every rebuilt row reads byte b from the rows its pixels move by, the same for every
+    // row: the move of its first pixel and of its last, and the pixels that take the first
+    // (all of them, or a leading run; a byte whose pixels take more than two moves is read
+    // pixel by pixel).
     for (int16_t b = 0; b < bytes; ++b) {
       const int32_t x = int32_t{8} * b;
-      first_move[b] = move_of(x);
-      last_move[b] = move_of(x + 7);
+      const int32_t first_move = move_of(x), last_move = move_of(x + 7);
       uint8_t mask = 0;
       bool two = true;
       for (int16_t i = 0; i < 8; ++i) {
         const int32_t m = move_of(x + i);
-        if (m == first_move[b])
+        if (m == first_move)
           mask = static_cast<uint8_t>(mask | (0x80 >> i));
-        else if (m != last_move[b])
+        else if (m != last_move)
           two = false;
       }
-      first_mask[b] = two ? mask : 0;  // 0: pixel by pixel
-    }
-    // The end of the run of whole bytes that move as byte b does.
-    for (int16_t b = bytes; b-- > 0;) {
-      const bool whole = first_move[b] == last_move[b];
-      same_until[b] = whole && b + 1 < bytes && first_move[b + 1] == last_move[b + 1] &&
-                              first_move[b + 1] == first_move[b]
-                          ? same_until[b + 1]
-                          : static_cast<int16_t>(b + 1);
-    }
-    auto rebuild = [&](uint8_t* out, int16_t k) {
-      const int32_t base = k + depth - lead;
-      auto byte_of = [&](int32_t r, int16_t b) -> uint8_t {
-        return r >= 0 && r < count ? rows[r][b] : 0;
-      };
-      for (int16_t b = 0; b < bytes; ++b) {
-        const int32_t r = base + first_move[b];
-        if (first_move[b] == last_move[b]) {
-          // The bytes up to the next step move as this one: copied as they stand.
-          const int16_t run_end = same_until[b];
-          if (r >= 0 && r < count) {
-            // Eight bytes at a time; the last eight may run past the run (the bytes after it
-            // are written over next) while they stay in the row.
-            const uint8_t* from = rows[r];
-            int32_t i = b;
-            for (; i + 8 <= run_end; i += 8) std::memcpy(out + i, from + i, 8);
-            if (i < run_end && i + 8 <= bytes)
-              std::memcpy(out + i, from + i, 8);
-            else
-              for (; i < run_end; ++i) out[i] = from[i];
-          } else {
-            std::memset(out + b, 0, size_t(run_end - b));
-          }
-          b = static_cast<int16_t>(run_end - 1);
-          continue;
+      uint8_t* out = rebuilt + int32_t{b + 1} * usable;
+      const int32_t base = depth - lead;
+      if (first_move == last_move) {
+        for (int32_t k = 0; k < usable; ++k) out[k] = byte_of(base + k + first_move, b);
+      } else if (two) {
+        const auto rest = static_cast<uint8_t>(~mask);
+        for (int32_t k = 0; k < usable; ++k)
+          out[k] = static_cast<uint8_t>((byte_of(base + k + first_move, b) & mask) |
+                                        (byte_of(base + k + last_move, b) & rest));
+      } else {
+        for (int32_t k = 0; k < usable; ++k) {
+          uint8_t v = 0;
+          for (int16_t i = 0; i < 8; ++i)
+            if ((byte_of(base + k + move_of(x + i), b) & (0x80 >> i)) != 0)
+              v = static_cast<uint8_t>(v | (0x80 >> i));
+          out[k] = v;
         }
-        const uint8_t mask = first_mask[b];
-        if (mask != 0) {
-          out[b] = static_cast<uint8_t>((byte_of(r, b) & mask) |
-                                        (byte_of(base + last_move[b], b) & ~mask));
-          continue;
-        }
-        const int32_t x = int32_t{8} * b;
-        uint8_t v = 0;
-        for (int16_t i = 0; i < 8; ++i) {
-          const int32_t ri = base + move_of(x + i);
-          if (ri >= 0 && ri < count && (rows[ri][b] & (0x80 >> i)) != 0)
-            v = static_cast<uint8_t>(v | (0x80 >> i));
-        }
-        out[b] = v;
       }
-    };
+    }
     // The side move shrinks down the page for lines that descend to the right: where it
-    // steps, a row reads one column further left than the row above.
+    // steps, a row reads one column further left than the row above. Byte b of the row
+    // above moved so is its pixels 8b + move .. 8b + 7 + move.
     const int32_t move = sine > 0 ? 1 : -1;
     const int32_t slice_bytes = (bytes + SLICES - 1) / SLICES;
-    rebuild(above, 0);
-    for (int16_t k = 1; k < usable; ++k) {
-      rebuild(here, k);
-      for (int32_t c = 0; c < SLICES && c * slice_bytes < bytes; ++c) {
-        const int32_t end = (c + 1) * slice_bytes < bytes ? (c + 1) * slice_bytes : bytes;
-        int32_t as_they_stand = 0, one_moved = 0;
-        int32_t b = c * slice_bytes;
-        // Eight bytes at a time, pixel 8b the highest bit, while they last; the rest byte
-        // by byte.
-        for (; b + 8 <= end; b += 8) {
-          const uint64_t h = big_end_word(here + b), a = big_end_word(above + b);
-          const uint64_t shifted =
-              move > 0 ? (a << 1) | (b + 8 < bytes ? above[b + 8] >> 7 : 0u)
-                       : (a >> 1) | (b > 0 ? uint64_t{above[b - 1] & 1u} << 63 : 0u);
-          as_they_stand += ink_of_word(h ^ a);
-          one_moved += ink_of_word(h ^ shifted);
+    const int32_t rows_count = usable;
+    for (int16_t b = 0; b < bytes; ++b) {
+      const uint8_t* here = rebuilt + int32_t{b + 1} * usable;
+      const uint8_t* above = here - 1;  // row k - 1
+      const uint8_t* beside = (move > 0 ? here + usable : here - usable) - 1;
+      uint16_t* same_of = same + (b / slice_bytes) * usable;
+      uint16_t* moved_of = moved + (b / slice_bytes) * usable;
+      if (move > 0) {
+        for (int32_t k = 1; k < rows_count; ++k) {
+          const auto shifted = static_cast<uint8_t>((above[k] << 1) | (beside[k] >> 7));
+          same_of[k] = static_cast<uint16_t>(same_of[k] + ink_of_byte(here[k] ^ above[k]));
+          moved_of[k] = static_cast<uint16_t>(moved_of[k] + ink_of_byte(here[k] ^ shifted));
         }
-        for (; b < end; ++b) {
-          // Pixels 8b + move .. 8b + 7 + move of the row above.
-          const uint8_t shifted =
-              move > 0
-                  ? static_cast<uint8_t>((above[b] << 1) | (b + 1 < bytes ? above[b + 1] >> 7 : 0))
-                  : static_cast<uint8_t>((above[b] >> 1) | (b > 0 ? above[b - 1] << 7 : 0));
-          as_they_stand += ink_of(static_cast<uint8_t>(here[b] ^ above[b]));
-          one_moved += ink_of(static_cast<uint8_t>(here[b] ^ shifted));
+      } else {
+        for (int32_t k = 1; k < rows_count; ++k) {
+          const auto shifted = static_cast<uint8_t>((above[k] >> 1) | (beside[k] << 7));
+          same_of[k] = static_cast<uint16_t>(same_of[k] + ink_of_byte(here[k] ^ above[k]));
+          moved_of[k] = static_cast<uint16_t>(moved_of[k] + ink_of_byte(here[k] ^ shifted));
         }
-        same[int32_t{k} * SLICES + c] += as_they_stand;
-        moved[int32_t{k} * SLICES + c] += one_moved;
       }
-      uint8_t* t = above;
-      above = here;
-      here = t;
     }
     // A row steps sideways from the row above at the side phases of one interval, |sin a|
     // long (modulo one column): the cell's difference goes to the phases of that interval,
@@ -504,7 +461,7 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       const int32_t y = top + k + depth;
       const int32_t shift = whole_of(y * sine + HALF);
       for (int16_t c = 0; c < SLICES; ++c) {
-        const int32_t cell = int32_t{k} * SLICES + c;
+        const int32_t cell = int32_t{c} * usable + k;
         const int64_t v = int64_t{moved[cell]} - same[cell];
         if (v == 0) continue;
         const int32_t x = int32_t{c} * slice_bytes * 8 + slice_bytes * 4 + shift;
@@ -525,14 +482,9 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       costs[n] += running;
     }
   }
-  delete[] above;
-  delete[] here;
+  delete[] rebuilt;
   delete[] same;
   delete[] moved;
-  delete[] first_move;
-  delete[] last_move;
-  delete[] first_mask;
-  delete[] same_until;
   return ok;
 }
 
