@@ -401,7 +401,11 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       uint8_t* out = rebuilt + int32_t{b + 1} * usable;
       const int32_t base = depth - lead;
       if (first_move == last_move) {
-        for (int32_t k = 0; k < usable; ++k) out[k] = byte_of(base + k + first_move, b);
+        // Rows k whose page row base + k + first_move lies in the band; paper elsewhere.
+        const int32_t shift = base + first_move;
+        const int32_t from = -shift > 0 ? -shift : 0;
+        const int32_t to = count - shift < usable ? count - shift : usable;
+        for (int32_t k = from; k < to; ++k) out[k] = rows[shift + k][b];
       } else if (two) {
         const auto rest = static_cast<uint8_t>(~mask);
         for (int32_t k = 0; k < usable; ++k)
