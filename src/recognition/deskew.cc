@@ -725,6 +725,17 @@ bool ink_between(const uint8_t* row, int16_t bytes, int32_t first, int32_t last)
   const auto tail = static_cast<uint8_t>(0xFF << (7 - (last & 7)));
   if (b0 == b1) return (row[b0] & head & tail) != 0;
   if ((row[b0] & head) != 0 || (row[b1] & tail) != 0) return true;
+  const int32_t middle = b1 - b0 - 1;  // bytes between, read whole
+  if (middle > 0 && middle <= 8 && b0 + 9 <= bytes) {
+    uint64_t v;
+    std::memcpy(&v, row + b0 + 1, sizeof v);
+    // The first `middle` bytes in memory: the low ones of a little-endian word.
+    const uint64_t keep = middle == 8 ? ~uint64_t{0}
+                          : std::endian::native == std::endian::little
+                              ? (uint64_t{1} << (8 * middle)) - 1
+                              : ~((~uint64_t{0}) >> (8 * middle));
+    return (v & keep) != 0;
+  }
   for (int32_t b = b0 + 1; b < b1; ++b)
     if (row[b] != 0) return true;
   return false;
