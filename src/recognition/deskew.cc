@@ -49,22 +49,6 @@ int16_t shift_at(int32_t x, int16_t drop, int32_t last) {
   return static_cast<int16_t>(round_div(x * drop, last) - (drop > 0 ? drop : 0));
 }
 
-// Ink pixels of eight bytes, added in the word itself (no popcount instruction to rely on).
-inline int32_t ink_of_word(uint64_t v) {
-  v -= (v >> 1) & 0x5555555555555555u;
-  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
-  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<int32_t>((v * 0x0101010101010101u) >> 56);
-}
-
-// Eight bytes from p, the first the highest, so that pixels keep their order across bytes.
-inline uint64_t big_end_word(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-  return v;
-}
-
 // Ink counts of a band per row and cell, a cell's rows side by side: count[c * rows + k] is
 // the ink of cell c in row k.
 struct Cells {
