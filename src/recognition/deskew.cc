@@ -260,6 +260,14 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
   return sum;
 }
 
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t floor_div(int64_t a, int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int64_t ceil_div(int64_t a, int64_t b) {
+  return -floor_div(-a, b);
+}
+
 // Phases tried at every half column (for the steps of the lines) or half row (for the
 // steps of the uprights) that the turn moves a step by, at most this many.
 constexpr int32_t MOST_PHASES = 512;
@@ -314,12 +322,26 @@ int32_t step_phase_of(uint8_t* const* rows, int16_t count, int16_t bytes, int32_
     bool any = false;
     const int32_t step = phase_step(tangent);
     for (int32_t phase = 0; phase < SKEW_ONE; phase += step) {
+      // The columns x where whole_of(x tangent + phase + 1/2) moves on from column x - 1,
+      // one after the other: the next is guessed from the next whole row and made sure of
+      // at the columns either side.
       int64_t cost = 0;
-      int32_t before = whole_of(phase + HALF);
-      for (int32_t x = 1; x < width; ++x) {
-        const int32_t now = whole_of(x * tangent + phase + HALF);
-        if (now != before) cost += stepped[x] - level[x];
-        before = now;
+      auto row_of = [&](int32_t x) { return whole_of(x * tangent + phase + HALF); };
+      const int64_t start = int64_t{phase} + HALF;
+      int32_t before = row_of(0);
+      for (int32_t x = 1; tangent != 0 && x < width;) {
+        int64_t guess = tangent > 0
+                            ? ceil_div(int64_t{before + 1} * SKEW_ONE - start, tangent)
+                            : floor_div(start - int64_t{before} * SKEW_ONE, -int64_t{tangent}) + 1;
+        if (guess < x) guess = x;
+        if (guess > width) guess = width;
+        auto at = static_cast<int32_t>(guess);
+        while (at > x && row_of(at - 1) != before) --at;
+        while (at < width && row_of(at) == before) ++at;
+        if (at >= width) break;
+        cost += stepped[at] - level[at];
+        before = row_of(at);
+        x = at + 1;
       }
       if (!any || cost < least) {
         any = true;
