@@ -191,6 +191,7 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
   // row holds at most 8 x bytes <= 32,760 pixels: 16 bits, which the loops add eight at a time.
   uint16_t profile[SIZE];
   for (uint16_t& v : profile) v = 0;
+  uint8_t first_ink[RING_ROWS + 2];  // a split byte's first pixels a row, 0 either side
   const int32_t last = int32_t{8} * bytes - 1;
   const int32_t lead = whole_of(tangent > 0 ? last * tangent : 0) + 2;
   // Bytes whose eight pixels all move by the same rows, in runs of equal moves: a run adds its
@@ -234,6 +235,31 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
         run_mask[runs++] = 0;
       }
       run_mask[runs - 1] = static_cast<uint8_t>(run_mask[runs - 1] | (0x80 >> i));
+    }
+    if (ink.column != nullptr && ink.before != nullptr && runs == 2 &&
+        (moves[1] - moves[0] == 1 || moves[1] - moves[0] == -1)) {
+      // The whole byte goes with the run of its last pixels (the bytes after it move as
+      // they do), and its first pixels, F[k] of row k, are moved from there to their own
+      // row: profile[k + moves[0]] gains F[k] and profile[k + moves[1]] loses it. The two
+      // are neighbours, so row j of the profile from the lesser move on takes F[j] - F[j - 1]
+      // when the first pixels move lower, F[j - 1] - F[j] otherwise (F beyond the band 0;
+      // 16 bits wrap until the run is added).
+      run_start = b;
+      run_up = moves[1];
+      const uint8_t* bytes_of = ink.column + int32_t{b} * count;
+      const uint8_t mask = run_mask[0];
+      const int32_t rows_count = count;
+      first_ink[0] = 0;
+      for (int32_t k = 0; k < rows_count; ++k)
+        first_ink[k + 1] = ink_of_byte(static_cast<uint8_t>(bytes_of[k] & mask));
+      first_ink[rows_count + 1] = 0;
+      const bool lower = moves[0] < moves[1];
+      uint16_t* at = profile + (lower ? moves[0] : moves[1]);
+      const uint8_t* plus = lower ? first_ink + 1 : first_ink;
+      const uint8_t* minus = lower ? first_ink : first_ink + 1;
+      for (int32_t j = 0; j <= rows_count; ++j)
+        at[j] = static_cast<uint16_t>(at[j] + plus[j] - minus[j]);
+      continue;
     }
     if (ink.column != nullptr) {
       const uint8_t* bytes_of = ink.column + int32_t{b} * count;
