@@ -433,11 +433,29 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       uint8_t* out = rebuilt + int32_t{b + 1} * usable;
       const int32_t base = depth - lead;
       if (first_move == last_move) {
-        // Rows k whose page row base + k + first_move lies in the band; paper elsewhere.
+        // The run of whole bytes that move alike (the moves never fall back along the row,
+        // so it ends at the first byte whose last pixel moves otherwise), read from rows k
+        // whose page row base + k + first_move lies in the band, eight bytes of a row at a
+        // time; paper elsewhere.
+        int16_t end = static_cast<int16_t>(b + 1);
+        while (end < bytes && move_of(int32_t{8} * end + 7) == first_move) ++end;
         const int32_t shift = base + first_move;
         const int32_t from = -shift > 0 ? -shift : 0;
         const int32_t to = count - shift < usable ? count - shift : usable;
-        for (int32_t k = from; k < to; ++k) out[k] = rows[shift + k][b];
+        int16_t at = b;
+        for (; at + 8 <= end; at = static_cast<int16_t>(at + 8)) {
+          uint8_t* column = rebuilt + int32_t{at + 1} * usable;
+          for (int32_t k = from; k < to; ++k) {
+            uint8_t eight[8];
+            std::memcpy(eight, rows[shift + k] + at, sizeof eight);
+            for (int32_t i = 0; i < 8; ++i) column[i * usable + k] = eight[i];
+          }
+        }
+        for (; at < end; ++at) {
+          uint8_t* column = rebuilt + int32_t{at + 1} * usable;
+          for (int32_t k = from; k < to; ++k) column[k] = rows[shift + k][at];
+        }
+        b = static_cast<int16_t>(end - 1);
       } else if (two) {
         const auto rest = static_cast<uint8_t>(~mask);
         for (int32_t k = 0; k < usable; ++k)
