@@ -955,18 +955,24 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         };
         // The group's pixels whose row fraction (of SKEW_ONE) is below t.
         auto row_below = [&](int32_t t) -> uint64_t {
-          auto below = [&](int32_t i) { return row_at(column_of(i)) - top_row < t; };
-          // The first pixel of the group where below() differs from its first pixel.
-          const bool at_start = below(i0);
-          int32_t lo = i0 + 1, hi = group_end;
-          while (lo < hi) {
-            const int32_t mid = (lo + hi) / 2;
-            if (below(mid) != at_start)
-              hi = mid;
-            else
-              lo = mid + 1;
-          }
-          return at_start ? bits(i0, lo) : bits(lo, group_end);
+          auto part_of = [&](int32_t i) { return row_at(column_of(i)) - top_row; };
+          const int64_t first_part = part_of(i0);
+          const bool at_start = first_part < t;
+          // The fraction climbs along the group where the lines descend and falls where
+          // they rise: below t from some pixel on, or up to some pixel, or everywhere or
+          // nowhere.
+          if (tan_ > 0 && !at_start) return 0;
+          if (tan_ < 0 && at_start) return bits(i0, group_end);
+          // The first pixel where it crosses t: guessed from how far it has to go, then made
+          // sure of at the pixels either side.
+          const int64_t gap = tan_ > 0 ? t - first_part : first_part - t;
+          int64_t guess = i0 + 1 + static_cast<int64_t>((uint64_t(gap) * per_row_step) >> 32);
+          if (guess > group_end) guess = group_end;
+          auto at = static_cast<int32_t>(guess);
+          auto below = [&](int32_t i) { return part_of(i) < t; };
+          while (at > i0 + 1 && below(at - 1) != at_start) --at;
+          while (at < group_end && below(at) == at_start) ++at;
+          return at_start ? bits(i0, at) : bits(at, group_end);
         };
         // The group's pixels whose column fraction is below t: the fraction falls by
         // cos_gap_ a pixel.
