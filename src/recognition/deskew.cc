@@ -992,6 +992,17 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         if (right_pair != 0) v |= right_pair & ~column_below(HALF_OR_MORE);
         mixed &= ~(top_pair | bottom_pair | left_pair | right_pair);
       }
+      // A lone pair one above the other (the pixel's two columns each agree, and differ):
+      // the pixel takes the column nearer it, with no row to weigh.
+      uint64_t upright = mixed & ~(ul ^ ll) & ~(ur ^ lr);
+      mixed &= ~upright;
+      while (upright != 0) {
+        const int32_t i = __builtin_clzll(upright);
+        upright &= ~(FIRST_BIT >> i);
+        const int32_t fu = static_cast<int32_t>(column_of(i) >> FRACTION) & 0xFF;
+        const bool left_ink = ((ul >> (WORD - 1 - i)) & 1) != 0;
+        if (left_ink ? fu <= 128 : fu >= 128) v |= FIRST_BIT >> i;
+      }
       while (mixed != 0) {
         const int32_t i = __builtin_clzll(mixed);
         mixed &= ~(FIRST_BIT >> i);
