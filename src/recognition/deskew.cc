@@ -49,23 +49,8 @@ int16_t shift_at(int32_t x, int16_t drop, int32_t last) {
   return static_cast<int16_t>(round_div(x * drop, last) - (drop > 0 ? drop : 0));
 }
 
-// Ink pixels of eight bytes, added in the word itself (no popcount instruction to rely on).
-inline int32_t ink_of_word(uint64_t v) {
-  v -= (v >> 1) & 0x5555555555555555u;
-  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
-  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<int32_t>((v * 0x0101010101010101u) >> 56);
-}
-
-// Eight bytes from p, the first the highest, so that pixels keep their order across bytes.
-inline uint64_t big_end_word(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-  return v;
-}
-
-// Ink counts of a band per row and cell.
+// Ink counts of a band per row and cell, a cell's rows side by side: count[c * rows + k] is
+// the ink of cell c in row k.
 struct Cells {
   int16_t rows = 0;
   int16_t cells = 0;
@@ -76,30 +61,33 @@ struct Cells {
 
 constexpr int16_t PROFILE_ROWS = RING_ROWS + SKEW_MAX_DROP + 1;
 
-// The row profile with every cell moved by its shift under drop.
-void profile_of(const Cells& cells, int16_t drop, int32_t* profile) {
+// The row profile with every cell moved by its shift under drop. A row of it holds at most
+// one row of each cell, at most 8 x bytes <= 32,760 pixels.
+void profile_of(const Cells& cells, int16_t drop, uint16_t* profile) {
   for (int16_t k = 0; k < PROFILE_ROWS; ++k) profile[k] = 0;
   for (int16_t c = 0; c < cells.cells; ++c) {
     int32_t centre = cells.centre(c);
     if (centre > cells.last) centre = cells.last;
     const int16_t down = static_cast<int16_t>(-shift_at(centre, drop, cells.last));
-    const uint8_t* column = cells.count + c;
-    for (int16_t k = 0; k < cells.rows; ++k) profile[k + down] += column[int32_t{k} * cells.cells];
+    const uint8_t* column = cells.count + int32_t{c} * cells.rows;
+    uint16_t* at = profile + down;
+    const int32_t rows = cells.rows;  // held apart from the stores
+    for (int32_t k = 0; k < rows; ++k) at[k] = static_cast<uint16_t>(at[k] + column[k]);
   }
 }
 
 // Sum of squares of the row profile under drop: the sharper, the more level the lines.
 int64_t sharpness(const Cells& cells, int16_t drop) {
-  int32_t profile[PROFILE_ROWS];
+  uint16_t profile[PROFILE_ROWS];
   profile_of(cells, drop, profile);
   int64_t sum = 0;
-  for (int32_t v : profile) sum += int64_t{v} * v;
+  for (const int32_t v : profile) sum += int64_t{v} * v;
   return sum;
 }
 
 // Runs of rows with ink in the row profile under drop: the strips a band cut would find.
 int16_t strips_under(const Cells& cells, int16_t drop) {
-  int32_t profile[PROFILE_ROWS];
+  uint16_t profile[PROFILE_ROWS];
   profile_of(cells, drop, profile);
   int16_t strips = 0;
   for (int16_t k = 0; k < PROFILE_ROWS; ++k)
@@ -145,6 +133,14 @@ int16_t depth_of(int32_t tangent, int32_t last) {
   return static_cast<int16_t>(lead_of(tangent, last) - whole_of(least) + 2);
 }
 
+// Ink pixels of a byte in its own arithmetic, which a loop over many bytes does side by
+// side.
+inline uint8_t ink_of_byte(uint8_t v) {
+  v = static_cast<uint8_t>(v - ((v >> 1) & 0x55));
+  v = static_cast<uint8_t>((v & 0x33) + ((v >> 2) & 0x33));
+  return static_cast<uint8_t>((v + (v >> 4)) & 0x0F);
+}
+
 // Sum of squares of the row profile of the ink pixels with every column x moved up by
 // floor(x tan a + phase + 1/2): the sharper, the better the turn fits the lines.
 // The ink of every row left of each byte: before[b * count + k] is the ink of bytes 0 .. b - 1
@@ -153,16 +149,37 @@ int16_t depth_of(int32_t tangent, int32_t last) {
 struct InkBefore {
   int16_t count = 0;
   uint16_t* before = nullptr;
+  // The band's bytes a byte column at a time: column[b * count + k] is byte b of row k, so
+  // that a byte column is read as one run of memory.
+  uint8_t* column = nullptr;
   InkBefore(uint8_t* const* rows, int16_t rows_count, int16_t bytes) : count(rows_count) {
     before = new (std::nothrow) uint16_t[size_t(bytes + 1) * size_t(rows_count)];
+    column = new (std::nothrow) uint8_t[size_t(bytes) * size_t(rows_count)];
+    if (column != nullptr)
+      for (int16_t k = 0; k < count; ++k) {
+        const uint8_t* row = rows[k];
+        for (int16_t b = 0; b < bytes; ++b) column[int32_t{b} * count + k] = row[b];
+      }
     if (before == nullptr) return;
     for (int16_t k = 0; k < count; ++k) before[k] = 0;
-    for (int16_t b = 0; b < bytes; ++b)
-      for (int16_t k = 0; k < count; ++k)
-        before[int32_t{b + 1} * count + k] =
-            static_cast<uint16_t>(before[int32_t{b} * count + k] + ink_of(rows[k][b]));
+    const int32_t n = count;
+    for (int16_t b = 0; b < bytes; ++b) {
+      const uint16_t* left = before + int32_t{b} * n;
+      uint16_t* here = before + int32_t{b + 1} * n;
+      if (column != nullptr) {
+        const uint8_t* bytes_of = column + int32_t{b} * n;
+        for (int32_t k = 0; k < n; ++k)
+          here[k] = static_cast<uint16_t>(left[k] + ink_of_byte(bytes_of[k]));
+      } else {
+        for (int32_t k = 0; k < n; ++k)
+          here[k] = static_cast<uint16_t>(left[k] + ink_of(rows[k][b]));
+      }
+    }
   }
-  ~InkBefore() { delete[] before; }
+  ~InkBefore() {
+    delete[] before;
+    delete[] column;
+  }
   InkBefore(const InkBefore&) = delete;
   InkBefore& operator=(const InkBefore&) = delete;
 };
@@ -170,8 +187,11 @@ struct InkBefore {
 int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32_t tangent,
                        int32_t phase, const InkBefore& ink) {
   constexpr int16_t SIZE = RING_ROWS + SKEW_MAX_DROP + 8;
-  int32_t profile[SIZE];
-  for (int32_t& v : profile) v = 0;
+  // Every column of the band puts at most one of its pixels into a row of the profile, so a
+  // row holds at most 8 x bytes <= 32,760 pixels: 16 bits, which the loops add eight at a time.
+  uint16_t profile[SIZE];
+  for (uint16_t& v : profile) v = 0;
+  uint8_t first_ink[RING_ROWS + 2];  // a split byte's first pixels a row, 0 either side
   const int32_t last = int32_t{8} * bytes - 1;
   const int32_t lead = whole_of(tangent > 0 ? last * tangent : 0) + 2;
   // Bytes whose eight pixels all move by the same rows, in runs of equal moves: a run adds its
@@ -182,7 +202,8 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
     if (run_start < 0) return;
     const uint16_t* from = ink.before + int32_t{run_start} * count;
     const uint16_t* to = ink.before + int32_t{end} * count;
-    for (int16_t k = 0; k < count; ++k) profile[k + run_up] += to[k] - from[k];
+    uint16_t* at = profile + run_up;
+    for (int32_t k = 0; k < count; ++k) at[k] = static_cast<uint16_t>(at[k] + (to[k] - from[k]));
     run_start = -1;
   };
   for (int16_t b = 0; b < bytes; ++b) {
@@ -199,7 +220,8 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
     end_run(b);
     if (first == second) {
       for (int16_t k = 0; k < count; ++k)
-        if (rows[k][b] != 0) profile[k + first] += ink_of(rows[k][b]);
+        if (rows[k][b] != 0)
+          profile[k + first] = static_cast<uint16_t>(profile[k + first] + ink_of(rows[k][b]));
       continue;
     }
     // The byte's pixels in runs that move by the same rows (two at most slants).
@@ -214,17 +236,62 @@ int64_t fine_sharpness(uint8_t* const* rows, int16_t count, int16_t bytes, int32
       }
       run_mask[runs - 1] = static_cast<uint8_t>(run_mask[runs - 1] | (0x80 >> i));
     }
+    if (ink.column != nullptr && ink.before != nullptr && runs == 2 &&
+        (moves[1] - moves[0] == 1 || moves[1] - moves[0] == -1)) {
+      // The whole byte goes with the run of its last pixels (the bytes after it move as
+      // they do), and its first pixels, F[k] of row k, are moved from there to their own
+      // row: profile[k + moves[0]] gains F[k] and profile[k + moves[1]] loses it. The two
+      // are neighbours, so row j of the profile from the lesser move on takes F[j] - F[j - 1]
+      // when the first pixels move lower, F[j - 1] - F[j] otherwise (F beyond the band 0;
+      // 16 bits wrap until the run is added).
+      run_start = b;
+      run_up = moves[1];
+      const uint8_t* bytes_of = ink.column + int32_t{b} * count;
+      const uint8_t mask = run_mask[0];
+      const int32_t rows_count = count;
+      first_ink[0] = 0;
+      for (int32_t k = 0; k < rows_count; ++k)
+        first_ink[k + 1] = ink_of_byte(static_cast<uint8_t>(bytes_of[k] & mask));
+      first_ink[rows_count + 1] = 0;
+      const bool lower = moves[0] < moves[1];
+      uint16_t* at = profile + (lower ? moves[0] : moves[1]);
+      const uint8_t* plus = lower ? first_ink + 1 : first_ink;
+      const uint8_t* minus = lower ? first_ink : first_ink + 1;
+      for (int32_t j = 0; j <= rows_count; ++j)
+        at[j] = static_cast<uint16_t>(at[j] + plus[j] - minus[j]);
+      continue;
+    }
+    if (ink.column != nullptr) {
+      const uint8_t* bytes_of = ink.column + int32_t{b} * count;
+      for (int16_t j = 0; j < runs; ++j) {
+        uint16_t* at = profile + moves[j];
+        const uint8_t mask = run_mask[j];
+        for (int32_t k = 0; k < count; ++k)
+          at[k] =
+              static_cast<uint16_t>(at[k] + ink_of_byte(static_cast<uint8_t>(bytes_of[k] & mask)));
+      }
+      continue;
+    }
     for (int16_t k = 0; k < count; ++k) {
       const uint8_t v = rows[k][b];
       if (v == 0) continue;
       for (int16_t j = 0; j < runs; ++j)
-        profile[k + moves[j]] += ink_of(static_cast<uint8_t>(v & run_mask[j]));
+        profile[k + moves[j]] = static_cast<uint16_t>(
+            profile[k + moves[j]] + ink_of(static_cast<uint8_t>(v & run_mask[j])));
     }
   }
   end_run(bytes);
   int64_t sum = 0;
   for (int32_t v : profile) sum += int64_t{v} * v;
   return sum;
+}
+
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t floor_div(int64_t a, int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int64_t ceil_div(int64_t a, int64_t b) {
+  return -floor_div(-a, b);
 }
 
 // Phases tried at every half column (for the steps of the lines) or half row (for the
@@ -281,12 +348,26 @@ int32_t step_phase_of(uint8_t* const* rows, int16_t count, int16_t bytes, int32_
     bool any = false;
     const int32_t step = phase_step(tangent);
     for (int32_t phase = 0; phase < SKEW_ONE; phase += step) {
+      // The columns x where whole_of(x tangent + phase + 1/2) moves on from column x - 1,
+      // one after the other: the next is guessed from the next whole row and made sure of
+      // at the columns either side.
       int64_t cost = 0;
-      int32_t before = whole_of(phase + HALF);
-      for (int32_t x = 1; x < width; ++x) {
-        const int32_t now = whole_of(x * tangent + phase + HALF);
-        if (now != before) cost += stepped[x] - level[x];
-        before = now;
+      auto row_of = [&](int32_t x) { return whole_of(x * tangent + phase + HALF); };
+      const int64_t start = int64_t{phase} + HALF;
+      int32_t before = row_of(0);
+      for (int32_t x = 1; tangent != 0 && x < width;) {
+        int64_t guess = tangent > 0
+                            ? ceil_div(int64_t{before + 1} * SKEW_ONE - start, tangent)
+                            : floor_div(start - int64_t{before} * SKEW_ONE, -int64_t{tangent}) + 1;
+        if (guess < x) guess = x;
+        if (guess > width) guess = width;
+        auto at = static_cast<int32_t>(guess);
+        while (at > x && row_of(at - 1) != before) --at;
+        while (at < width && row_of(at) == before) ++at;
+        if (at >= width) break;
+        cost += stepped[at] - level[at];
+        before = row_of(at);
+        x = at + 1;
       }
       if (!any || cost < least) {
         any = true;
@@ -319,114 +400,102 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
   const int16_t usable = static_cast<int16_t>(count - depth);
   if (usable < 2) return false;
   const int32_t lead = lead_of(turn.tangent, last);
-  uint8_t* above = new (std::nothrow) uint8_t[size_t(bytes)];
-  uint8_t* here = new (std::nothrow) uint8_t[size_t(bytes)];
-  int32_t* same = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
-  int32_t* moved = new (std::nothrow) int32_t[size_t(usable) * SLICES]();
-  // Per byte, the rows its pixels move by, the same for every rebuilt row: the move of its
-  // first pixel, that of its last, and the pixels that take the first (all of them, or a
-  // leading run; a byte whose pixels take more than two moves is read pixel by pixel).
-  int32_t* first_move = new (std::nothrow) int32_t[size_t(bytes)];
-  int32_t* last_move = new (std::nothrow) int32_t[size_t(bytes)];
-  uint8_t* first_mask = new (std::nothrow) uint8_t[size_t(bytes)];
-  int16_t* same_until = new (std::nothrow) int16_t[size_t(bytes)];
-  const bool ok = above != nullptr && here != nullptr && same != nullptr && moved != nullptr &&
-                  first_move != nullptr && last_move != nullptr && first_mask != nullptr &&
-                  same_until != nullptr;
+  // The rebuilt rows a byte column at a time, with a column of paper either side: byte b of
+  // rebuilt row k is rebuilt[(b + 1) * usable + k]. Per slice and rebuilt row, how much a
+  // row differs from the one above as they stand (same) and with the one above moved by a
+  // column (moved): same[c * usable + k]. (A slice holds at most 2,048 pixels a row.)
+  const int32_t columns = int32_t{bytes} + 2;
+  uint8_t* rebuilt = new (std::nothrow) uint8_t[size_t(columns) * size_t(usable)]();
+  uint16_t* same = new (std::nothrow) uint16_t[size_t(usable) * SLICES]();
+  uint16_t* moved = new (std::nothrow) uint16_t[size_t(usable) * SLICES]();
+  const bool ok = rebuilt != nullptr && same != nullptr && moved != nullptr;
   if (ok) {
     auto move_of = [&](int32_t x) { return whole_of(x * turn.tangent + phase + HALF); };
+    auto byte_of = [&](int32_t r, int16_t b) -> uint8_t {
+      return static_cast<uint32_t>(r) < static_cast<uint32_t>(count) ? rows[r][b] : 0;
+    };
+    // Every rebuilt row reads byte b from the rows its pixels move by, the same for every
+    // row: the move of its first pixel and of its last, and the pixels that take the first
+    // (all of them, or a leading run; a byte whose pixels take more than two moves is read
+    // pixel by pixel).
     for (int16_t b = 0; b < bytes; ++b) {
       const int32_t x = int32_t{8} * b;
-      first_move[b] = move_of(x);
-      last_move[b] = move_of(x + 7);
+      const int32_t first_move = move_of(x), last_move = move_of(x + 7);
       uint8_t mask = 0;
       bool two = true;
       for (int16_t i = 0; i < 8; ++i) {
         const int32_t m = move_of(x + i);
-        if (m == first_move[b])
+        if (m == first_move)
           mask = static_cast<uint8_t>(mask | (0x80 >> i));
-        else if (m != last_move[b])
+        else if (m != last_move)
           two = false;
       }
-      first_mask[b] = two ? mask : 0;  // 0: pixel by pixel
-    }
-    // The end of the run of whole bytes that move as byte b does.
-    for (int16_t b = bytes; b-- > 0;) {
-      const bool whole = first_move[b] == last_move[b];
-      same_until[b] = whole && b + 1 < bytes && first_move[b + 1] == last_move[b + 1] &&
-                              first_move[b + 1] == first_move[b]
-                          ? same_until[b + 1]
-                          : static_cast<int16_t>(b + 1);
-    }
-    auto rebuild = [&](uint8_t* out, int16_t k) {
-      const int32_t base = k + depth - lead;
-      auto byte_of = [&](int32_t r, int16_t b) -> uint8_t {
-        return r >= 0 && r < count ? rows[r][b] : 0;
-      };
-      for (int16_t b = 0; b < bytes; ++b) {
-        const int32_t r = base + first_move[b];
-        if (first_move[b] == last_move[b]) {
-          // The bytes up to the next step move as this one: copied as they stand.
-          const int16_t run_end = same_until[b];
-          if (r >= 0 && r < count)
-            std::memcpy(out + b, rows[r] + b, size_t(run_end - b));
-          else
-            std::memset(out + b, 0, size_t(run_end - b));
-          b = static_cast<int16_t>(run_end - 1);
-          continue;
+      uint8_t* out = rebuilt + int32_t{b + 1} * usable;
+      const int32_t base = depth - lead;
+      if (first_move == last_move) {
+        // The run of whole bytes that move alike (the moves never fall back along the row,
+        // so it ends at the first byte whose last pixel moves otherwise), read from rows k
+        // whose page row base + k + first_move lies in the band, eight bytes of a row at a
+        // time; paper elsewhere.
+        int16_t end = static_cast<int16_t>(b + 1);
+        while (end < bytes && move_of(int32_t{8} * end + 7) == first_move) ++end;
+        const int32_t shift = base + first_move;
+        const int32_t from = -shift > 0 ? -shift : 0;
+        const int32_t to = count - shift < usable ? count - shift : usable;
+        int16_t at = b;
+        for (; at + 8 <= end; at = static_cast<int16_t>(at + 8)) {
+          uint8_t* column = rebuilt + int32_t{at + 1} * usable;
+          for (int32_t k = from; k < to; ++k) {
+            uint8_t eight[8];
+            std::memcpy(eight, rows[shift + k] + at, sizeof eight);
+            for (int32_t i = 0; i < 8; ++i) column[i * usable + k] = eight[i];
+          }
         }
-        const uint8_t mask = first_mask[b];
-        if (mask != 0) {
-          out[b] = static_cast<uint8_t>((byte_of(r, b) & mask) |
-                                        (byte_of(base + last_move[b], b) & ~mask));
-          continue;
+        for (; at < end; ++at) {
+          uint8_t* column = rebuilt + int32_t{at + 1} * usable;
+          for (int32_t k = from; k < to; ++k) column[k] = rows[shift + k][at];
         }
-        const int32_t x = int32_t{8} * b;
-        uint8_t v = 0;
-        for (int16_t i = 0; i < 8; ++i) {
-          const int32_t ri = base + move_of(x + i);
-          if (ri >= 0 && ri < count && (rows[ri][b] & (0x80 >> i)) != 0)
-            v = static_cast<uint8_t>(v | (0x80 >> i));
+        b = static_cast<int16_t>(end - 1);
+      } else if (two) {
+        const auto rest = static_cast<uint8_t>(~mask);
+        for (int32_t k = 0; k < usable; ++k)
+          out[k] = static_cast<uint8_t>((byte_of(base + k + first_move, b) & mask) |
+                                        (byte_of(base + k + last_move, b) & rest));
+      } else {
+        for (int32_t k = 0; k < usable; ++k) {
+          uint8_t v = 0;
+          for (int16_t i = 0; i < 8; ++i)
+            if ((byte_of(base + k + move_of(x + i), b) & (0x80 >> i)) != 0)
+              v = static_cast<uint8_t>(v | (0x80 >> i));
+          out[k] = v;
         }
-        out[b] = v;
       }
-    };
+    }
     // The side move shrinks down the page for lines that descend to the right: where it
-    // steps, a row reads one column further left than the row above.
+    // steps, a row reads one column further left than the row above. Byte b of the row
+    // above moved so is its pixels 8b + move .. 8b + 7 + move.
     const int32_t move = sine > 0 ? 1 : -1;
     const int32_t slice_bytes = (bytes + SLICES - 1) / SLICES;
-    rebuild(above, 0);
-    for (int16_t k = 1; k < usable; ++k) {
-      rebuild(here, k);
-      for (int32_t c = 0; c < SLICES && c * slice_bytes < bytes; ++c) {
-        const int32_t end = (c + 1) * slice_bytes < bytes ? (c + 1) * slice_bytes : bytes;
-        int32_t as_they_stand = 0, one_moved = 0;
-        int32_t b = c * slice_bytes;
-        // Eight bytes at a time, pixel 8b the highest bit, while they last; the rest byte
-        // by byte.
-        for (; b + 8 <= end; b += 8) {
-          const uint64_t h = big_end_word(here + b), a = big_end_word(above + b);
-          const uint64_t shifted =
-              move > 0 ? (a << 1) | (b + 8 < bytes ? above[b + 8] >> 7 : 0u)
-                       : (a >> 1) | (b > 0 ? uint64_t{above[b - 1] & 1u} << 63 : 0u);
-          as_they_stand += ink_of_word(h ^ a);
-          one_moved += ink_of_word(h ^ shifted);
+    const int32_t rows_count = usable;
+    for (int16_t b = 0; b < bytes; ++b) {
+      const uint8_t* here = rebuilt + int32_t{b + 1} * usable;
+      const uint8_t* above = here - 1;  // row k - 1
+      const uint8_t* beside = (move > 0 ? here + usable : here - usable) - 1;
+      uint16_t* same_of = same + (b / slice_bytes) * usable;
+      uint16_t* moved_of = moved + (b / slice_bytes) * usable;
+      if (move > 0) {
+        for (int32_t k = 1; k < rows_count; ++k) {
+          const auto shifted = static_cast<uint8_t>((above[k] << 1) | (beside[k] >> 7));
+          same_of[k] = static_cast<uint16_t>(same_of[k] + ink_of_byte(here[k] ^ above[k]));
+          moved_of[k] = static_cast<uint16_t>(moved_of[k] + ink_of_byte(here[k] ^ shifted));
         }
-        for (; b < end; ++b) {
-          // Pixels 8b + move .. 8b + 7 + move of the row above.
-          const uint8_t shifted =
-              move > 0
-                  ? static_cast<uint8_t>((above[b] << 1) | (b + 1 < bytes ? above[b + 1] >> 7 : 0))
-                  : static_cast<uint8_t>((above[b] >> 1) | (b > 0 ? above[b - 1] << 7 : 0));
-          as_they_stand += ink_of(static_cast<uint8_t>(here[b] ^ above[b]));
-          one_moved += ink_of(static_cast<uint8_t>(here[b] ^ shifted));
+      } else {
+        for (int32_t k = 1; k < rows_count; ++k) {
+          const auto shifted = static_cast<uint8_t>((above[k] >> 1) | (beside[k] << 7));
+          same_of[k] = static_cast<uint16_t>(same_of[k] + ink_of_byte(here[k] ^ above[k]));
+          moved_of[k] = static_cast<uint16_t>(moved_of[k] + ink_of_byte(here[k] ^ shifted));
         }
-        same[int32_t{k} * SLICES + c] += as_they_stand;
-        moved[int32_t{k} * SLICES + c] += one_moved;
       }
-      uint8_t* t = above;
-      above = here;
-      here = t;
     }
     // A row steps sideways from the row above at the side phases of one interval, |sin a|
     // long (modulo one column): the cell's difference goes to the phases of that interval,
@@ -446,7 +515,7 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       const int32_t y = top + k + depth;
       const int32_t shift = whole_of(y * sine + HALF);
       for (int16_t c = 0; c < SLICES; ++c) {
-        const int32_t cell = int32_t{k} * SLICES + c;
+        const int32_t cell = int32_t{c} * usable + k;
         const int64_t v = int64_t{moved[cell]} - same[cell];
         if (v == 0) continue;
         const int32_t x = int32_t{c} * slice_bytes * 8 + slice_bytes * 4 + shift;
@@ -467,14 +536,9 @@ bool add_side_costs(uint8_t* const* rows, int16_t count, int16_t bytes, const Tu
       costs[n] += running;
     }
   }
-  delete[] above;
-  delete[] here;
+  delete[] rebuilt;
   delete[] same;
   delete[] moved;
-  delete[] first_move;
-  delete[] last_move;
-  delete[] first_mask;
-  delete[] same_until;
   return ok;
 }
 
@@ -521,9 +585,11 @@ SkewMeasure measure_skew(uint8_t* const* rows, int16_t count, int16_t bytes, int
   cells.count = new (std::nothrow) uint8_t[size_t(count) * size_t(cells.cells)]();
   if (cells.count == nullptr) return result;  // unmeasured: level
   for (int16_t k = 0; k < count; ++k) {
-    uint8_t* out = cells.count + int32_t{k} * cells.cells;
-    for (int16_t b = 0; b < bytes; ++b)
-      out[b / CELL_BYTES] = static_cast<uint8_t>(out[b / CELL_BYTES] + ink_of(rows[k][b]));
+    uint8_t* out = cells.count + k;
+    for (int16_t b = 0; b < bytes; ++b) {
+      uint8_t& cell = out[int32_t{b / CELL_BYTES} * count];
+      cell = static_cast<uint8_t>(cell + ink_of(rows[k][b]));
+    }
   }
 
   const int64_t level = sharpness(cells, 0);
@@ -674,23 +740,61 @@ void Shear::refine(uint8_t* const* rows, int16_t count, int32_t top) {
 
 namespace {
 
-// Bits first .. first + count - 1 (count <= 56) of row, the first highest; paper outside.
-[[gnu::always_inline]] inline uint64_t span(const uint8_t* row, int16_t bytes, int32_t first,
-                                            int32_t count) {
-  if (row == nullptr) return 0;
-  uint64_t v = 0;
-  const int32_t b = first >> 3;
-  if (b >= 0 && b + 7 < bytes) {
-    std::memcpy(&v, row + b, sizeof v);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-  } else
-    for (int32_t k = 0; k < 8; ++k) v = (v << 8) | (b + k >= 0 && b + k < bytes ? row[b + k] : 0u);
-  return (v << (first & 7)) >> (64 - count);
+// Bits first .. first + 63 of row into *at and first + 1 .. first + 64 into *right, the
+// first highest; paper outside the row.
+[[gnu::always_inline]] inline void span_pair(const uint8_t* row, int16_t bytes, int32_t first,
+                                             uint64_t* at, uint64_t* right) {
+  if (row == nullptr) {
+    *at = *right = 0;
+    return;
+  }
+  const int32_t b = first >> 3, shift = first & 7;
+  uint64_t high = 0;  // bytes b .. b + 7
+  uint64_t next = 0;  // byte b + 8
+  if (b >= 0 && b + 8 < bytes) {
+    std::memcpy(&high, row + b, sizeof high);
+    if constexpr (std::endian::native == std::endian::little) high = __builtin_bswap64(high);
+    next = row[b + 8];
+  } else {
+    auto byte = [&](int32_t k) -> uint64_t { return k >= 0 && k < bytes ? row[k] : 0u; };
+    for (int32_t k = 0; k < 8; ++k) high = (high << 8) | byte(b + k);
+    next = byte(b + 8);
+  }
+  *at = shift == 0 ? high : (high << shift) | (next >> (8 - shift));
+  *right = (high << (shift + 1)) | (next >> (7 - shift));
+}
+
+// Whether row has ink in columns first .. last; paper outside the row (and for no row).
+bool ink_between(const uint8_t* row, int16_t bytes, int32_t first, int32_t last) {
+  if (row == nullptr) return false;
+  if (first < 0) first = 0;
+  if (last > 8 * int32_t{bytes} - 1) last = 8 * int32_t{bytes} - 1;
+  if (first > last) return false;
+  const int32_t b0 = first >> 3, b1 = last >> 3;
+  const auto head = static_cast<uint8_t>(0xFF >> (first & 7));
+  const auto tail = static_cast<uint8_t>(0xFF << (7 - (last & 7)));
+  if (b0 == b1) return (row[b0] & head & tail) != 0;
+  if ((row[b0] & head) != 0 || (row[b1] & tail) != 0) return true;
+  const int32_t middle = b1 - b0 - 1;  // bytes between, read whole
+  if (middle > 0 && middle <= 8 && b0 + 9 <= bytes) {
+    uint64_t v;
+    std::memcpy(&v, row + b0 + 1, sizeof v);
+    // The first `middle` bytes in memory: the low ones of a little-endian word.
+    const uint64_t keep = middle == 8 ? ~uint64_t{0}
+                          : std::endian::native == std::endian::little
+                              ? (uint64_t{1} << (8 * middle)) - 1
+                              : ~((~uint64_t{0}) >> (8 * middle));
+    return (v & keep) != 0;
+  }
+  for (int32_t b = b0 + 1; b < b1; ++b)
+    if (row[b] != 0) return true;
+  return false;
 }
 
 }  // namespace
 
-void Shear::page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, int32_t* v) const {
+void Shear::page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, int32_t* v,
+                       int32_t* right, int32_t* below) const {
   // As build() reads pixel x of row y.
   const int32_t text_y = y + place.rows_taken;
   const int64_t side_base = int64_t{place.columns_taken} * (SKEW_ONE - cos_gap_) -
@@ -701,6 +805,8 @@ void Shear::page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, 
   const int64_t row = ((column * tan_) >> SKEW_FRACTION_BITS) + down_base;
   *u = static_cast<int32_t>(column >> SKEW_FRACTION_BITS);
   *v = static_cast<int32_t>(y - lead_ + (row >> SKEW_FRACTION_BITS));
+  if (right != nullptr) *right = static_cast<int32_t>(column >> (SKEW_FRACTION_BITS - 8)) & 0xFF;
+  if (below != nullptr) *below = static_cast<int32_t>(row >> (SKEW_FRACTION_BITS - 8)) & 0xFF;
 }
 
 void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_rows, int32_t first,
@@ -709,11 +815,17 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   const int32_t nearest = y - depth_;
   const uint8_t* readable[RING_ROWS + 1];
   const int32_t readable_count = depth_ + 1 < RING_ROWS + 1 ? depth_ + 1 : RING_ROWS + 1;
-  int32_t slot = ((nearest % ring_rows) + ring_rows) % ring_rows;  // that of page row nearest
-  for (int32_t k = 0; k < readable_count; ++k, slot = slot + 1 == ring_rows ? 0 : slot + 1) {
-    const int32_t p = nearest + k;
-    readable[k] = p >= first && p < end && p >= 0 ? ring[slot] : nullptr;
-  }
+  // Rows nearest + given_from .. nearest + given_to - 1 are given (and on the page).
+  const int32_t lowest_given = first > 0 ? first : 0;
+  int32_t given_from = lowest_given - nearest, given_to = end - nearest;
+  if (given_from < 0) given_from = 0;
+  if (given_to > readable_count) given_to = readable_count;
+  if (given_to < given_from) given_to = given_from;
+  for (int32_t k = 0; k < given_from; ++k) readable[k] = nullptr;
+  int32_t slot = (((nearest + given_from) % ring_rows) + ring_rows) % ring_rows;
+  for (int32_t k = given_from; k < given_to; ++k, slot = slot + 1 == ring_rows ? 0 : slot + 1)
+    readable[k] = ring[slot];
+  for (int32_t k = given_to; k < readable_count; ++k) readable[k] = nullptr;
   auto page_row = [&](int32_t p) -> const uint8_t* {
     const uint32_t k = static_cast<uint32_t>(p - nearest);
     return k < static_cast<uint32_t>(readable_count) ? readable[k] : nullptr;
@@ -744,16 +856,22 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
   bool blank = true;
   // column_at is linear in the pixel: a word's columns follow from the word before.
   const int64_t column_step = int64_t{SKEW_ONE} - cos_gap_;
-  // The row is made a word of 32 pixels at a time. Along a row the page row a pixel reads
+  // The row is made a word of 64 pixels at a time. Along a row the page row a pixel reads
   // (top) never falls back and its column gains 0 or 1 a pixel, so the word's pixels come in
   // groups, each reading two whole page rows at one column offset: a group's four neighbours
   // are four shifts of two spans of the page, the pixels whose neighbours agree are what they
   // are, and only the others are weighed, as each pixel would be on its own.
-  constexpr int32_t WORD = 32;
+  constexpr int32_t WORD = 64;
+  constexpr uint64_t FIRST_BIT = uint64_t{1} << 63;  // pixel 0 of a word
   const int32_t width = int32_t{8} * bytes_;
   // Rows of fixed point a pixel moves by, about, for guessing where a group ends.
   const int32_t row_per_pixel =
       static_cast<int32_t>(((column_step * (tan_ < 0 ? -tan_ : tan_)) >> SKEW_FRACTION_BITS));
+  // A guess needs no exact quotient: n / d as n times 2^32 / d, at most one short, spares a
+  // division a group.
+  const uint64_t per_row_step =
+      row_per_pixel > 0 ? (uint64_t{1} << 32) / uint32_t(row_per_pixel) : 0;
+  const uint64_t per_column_step = cos_gap_ > 0 ? (uint64_t{1} << 32) / uint32_t(cos_gap_) : 0;
   int64_t word_column = column_at(0);
   for (int32_t x0 = 0; any_ink && x0 < width; x0 += WORD, word_column += WORD * column_step) {
     const int32_t n = width - x0 < WORD ? width - x0 : WORD;
@@ -764,8 +882,24 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
     auto offset_of = [&](int32_t i) {
       return static_cast<int32_t>(column_of(i) >> SKEW_FRACTION_BITS) - i;
     };
-    uint32_t v = 0;
-    for (int32_t i0 = 0; i0 < n;) {
+    uint64_t v = 0;
+    // A word whose pixels can read only paper is paper. Its pixels read the page columns
+    // from that of its first pixel to one right of its last's, in the rows from the first's
+    // top to one below the last's (or the other way round where the lines rise): all paper
+    // there, every pixel's four neighbours are paper.
+    bool paper = false;
+    {
+      const int32_t left = static_cast<int32_t>(column_of(0) >> SKEW_FRACTION_BITS);
+      const int32_t right = static_cast<int32_t>(column_of(n - 1) >> SKEW_FRACTION_BITS) + 1;
+      const int32_t first_top = top_of(0), last_top = top_of(n - 1);
+      const int32_t high = first_top < last_top ? first_top : last_top;
+      const int32_t low = first_top < last_top ? last_top : first_top;
+      bool ink = false;
+      for (int32_t r = high; r <= low + 1 && !ink; ++r)
+        ink = ink_between(page_row(row0 + r), bytes_, left, right);
+      paper = !ink;
+    }
+    for (int32_t i0 = paper ? n : 0; i0 < n;) {
       const int32_t top = top_of(i0), offset = offset_of(i0);
       auto same = [&](int32_t i) { return top_of(i) == top && offset_of(i) == offset; };
       // The group ends at the first pixel that reads another row or offset: guessed from how
@@ -777,10 +911,11 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         const int32_t row_part = static_cast<int32_t>(row_at(column) & (SKEW_ONE - 1));
         int32_t guess = n;
         if (row_per_pixel > 0)
-          guess = (tan_ > 0 ? SKEW_ONE - row_part : row_part + 1) / row_per_pixel;
+          guess = static_cast<int32_t>(
+              (uint64_t(tan_ > 0 ? SKEW_ONE - row_part : row_part + 1) * per_row_step) >> 32);
         if (cos_gap_ > 0) {
-          const int32_t column_part = static_cast<int32_t>(column & (SKEW_ONE - 1));
-          const int32_t by_column = column_part / cos_gap_;
+          const uint64_t column_part = static_cast<uint64_t>(column & (SKEW_ONE - 1));
+          const auto by_column = static_cast<int32_t>((column_part * per_column_step) >> 32);
           if (by_column < guess) guess = by_column;
         }
         group_end = i0 + 1 + guess;
@@ -788,20 +923,89 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         while (group_end > i0 + 1 && !same(group_end - 1)) --group_end;
         while (same(group_end)) ++group_end;
       }
-      // Pixel i (bit 31 - i) reads columns offset + i and offset + i + 1 of rows top and
+      // Pixel i (bit 63 - i) reads columns offset + i and offset + i + 1 of rows top and
       // top + 1.
-      const uint64_t upper = span(page_row(row0 + top), bytes_, offset, WORD + 1);
-      const uint64_t lower = span(page_row(row0 + top + 1), bytes_, offset, WORD + 1);
-      const uint32_t ul = static_cast<uint32_t>(upper >> 1), ur = static_cast<uint32_t>(upper);
-      const uint32_t ll = static_cast<uint32_t>(lower >> 1), lr = static_cast<uint32_t>(lower);
+      uint64_t ul = 0, ur = 0, ll = 0, lr = 0;
+      span_pair(page_row(row0 + top), bytes_, offset, &ul, &ur);
+      span_pair(page_row(row0 + top + 1), bytes_, offset, &ll, &lr);
       const int32_t size = group_end - i0;
-      const uint32_t group = size == WORD ? ~0u : ((uint32_t{1} << size) - 1) << (WORD - group_end);
-      const uint32_t all = ul & ur & ll & lr & group;
-      uint32_t mixed = (ul | ur | ll | lr) & ~all & group;
+      const uint64_t group =
+          size == WORD ? ~uint64_t{0} : ((uint64_t{1} << size) - 1) << (WORD - group_end);
+      const uint64_t all = ul & ur & ll & lr & group;
+      uint64_t mixed = (ul | ur | ll | lr) & ~all & group;
       v |= all;
+      // Where two neighbours side by side are ink and the other two paper, the pixel is ink
+      // when the ink's row is the nearer (its fraction at most a half), and so for two one
+      // above the other and the column: (256 - fv) 256 >= 256 256 / 2 is fv <= 128. Within a
+      // group both fractions run one way, so each such test holds on a run of the group's
+      // pixels at its start or end, found without weighing every pixel (worth it from two
+      // such pixels on).
+      if (mixed != 0) {
+        auto two_or_more = [](uint64_t m) { return (m & (m - 1)) != 0 ? m : 0; };
+        const uint64_t top_pair = two_or_more(ul & ur & ~ll & ~lr & mixed);
+        const uint64_t bottom_pair = two_or_more(ll & lr & ~ul & ~ur & mixed);
+        const uint64_t left_pair = two_or_more(ul & ll & ~ur & ~lr & mixed);
+        const uint64_t right_pair = two_or_more(ur & lr & ~ul & ~ll & mixed);
+        const int64_t top_row = int64_t{top} << SKEW_FRACTION_BITS;
+        // Pixels from .. to - 1 of the word.
+        auto bits = [&](int32_t from, int32_t to) -> uint64_t {
+          if (to <= from) return 0;
+          const int32_t run = to - from;
+          return run == WORD ? ~uint64_t{0} : ((uint64_t{1} << run) - 1) << (WORD - to);
+        };
+        // The group's pixels whose row fraction (of SKEW_ONE) is below t.
+        auto row_below = [&](int32_t t) -> uint64_t {
+          auto part_of = [&](int32_t i) { return row_at(column_of(i)) - top_row; };
+          const int64_t first_part = part_of(i0);
+          const bool at_start = first_part < t;
+          // The fraction climbs along the group where the lines descend and falls where
+          // they rise: below t from some pixel on, or up to some pixel, or everywhere or
+          // nowhere.
+          if (tan_ > 0 && !at_start) return 0;
+          if (tan_ < 0 && at_start) return bits(i0, group_end);
+          // The first pixel where it crosses t: guessed from how far it has to go, then made
+          // sure of at the pixels either side.
+          const int64_t gap = tan_ > 0 ? t - first_part : first_part - t;
+          int64_t guess = i0 + 1 + static_cast<int64_t>((uint64_t(gap) * per_row_step) >> 32);
+          if (guess > group_end) guess = group_end;
+          auto at = static_cast<int32_t>(guess);
+          auto below = [&](int32_t i) { return part_of(i) < t; };
+          while (at > i0 + 1 && below(at - 1) != at_start) --at;
+          while (at < group_end && below(at) == at_start) ++at;
+          return at_start ? bits(i0, at) : bits(at, group_end);
+        };
+        // The group's pixels whose column fraction is below t: the fraction falls by
+        // cos_gap_ a pixel.
+        auto column_below = [&](int32_t t) -> uint64_t {
+          const int64_t part = column_of(i0) - (int64_t{offset + i0} << SKEW_FRACTION_BITS);
+          if (part < t) return bits(i0, group_end);
+          if (cos_gap_ <= 0) return 0;
+          // part - t < SKEW_ONE: a 32-bit quotient.
+          const int64_t from = i0 + static_cast<uint32_t>(part - t) / uint32_t(cos_gap_) + 1;
+          return from >= group_end ? 0 : bits(static_cast<int32_t>(from), group_end);
+        };
+        constexpr int32_t AT_MOST_HALF = 129 << FRACTION;  // fraction >> FRACTION <= 128
+        constexpr int32_t HALF_OR_MORE = 128 << FRACTION;  // fraction >> FRACTION >= 128
+        if (top_pair != 0) v |= top_pair & row_below(AT_MOST_HALF);
+        if (bottom_pair != 0) v |= bottom_pair & ~row_below(HALF_OR_MORE);
+        if (left_pair != 0) v |= left_pair & column_below(AT_MOST_HALF);
+        if (right_pair != 0) v |= right_pair & ~column_below(HALF_OR_MORE);
+        mixed &= ~(top_pair | bottom_pair | left_pair | right_pair);
+      }
+      // A lone pair one above the other (the pixel's two columns each agree, and differ):
+      // the pixel takes the column nearer it, with no row to weigh.
+      uint64_t upright = mixed & ~(ul ^ ll) & ~(ur ^ lr);
+      mixed &= ~upright;
+      while (upright != 0) {
+        const int32_t i = __builtin_clzll(upright);
+        upright &= ~(FIRST_BIT >> i);
+        const int32_t fu = static_cast<int32_t>(column_of(i) >> FRACTION) & 0xFF;
+        const bool left_ink = ((ul >> (WORD - 1 - i)) & 1) != 0;
+        if (left_ink ? fu <= 128 : fu >= 128) v |= FIRST_BIT >> i;
+      }
       while (mixed != 0) {
-        const int32_t i = __builtin_clz(mixed);
-        mixed &= ~(0x80000000u >> i);
+        const int32_t i = __builtin_clzll(mixed);
+        mixed &= ~(FIRST_BIT >> i);
         const int64_t column = column_of(i);
         const int64_t row = row_at(column);
         const int32_t fv = static_cast<int32_t>(row >> FRACTION) & 0xFF;
@@ -810,13 +1014,13 @@ void Shear::build(uint8_t* out, int32_t y, uint8_t* const* ring, int16_t ring_ro
         const int32_t weight =
             (256 - fv) * ((256 - fu) * int32_t((ul >> bit) & 1) + fu * int32_t((ur >> bit) & 1)) +
             fv * ((256 - fu) * int32_t((ll >> bit) & 1) + fu * int32_t((lr >> bit) & 1));
-        if (2 * weight >= 256 * 256) v |= 0x80000000u >> i;
+        if (2 * weight >= 256 * 256) v |= FIRST_BIT >> i;
       }
       i0 = group_end;
     }
     if (n == WORD) {
-      uint32_t bytes = v;
-      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap32(v);
+      uint64_t bytes = v;
+      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(v);
       std::memcpy(out + x0 / 8, &bytes, sizeof bytes);
     } else {
       for (int32_t k = 0; k < n / 8; ++k)

@@ -89,8 +89,11 @@ class Shear {
   RowPlace place() const { return {rows_taken_, columns_taken_, side_phase_}; }
   // The page pixel (column *u, row *v) nearest above and left of the point that pixel x of
   // rebuilt row y, built at place, is read from; the pixel is read from *u .. *u + 1 and
-  // *v .. *v + 1.
-  void page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, int32_t* v) const;
+  // *v .. *v + 1. When given, *right and *below are how far the point lies towards column
+  // *u + 1 and row *v + 1, in 256ths: the weights of the four pixels are
+  // (256 - right) (256 - below), right (256 - below), (256 - right) below, right below.
+  void page_point(const RowPlace& place, int32_t x, int32_t y, int32_t* u, int32_t* v,
+                  int32_t* right = nullptr, int32_t* below = nullptr) const;
 
  private:
   int16_t bytes_ = 0;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,73 @@ TEST(Shear, ReadsOnlyTheRowsItIsGiven) {
     solid.build(out.data(), 150, ring.data(), RING_ROWS, 0, 174);
     // (The rows move sideways by their share of the turn: the edges may take in paper.)
     for (int16_t b = 4; b + 4 < bytes; ++b) EXPECT_EQ(out[b], 0xFF) << drop << " byte " << b;
+  }
+}
+
+// Every pixel of every rebuilt row is what its four page pixels give weighed one by one
+// (ink when the ink weighs half or more, paper beyond the page and the rows given), over
+// slants either way, fractions and phases, on a page of noise, solid blocks, thin lines and
+// blank bands, so that each mix of four neighbours and every paper word comes up.
+TEST(Shear, RebuiltPixelsAreTheirNeighboursWeighed) {
+  const uint16_t bytes = 37, height = 260;  // a last word of 8 pixels
+  Bitmap page(bytes, height);
+  std::mt19937 random(26);
+  const int width = 8 * bytes;
+  for (int y = 0; y < height; ++y) {
+    if (y % 64 >= 52) continue;  // blank bands between the "lines"
+    for (int x = 0; x < width; ++x) {
+      const bool noise = (x / 40 + y / 20) % 3 == 0 && random() % 2 == 0;
+      const bool block = (x / 40 + y / 20) % 3 == 1 && (x % 40 < 25) && (y % 20 < 13);
+      const bool line = (x / 40 + y / 20) % 3 == 2 && (y % 7 == 0 || x % 9 == 0);
+      if (noise || block || line) page.set(x, y);
+    }
+  }
+  std::vector<uint8_t*> ring = row_pointers(page);
+  struct Case {
+    int32_t fine, phase, side_phase;
+    int32_t first, end;  // the page rows given
+  };
+  const Case cases[] = {
+      {16 * 3, 0, 0, 0, height},
+      {-16 * 3, 0, 0, 0, height},
+      {16 * 20 + 5, 12345, 999, 0, height},
+      {-16 * 20 - 7, 54321, 40000, 0, height},
+      {16 * 30 + 11, 65535, 65535, 30, 200},
+      {-16 * 30 - 3, 1, 32768, 30, 200},
+      {1, 32768, 0, 0, height},
+      {-1, 100, 7, 0, height},
+  };
+  for (const Case& c : cases) {
+    SkewMeasure m;
+    m.fine = c.fine;
+    m.drop = static_cast<int16_t>(c.fine / 16);
+    m.phase = c.phase;
+    m.side_phase = c.side_phase;
+    Shear shear;
+    ASSERT_TRUE(shear.set(m, bytes));
+    auto page_ink = [&](int32_t u, int32_t v) {
+      return v >= c.first && v < c.end && u >= 0 && u < width && page.ink(u, v);
+    };
+    int wrong = 0, ink = 0;
+    for (int32_t y = 0; y < height + shear.depth(); ++y) {
+      const Shear::RowPlace place = shear.place();
+      std::vector<uint8_t> out(bytes, 0x5A);
+      shear.build(out.data(), y, ring.data(), height, c.first, c.end);
+      for (int32_t x = 0; x < width; ++x) {
+        int32_t u = 0, v = 0, right = 0, below = 0;
+        shear.page_point(place, x, y, &u, &v, &right, &below);
+        const int32_t weight =
+            (256 - below) * ((256 - right) * page_ink(u, v) + right * page_ink(u + 1, v)) +
+            below * ((256 - right) * page_ink(u, v + 1) + right * page_ink(u + 1, v + 1));
+        const bool expected = 2 * weight >= 256 * 256;
+        const bool got = (out[x / 8] & (0x80 >> (x % 8))) != 0;
+        ink += got;
+        if (got != expected && ++wrong <= 5)
+          ADD_FAILURE() << "fine " << c.fine << " row " << y << " pixel " << x;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.fine;
+    EXPECT_GT(ink, width * height / 8) << c.fine;
   }
 }
 
