@@ -2,7 +2,10 @@
 """Build the held-out validation set: pages typeset in typefaces the trees are never trained on,
 from texts the training never reads, at 10 to 14 pt, 200 and 300 dpi, clean and rough.
 
-usage: make_validation.py OUTDIR
+usage: make_validation.py [--seed N] OUTDIR
+
+--seed N starts the pages' seeds at N instead of 0: the same faces, sizes and kinds with
+other passages of the texts and other noise, a second held-out set beside the first.
 
 Every page is OUTDIR/NAME.pcx (1 bit, 1 plane, what Kelvadra reads), NAME.png (the same
 pixels, for other engines) and NAME.gt.txt (UTF-8, one paragraph a line); OUTDIR/pages.tsv
@@ -168,12 +171,16 @@ def write_pages(out, rows):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    seed = 0
+    if len(args) == 3 and args[0] == "--seed" and args[1].isdigit():
+        seed = int(args[1])
+        args = args[2:]
+    if len(args) != 1:
         sys.exit(__doc__)
-    out = sys.argv[1]
+    out = args[0]
     os.makedirs(out, exist_ok=True)
     rows = []
-    seed = 0
     for lang in ("eng", "rus"):
         sents = pool(lang)
         for fam, font in FAMILIES.items():

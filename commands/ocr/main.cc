@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "classify/known_words.h"
 #include "classify/tree.h"
 #include "formats.h"
 #include "layout.h"
@@ -53,7 +54,9 @@ struct Batch {
   // list the choice judges them by.
   std::vector<ShelfTree> shelf;
   WordList words;
-  int forced = -1;  // --tree NAME, or the choice of --trees book: its place in shelf
+  int forced = -1;
+  // The language's word list that the runs check their words against; empty without one.
+  KnownWords known;  // --tree NAME, or the choice of --trees book: its place in shelf
 };
 
 // Keeps every line's record of a page, and its pictures.
@@ -142,7 +145,8 @@ PageResult recognise(const Batch& batch, size_t i) {
   // Only a format with positions asks the run for its lines' records.
   CollectedLines collected;
   PageOutcome outcome = recognise_page(page.name, o.language, run_file, tree_file, o.order,
-                                       o.format == Format::kTxt ? nullptr : &collected);
+                                       o.format == Format::kTxt ? nullptr : &collected,
+                                       batch.known.empty() ? nullptr : &batch.known);
   close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);
   // Whatever the run wrote stands, also when it stopped early.
@@ -276,6 +280,11 @@ int main(int argc, char** argv) {
       batch.shelf.resize(1);
     }
   }
+
+  // The word list is read once for the batch, where the language has one beside the trees.
+  if (o.words)
+    batch.known.load(
+        (fs::absolute(trees, ec) / (o.language == 1 ? "eng.words" : "rus.words")).string().c_str());
 
   // Every path is made absolute before the run changes into the trees' directory, where it
   // looks for its tree.

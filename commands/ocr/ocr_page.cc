@@ -143,7 +143,8 @@ std::string read_file(int fd) {
 }  // namespace
 
 PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file,
-                           const char* tree_file, TextOrder order, LineSink* lines) {
+                           const char* tree_file, TextOrder order, LineSink* lines,
+                           const KnownWords* words) {
   PageOutcome outcome;
   HeldOutput held(run_file);
   const int16_t opened = open_page(page_path);
@@ -161,6 +162,7 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language, int r
     request.view = &held;
     request.order = order;
     request.lines = lines;
+    request.words = words;
     const RunOutcome run = run_page(request);
     dos_close(Head.handle);
     Head.handle = -1;

@@ -52,6 +52,7 @@ RunOutcome run_page(const RunRequest& request) {
   CurrentOutput = request.output;
   CurrentTree = request.tree_file;
   RunLanguage = request.language;
+  RunWords = request.words;
   RunTextOrder = request.order;
   CurrentLines = request.lines;
   line_read_hook = request.lines != nullptr ? record_line : nullptr;
@@ -72,6 +73,7 @@ RunOutcome run_page(const RunRequest& request) {
   if (RunTextOrder == TextOrder::Columns) WriteHeldLines();
   if (CurrentLines != nullptr) hand_pictures();
   RunTextOrder = TextOrder::Rows;
+  RunWords = nullptr;
   CloseAll();
   if (AsciiFile != -1) {
     dos_close(AsciiFile);
