@@ -401,7 +401,11 @@ bool regroup_word(std::vector<Unit>& units, size_t from, size_t to, int16_t h,
     if (w.before != read.before || w.after != read.after || w.core.size() < MIN_LETTERS ||
         !plain_case(w.core))
       return;
-    const KnownWords::Match m = look_up(w.core);
+    KnownWords::Match m = look_up(w.core);
+    // A cut adds a letter, and a letter more makes many a string the start of some word: a
+    // word with a cut is taken only whole.
+    for (const Change* c : set)
+      if (c->with.size() > c->n && m == KnownWords::Match::Inflected) m = KnownWords::Match::None;
     if (m > best_match) {
       best_match = m;
       best[0] = set[0];
