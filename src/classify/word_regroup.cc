@@ -306,8 +306,9 @@ class WordSearch {
     return (n == 2 && w <= PAIR * int32_t{h_}) || is_wide_letter(out.reading.first);
   }
 
-  // The unit cut at its column of least ink into two units that each read as a letter.
-  bool cut(const Unit& u, bool childless, Unit& left, Unit& right) {
+  // The unit cut at its column of least ink in its left or right half (half 0 or 1) into two
+  // units that each read as a letter.
+  bool cut(const Unit& u, bool childless, int half, Unit& left, Unit& right) {
     const int32_t w = u.x1 - u.x0 + 1;
     if (!BoxUsable(u.x0, u.y0, u.x1, u.y1) || !childless || u.count != 1 || u.part != 0 ||
         20 * w < WIDE * h_)
@@ -318,7 +319,8 @@ class WordSearch {
     if (from > to) return false;
     int16_t best = -1;
     int32_t least = INT32_MAX, middle = (u.x0 + u.x1) / 2;
-    for (int16_t x = from; x <= to; ++x) {
+    const int16_t lo = half == 0 ? from : w16(middle + 1), hi = half == 0 ? w16(middle) : to;
+    for (int16_t x = lo; x <= hi; ++x) {
       int32_t ink = 0;
       for (int16_t y = u.y0; y <= u.y1; ++y) ink += has_ink(x, y) ? 1 : 0;
       if (ink < least || (ink == least && std::abs(x - middle) < std::abs(best - middle)))
@@ -384,8 +386,9 @@ bool regroup_word(std::vector<Unit>& units, size_t from, size_t to, int16_t h,
     if (k + 1 < to && search.join(units, k, 2, u)) changes.push_back({k, 2, {u}});
     if (k + 2 < to && search.join(units, k, 3, u)) changes.push_back({k, 3, {u}});
     Unit l, r;
-    if (search.cut(units[k], childless[static_cast<size_t>(units[k].glyph)] != 0, l, r))
-      changes.push_back({k, 1, {l, r}});
+    for (int half = 0; half < 2; ++half)
+      if (search.cut(units[k], childless[static_cast<size_t>(units[k].glyph)] != 0, half, l, r))
+        changes.push_back({k, 1, {l, r}});
   }
   // The words each grouping reads as: one change, then two.
   const Change* best[2] = {nullptr, nullptr};
