@@ -358,11 +358,23 @@ std::vector<Unit> with_changes(const std::vector<Unit>& units,
 
 // Finds a grouping of units [from, to) that reads as a listed word and puts it in place;
 // true when the word changed.
+// Whether units [from, to) hold one the tree is unsure of, or one too wide for a letter
+// that it does not read as a wide letter.
+bool odd_word(const std::vector<Unit>& units, size_t from, size_t to, int16_t h) {
+  for (size_t k = from; k < to; ++k) {
+    const int32_t w = units[k].x1 - units[k].x0 + 1;
+    if (unsure(units[k], h) || (20 * w >= WIDE * h && !is_wide_letter(units[k].reading.first)))
+      return true;
+  }
+  return false;
+}
+
+// `text` is the line formed as `units` stand, `formed` the unit of each of its bytes.
 bool regroup_word(std::vector<Unit>& units, size_t from, size_t to, int16_t h,
-                  const std::vector<char>& childless, TrialForming& forming) {
+                  const std::vector<char>& childless, TrialForming& forming,
+                  const std::string& text, const std::vector<int16_t>& formed) {
   std::vector<int16_t> unit_of;
-  const std::string text = forming.form(units, unit_of);
-  const WordText read = split_word(word_of(text, unit_of, from, to));
+  const WordText read = split_word(word_of(text, formed, from, to));
   if (read.core.empty()) return false;
   // Only letters and the strokes a broken letter reads as: numbers, compounds and words
   // with other marks stay as read.
@@ -371,13 +383,6 @@ bool regroup_word(std::vector<Unit>& units, size_t from, size_t to, int16_t h,
     if (!IsWordLetter(c) && (!is_stroke_code(c) || c == '\'')) return false;
   }
   if (look_up(read.core) != KnownWords::Match::None) return false;
-  bool odd = false;
-  for (size_t k = from; k < to; ++k) {
-    const int32_t w = units[k].x1 - units[k].x0 + 1;
-    odd = odd || unsure(units[k], h) ||
-          (20 * w >= WIDE * h && !is_wide_letter(units[k].reading.first));
-  }
-  if (!odd) return false;
 
   WordSearch search(h);
   std::vector<Change> changes;
@@ -521,10 +526,24 @@ int16_t RegroupWords(StrModel& line, int16_t h, int16_t t, bool mend_lookalikes,
     const int32_t gap = units[k].x0 - units[k - 1].x1 - 1;
     if (gap > t) starts.push_back(k);
   }
+  // Only words with an odd glyph are looked up: a line without one is not even formed.
+  std::vector<char> odd(starts.size(), 0);
+  bool any = false;
+  for (size_t w = 0; w < starts.size(); ++w) {
+    const size_t to = w + 1 < starts.size() ? starts[w + 1] : units.size();
+    odd[w] = odd_word(units, starts[w], to, h) ? 1 : 0;
+    any = any || odd[w] != 0;
+  }
+  if (!any) return 0;
   int16_t regrouped = 0;
+  std::vector<int16_t> formed;
+  std::string text = forming.form(units, formed);
   for (size_t w = starts.size(); w-- > 0;) {
     const size_t to = w + 1 < starts.size() ? starts[w + 1] : units.size();
-    if (regroup_word(units, starts[w], to, h, childless, forming)) ++regrouped;
+    if (odd[w] == 0 || !regroup_word(units, starts[w], to, h, childless, forming, text, formed))
+      continue;
+    ++regrouped;
+    text = forming.form(units, formed);
   }
   if (regrouped > 0) regroup_line(line, units);
   return regrouped;
