@@ -131,6 +131,8 @@ TEST(WordsByTheList, WordsTheTreeMisreadsAreFoundAndOthersStayAsRead) {
        {"cursor", "word"}},
       // The f and r of "from" touch and read as one e.
       {"two touching letters", "to jump from one window to another", 12, 300, {"from"}},
+      // Words the tree reads right stay as they are.
+      {"a line read right", "The sixth edition also includes information", 12, 300, {}},
       // A place name the list does not hold stays as the tree read it, beside a word found.
       {"a name", "Morwenstow wrote to Ravelston", 10, 200, {"wrote"}},
   };
