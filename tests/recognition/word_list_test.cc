@@ -80,10 +80,12 @@ std::string set_line(const std::string& text, int points, int dpi, const TempDir
   return png;
 }
 
-// What kelvadra-ocr makes of the page in the format, with the word list or without it.
-std::string read_page(const std::string& page, bool words, const char* format, const TempDir& dir) {
+// What kelvadra-ocr makes of the page in the format, with the word list or without it, with
+// the trees of `trees`.
+std::string read_page(const std::string& page, bool words, const char* format, const TempDir& dir,
+                      const std::string& trees = KV_TREES) {
   const std::string out = dir.file("out");
-  std::vector<std::string> cmd{KV_OCR_COMMAND, "--trees", KV_TREES, "-l", "eng", "-f", format};
+  std::vector<std::string> cmd{KV_OCR_COMMAND, "--trees", trees, "-l", "eng", "-f", format};
   if (!words) cmd.push_back("--no-words");
   cmd.push_back(page);
   EXPECT_EQ(run(cmd, out), 0);
@@ -170,6 +172,17 @@ TEST(WordsByTheList, TheBoxesOfTheLinesFollowTheLettersFound) {
   // The wide box read as e is cut into the f and the r.
   EXPECT_EQ(letter_boxes(with, "from"), 4);
   EXPECT_EQ(letter_boxes(without, "from"), -1);
+}
+
+TEST(WordsByTheList, TreesWithoutAWordListReadAsWithoutTheList) {
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fonts-cmu is not installed";
+  TempDir dir;
+  const std::string page = set_line("the cursor up to the end of the word", 10, 200, dir);
+  const std::string trees = dir.file("trees");
+  std::filesystem::create_directory(trees);
+  std::filesystem::copy_file(std::string(KV_TREES) + "/eng.trr", trees + "/eng.trr");
+  EXPECT_EQ(read_page(page, true, "txt", dir, trees), read_page(page, false, "txt", dir));
+  EXPECT_NE(read_page(page, true, "txt", dir), read_page(page, false, "txt", dir));
 }
 
 }  // namespace
