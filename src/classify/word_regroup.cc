@@ -93,6 +93,17 @@ bool unsure(const Unit& u, int16_t h) {
          20 * (u.y1 - u.y0 + 1) <= STROKE_TOP * int32_t{h};
 }
 
+// Letters whose box may be narrow: i, l, j, t, f, r, the strokes, and г.
+bool is_narrow_letter(uint8_t c) {
+  return c != 0 && std::strchr("iljtfrI1!|()[]'.,:;\xA3", c) != nullptr;
+}
+
+// A box too narrow for the letter the tree reads it as: most likely a piece of one.
+bool too_narrow(const Unit& u, int16_t h) {
+  const TrialReading& t = u.reading;
+  return t.chars == 1 && !is_narrow_letter(t.first) && 20 * (u.x1 - u.x0 + 1) <= NARROW * h;
+}
+
 bool is_capital(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 0x80 && c <= 0x9F) || c == 0xF0;
 }
@@ -283,7 +294,7 @@ class WordSearch {
     int16_t x0 = u[from].x0, y0 = u[from].y0, x1 = u[from].x1, y1 = u[from].y1;
     bool any_unsure = false;
     for (size_t k = from; k < from + n; ++k) {
-      any_unsure = any_unsure || unsure(u[k], h_);
+      any_unsure = any_unsure || unsure(u[k], h_) || too_narrow(u[k], h_);
       if (u[k].part != 0) return false;
       if (k > from) {
         const int32_t gap = u[k].x0 - u[k - 1].x1 - 1;
@@ -363,7 +374,8 @@ std::vector<Unit> with_changes(const std::vector<Unit>& units,
 bool odd_word(const std::vector<Unit>& units, size_t from, size_t to, int16_t h) {
   for (size_t k = from; k < to; ++k) {
     const int32_t w = units[k].x1 - units[k].x0 + 1;
-    if (unsure(units[k], h) || (20 * w >= WIDE * h && !is_wide_letter(units[k].reading.first)))
+    if (unsure(units[k], h) || too_narrow(units[k], h) ||
+        (20 * w >= WIDE * h && !is_wide_letter(units[k].reading.first)))
       return true;
   }
   return false;
