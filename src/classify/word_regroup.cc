@@ -18,9 +18,7 @@
 
 #include "classify/classify_state.h"
 #include "classify/known_words.h"
-#include "classify/lookalikes.h"
-#include "classify/outbuf.h"
-#include "classify/text_forming.h"
+#include "classify/trial_forming.h"
 #include "classify/walk.h"
 #include "model/alloc.h"
 #include "model/band.h"
@@ -150,102 +148,14 @@ KnownWords::Match look_up(const std::string& core) {
   return RunWords->find(core, RunLanguage != TextLanguage::English);
 }
 
-// The state the forming of a line's text reads and writes, kept so that a trial forming
-// leaves everything as it found it.
-struct FormingState {
-  int16_t offset, fe;
-  uint8_t last;
-  int16_t vys, def, shir, nd, avr, sp, vp, g1, g2, g3, g4, cap, mid, desc;
-  bool ended;
-
-  FormingState()
-      : offset(curOffset),
-        fe(feChar),
-        last(lastChar),
-        vys(flagVys),
-        def(defVys),
-        shir(flagShir),
-        nd(ndShir),
-        avr(AvrShir),
-        sp(ShirProbel),
-        vp(VysProbel),
-        g1(h1),
-        g2(h2),
-        g3(h3),
-        g4(h4),
-        cap(lastCapRows),
-        mid(lastMidRows),
-        desc(lastDescRows),
-        ended(lastLineEndedSentence) {}
-  void restore() const {
-    curOffset = offset;
-    feChar = fe;
-    lastChar = last;
-    flagVys = vys;
-    defVys = def;
-    flagShir = shir;
-    ndShir = nd;
-    AvrShir = avr;
-    ShirProbel = sp;
-    VysProbel = vp;
-    h1 = g1;
-    h2 = g2;
-    h3 = g3;
-    h4 = g4;
-    lastCapRows = cap;
-    lastMidRows = mid;
-    lastDescRows = desc;
-    lastLineEndedSentence = ended;
-  }
-};
-
-// Forms the text of the line grouped as `units` as RasposString and ObrabStr would: the
-// word spaces by t, each unit's emissions, the look-alikes mended, the language's forming.
-// Returns the text; unit_of[k] is the unit byte k was written for (-1 a space or a break).
-// The forming's state is as it was afterwards.
-class TrialForming {
- public:
-  TrialForming(int16_t t, bool mend, int16_t top, int16_t bottom)
-      : t_(t), mend_(mend), top_(top), bottom_(bottom) {}
-
-  std::string form(const std::vector<Unit>& units, std::vector<int16_t>& unit_of) {
-    int16_t entry_unit[OUTBUF_SIZE];
-    std::fill(entry_unit, entry_unit + OUTBUF_SIZE, int16_t{-1});
-    int16_t edge = 0;
-    for (size_t k = 0; k < units.size(); ++k) {
-      const Unit& u = units[k];
-      const auto gap = w16(u.x0 - edge);
-      if (gap > t_) ProcEnd(CH_SPACE, gap, edge, u.y0, u.x0, u.y1);
-      const int16_t first = curOffset;
-      const WalkEmissions& e = u.reading.emitted;
-      for (int j = 0; j < e.n; ++j) ProcEnd(e.ch[j], e.value[j], u.x0, u.y0, u.x1, u.y1);
-      if (mend_) MendLookalike(first, u.x0, u.y0, u.x1, u.y1);
-      for (int16_t j = first; j < curOffset; ++j) entry_unit[j] = static_cast<int16_t>(k);
-      edge = w16(u.x1 + 1);
-    }
-    const int16_t from = feChar;
-    if (RunLanguage == TextLanguage::English) {
-      FormStr_LATIN(top_, bottom_);
-    } else {
-      FormStr_KIRILL(top_, bottom_);
-    }
-    std::string text(OutString + from, OutString + feChar);
-    unit_of.assign(text.size(), -1);
-    for (int16_t b = from; b < feChar; ++b) {
-      const int16_t entry = byteEntry[b];
-      if (entry >= 0 && entry < OUTBUF_SIZE)
-        unit_of[static_cast<size_t>(b - from)] = entry_unit[entry];
-    }
-    saved_.restore();
-    return text;
-  }
-
- private:
-  int16_t t_;
-  bool mend_;
-  int16_t top_, bottom_;
-  FormingState saved_;
-};
+// The line grouped as `units`, formed on trial; unit_of[k] is the unit byte k was written for.
+std::string form_units(TrialForming& forming, const std::vector<Unit>& units,
+                       std::vector<int16_t>& unit_of) {
+  std::vector<TrialBox> boxes;
+  boxes.reserve(units.size());
+  for (const Unit& u : units) boxes.push_back(TrialBox{u.x0, u.y0, u.x1, u.y1, &u.reading.emitted});
+  return forming.form(boxes, unit_of);
+}
 
 // The text written for units [from, to) of a formed line.
 std::string word_of(const std::string& text, const std::vector<int16_t>& unit_of, size_t from,
@@ -415,7 +325,7 @@ bool regroup_word(std::vector<Unit>& units, size_t from, size_t to, int16_t h,
     ptrdiff_t grown = 0;
     for (const Change* c : set)
       grown += static_cast<ptrdiff_t>(c->with.size()) - static_cast<ptrdiff_t>(c->n);
-    const std::string t = forming.form(trial, unit_of);
+    const std::string t = form_units(forming, trial, unit_of);
     const WordText w = split_word(
         word_of(t, unit_of, from, static_cast<size_t>(static_cast<ptrdiff_t>(to) + grown)));
     if (w.before != read.before || w.after != read.after || w.core.size() < MIN_LETTERS ||
@@ -549,13 +459,13 @@ int16_t RegroupWords(StrModel& line, int16_t h, int16_t t, bool mend_lookalikes,
   if (!any) return 0;
   int16_t regrouped = 0;
   std::vector<int16_t> formed;
-  std::string text = forming.form(units, formed);
+  std::string text = form_units(forming, units, formed);
   for (size_t w = starts.size(); w-- > 0;) {
     const size_t to = w + 1 < starts.size() ? starts[w + 1] : units.size();
     if (odd[w] == 0 || !regroup_word(units, starts[w], to, h, childless, forming, text, formed))
       continue;
     ++regrouped;
-    text = forming.form(units, formed);
+    text = form_units(forming, units, formed);
   }
   if (regrouped > 0) regroup_line(line, units);
   return regrouped;
