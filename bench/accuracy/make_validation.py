@@ -2,7 +2,7 @@
 """Build the held-out validation set: pages typeset in typefaces the trees are never trained on,
 from texts the training never reads, at 10 to 14 pt, 200 and 300 dpi, clean and rough.
 
-usage: make_validation.py OUTDIR [--seed N] [--faces NAME=FONT,...] [--sizes 10,12,...]
+usage: make_validation.py [--seed N] [--faces NAME=FONT,...] [--sizes 10,12,...] OUTDIR
 
 --seed N starts the pages' seeds at N instead of 0 (other passages, other noise and turns);
 --faces and --sizes replace the families and sizes below, so that a second set of other
@@ -173,11 +173,14 @@ def write_pages(out, rows):
 
 def parse_args(argv):
     """OUTDIR, the first seed, the families and the sizes from the command line."""
-    if not argv or argv[0].startswith("-"):
-        sys.exit(__doc__)
-    out, seed, families, sizes = argv[0], 0, FAMILIES, SIZES
-    rest = argv[1:]
+    out, seed, families, sizes = None, 0, FAMILIES, SIZES
+    rest = list(argv)
     while rest:
+        if not rest[0].startswith("-"):
+            if out is not None:
+                sys.exit(__doc__)
+            out = rest.pop(0)
+            continue
         if len(rest) < 2 or rest[0] not in ("--seed", "--faces", "--sizes"):
             sys.exit(__doc__)
         opt, val = rest[0], rest[1]
@@ -188,6 +191,8 @@ def parse_args(argv):
             families = dict(f.split("=", 1) for f in val.split(","))
         else:
             sizes = tuple(int(v) for v in val.split(","))
+    if out is None:
+        sys.exit(__doc__)
     return out, seed, families, sizes
 
 

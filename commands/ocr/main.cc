@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "classify/known_words.h"
 #include "classify/tree.h"
 #include "formats.h"
 #include "layout.h"
@@ -57,6 +58,8 @@ struct Batch {
   int forced = -1;  // --tree NAME, or the choice of --trees book: its place in shelf
   // With --mend auto: the word list the readings of a page are judged by.
   WordList mend_words;
+  // The language's word list that the runs check their words against; empty without one.
+  KnownWords known;
   // The trees a page may be read with, as the document's head names them: every tree of
   // the shelf when each page chooses, the forced one alone, none without the shelf.
   std::vector<std::string> head_trees() const {
@@ -153,7 +156,8 @@ void read_mended(const Batch& batch, const std::string& page, int run_file, cons
   for (const StrokeMending m : {StrokeMending::Bridge, StrokeMending::Fill}) {
     CollectedLines lines;
     PageOutcome again = recognise_page(page, o.language, run_file, tree_file, o.order,
-                                       positions ? &lines : nullptr, m);
+                                       positions ? &lines : nullptr, m,
+                                       batch.known.empty() ? nullptr : &batch.known);
     if (!again.recognised) continue;
     const ReadingScore s = score_text(again.text, batch.mend_words);
     if (!mended_reads_better(s, best, first)) continue;
@@ -191,7 +195,8 @@ PageResult recognise(const Batch& batch, size_t i) {
   CollectedLines collected;
   const bool positions = o.format != Format::kTxt;
   PageOutcome outcome = recognise_page(page.name, o.language, run_file, tree_file, o.order,
-                                       positions ? &collected : nullptr, first_mending(o.mend));
+                                       positions ? &collected : nullptr, first_mending(o.mend),
+                                       batch.known.empty() ? nullptr : &batch.known);
   if (o.mend == Mend::kAuto && outcome.recognised && worth_mending(outcome.text, batch.mend_words))
     read_mended(batch, page.name, run_file, tree_file, positions, &outcome, &collected);
   close(run_file);
@@ -334,6 +339,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kelvadra-ocr: cannot read %s: the pages are read as they stand\n",
                    (fs::path(trees) / words_name).string().c_str());
   }
+
+  // The word list is read once for the batch, where the language has one beside the trees.
+  if (o.words)
+    batch.known.load(
+        (fs::absolute(trees, ec) / (o.language == 1 ? "eng.words" : "rus.words")).string().c_str());
 
   // Every path is made absolute before the run changes into the trees' directory, where it
   // looks for its tree.

@@ -158,7 +158,7 @@ std::string read_file(int fd) {
 
 PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file,
                            const char* tree_file, TextOrder order, LineSink* lines,
-                           StrokeMending mending) {
+                           StrokeMending mending, const KnownWords* words) {
   PageOutcome outcome;
   HeldOutput held(run_file);
   const int16_t opened = open_page(page_path);
@@ -177,6 +177,7 @@ PageOutcome recognise_page(const std::string& page_path, int16_t language, int r
     request.order = order;
     request.lines = lines;
     request.mending = mending;
+    request.words = words;
     const RunOutcome run = run_page(request);
     dos_close(Head.handle);
     Head.handle = -1;

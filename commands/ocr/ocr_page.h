@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-class LineSink;
 #include "recognition/mend_strokes.h"
 #include "recognition/text_order.h"
+
+class KnownWords;
+class LineSink;
 
 struct PageOutcome {
   bool recognised = false;   // the run ended normally (result 90)
@@ -24,9 +26,12 @@ struct PageOutcome {
 // the language's file in the current directory, and writes into run_file, a descriptor open
 // for reading and writing whose file it empties first; the descriptor stays open. order: the
 // order of the lines in the text. With lines, the record of each line written goes there.
+// With words (the language's list, which must outlive the call), words it does not hold are
+// read again with other groupings of their glyphs.
 PageOutcome recognise_page(const std::string& page_path, int16_t language, int run_file,
                            const char* tree_file = nullptr, TextOrder order = TextOrder::Rows,
-                           LineSink* lines = nullptr, StrokeMending mending = StrokeMending::Off);
+                           LineSink* lines = nullptr, StrokeMending mending = StrokeMending::Off,
+                           const KnownWords* words = nullptr);
 // The same, writing into the file at run_output, created or emptied (and left in place).
 PageOutcome recognise_page(const std::string& page_path, int16_t language,
                            const std::string& run_output);

@@ -40,6 +40,9 @@ const char kUsage[] =
     "                          mended each way; a reading with clearly more known words\n"
     "                          is kept;\n"
     "                          bridge or fill: every page mended one way\n"
+    "  --no-words              read each word as the tree reads its glyphs (without it, a\n"
+    "                          word not in DIR's eng.words or rus.words is read again with\n"
+    "                          other groupings of its glyphs)\n"
     "  -v, --verbose           tell on standard error which tree read each page\n"
     "  -h, --help              this text\n"
     "  --version               the version\n"
@@ -172,6 +175,10 @@ int parse_options(int argc, char** argv, Options* o) {
       if (!take("a tree's name")) return 2;
       if (value.empty()) return usage_error("--tree needs a tree's name");
       o->tree = value;
+    } else if (a == "--no-words") {
+      // The word list.
+      if (inline_value) return usage_error("unknown option: " + std::string(argv[i]));
+      o->words = false;
     } else if (a == "-v" || a == "--verbose") {
       if (inline_value) return usage_error("unknown option: " + std::string(argv[i]));
       o->verbose = true;

@@ -36,6 +36,10 @@ struct Options {
   bool choose_tree = false;
   bool book = false;
   std::string tree;
+  // Words not in the language's word list (eng.words, rus.words beside the trees) are read
+  // again with other groupings of their glyphs; --no-words reads them as the tree reads
+  // their glyphs.
+  bool words = true;
   bool verbose = false;
   // Broken strokes.
   Mend mend = Mend::kOff;

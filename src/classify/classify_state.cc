@@ -1,6 +1,7 @@
 #include "classify/classify_state.h"
 
 TextLanguage RunLanguage = TextLanguage::English;
+const KnownWords* RunWords = nullptr;
 
 TreeNode* Derevo = nullptr;
 TreeNode* PtrUsla[NODE_COUNT] = {};

@@ -15,6 +15,14 @@ enum class TextLanguage : int16_t { Russian = 0, English = 1 };
 // The language of the run in progress; set by the run before the tree is loaded.
 extern TextLanguage RunLanguage;
 
+// ---- Word list -----------------------------------------------------------------------
+
+class KnownWords;
+// The word list of the run's language that line recognition checks the words it reads
+// against (word_regroup.h); null when there is none or the run reads without it. Set by the
+// run; the list belongs to the run's caller.
+extern const KnownWords* RunWords;
+
 // ---- Recognition tree ----------------------------------------------------------------
 
 // One node record of a tree file, 18 bytes, stored exactly as in the file.

@@ -13,6 +13,7 @@
 #include "classify/stops.h"
 #include "classify/text_forming.h"
 #include "classify/walk.h"
+#include "classify/word_regroup.h"
 #include "formstr/join.h"
 #include "model/band.h"
 #include "model/model.h"
@@ -115,6 +116,7 @@ int16_t RasposString(StrModel* line) {
   // a lost bar makes an e look open.
   const bool broken = unread > 5;
   const int16_t t = SpaceThreshold(line);
+  RegroupWords(*line, h, t, !broken, readings);
   int16_t edge = 0;  // the first gap is measured from the image's left edge
   LineWalk walk(readings);
   for (Model* glyph = line->children.first(); glyph != nullptr; glyph = line->children.next()) {

@@ -52,6 +52,7 @@ RunOutcome run_page(const RunRequest& request) {
   CurrentOutput = request.output;
   CurrentTree = request.tree_file;
   RunLanguage = request.language;
+  RunWords = request.words;
   RunTextOrder = request.order;
   RunMending = request.mending;
   reset_mending();
@@ -76,6 +77,7 @@ RunOutcome run_page(const RunRequest& request) {
   RunTextOrder = TextOrder::Rows;
   RunMending = StrokeMending::Off;
   reset_mending();
+  RunWords = nullptr;
   CloseAll();
   if (AsciiFile != -1) {
     dos_close(AsciiFile);

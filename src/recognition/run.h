@@ -36,6 +36,10 @@ struct RunRequest {
   // Receives the record of each line as it is written (where its glyphs stand on the page);
   // null: no records are made.
   LineSink* lines = nullptr;
+  // The word list of the page's language (known_words.h), owned by the caller: a word read
+  // as none of its words is read again with other groupings of its glyphs
+  // (word_regroup.h). Null: words are read as the tree reads their glyphs.
+  const KnownWords* words = nullptr;
   // The order of the text: rows (as the lines are read, the program's) or columns (each
   // column top to bottom, written when the page ends or the run stops).
   TextOrder order = TextOrder::Rows;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "classify/known_words.h"
 #include "filedialog/scandirs.h"
 #include "graphics/egalibtc.h"
 #include "mouse/msmouse.h"
@@ -324,6 +326,25 @@ void view_edit_exe() {
   }
 }
 
+namespace {
+
+// The word list of a language, read once in the program's life from the first folder of the
+// data search path that holds it (where the trees are found); empty when none does.
+const KnownWords* program_words(TextLanguage language) {
+  static KnownWords lists[2];
+  static bool looked[2] = {false, false};
+  const int k = language == TextLanguage::English ? 1 : 0;
+  if (!looked[k]) {
+    looked[k] = true;
+    const char* name = k == 1 ? "/eng.words" : "/rus.words";
+    for (const std::string& dir : drives_search_path())
+      if (lists[k].load((dir + name).c_str())) break;
+  }
+  return lists[k].empty() ? nullptr : &lists[k];
+}
+
+}  // namespace
+
 void view_start_exe() {
   if (!image_open()) {
     show_message(" Graphic file not load ");
@@ -339,6 +360,7 @@ void view_start_exe() {
   request.language = Language == 1 ? TextLanguage::English : TextLanguage::Russian;
   request.output = ascii_file_name;
   request.view = &screen;
+  request.words = program_words(request.language);
   const RunOutcome outcome = run_page(request);
   if (outcome.code != RUN_DONE) pc_set_exit_status(kStartFailedStatus);
   // A run whose text did not all reach the file says so before its result.
