@@ -32,10 +32,12 @@ struct Glyph {
   ClassEmits emits;
   bool heldout = false;
   bool prune = false;  // from a pruning page
+  int copies = 1;      // the times it is trained on (a scanned glyph's weight)
 };
 
 // Levels of every candidate for the glyphs, candidate by candidate, on several threads
-// (the procedures only read the lists).
+// (the procedures only read the lists). A glyph listed several times in a row is measured
+// once and its levels copied.
 Samples measure(const Catalogue& cat, const std::vector<const Glyph*>& glyphs, int threads) {
   Samples s;
   s.count = glyphs.size();
@@ -45,6 +47,7 @@ Samples measure(const Catalogue& cat, const std::vector<const Glyph*>& glyphs, i
   auto work = [&](size_t t, size_t step) {
     std::vector<uint8_t> row(nc);
     for (size_t i = t; i < s.count; i += step) {
+      if (i > 0 && glyphs[i] == glyphs[i - 1]) continue;
       cat.levels(glyphs[i]->lists, row.data());
       for (size_t c = 0; c < nc; ++c) s.levels[c * s.count + i] = row[c];
     }
@@ -54,6 +57,9 @@ Samples measure(const Catalogue& cat, const std::vector<const Glyph*>& glyphs, i
   for (size_t t = 1; t < n; ++t) pool.emplace_back(work, t, n);
   work(0, n);
   for (auto& th : pool) th.join();
+  for (size_t i = 1; i < s.count; ++i)
+    if (glyphs[i] == glyphs[i - 1])
+      for (size_t c = 0; c < nc; ++c) s.levels[c * s.count + i] = s.levels[c * s.count + i - 1];
   return s;
 }
 
@@ -202,8 +208,8 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
         g.emits = s.targets[i].emits;
         if (g.emits.size() > 1)
           for (Emit& e : g.emits) e.flags &= uint8_t(~(ATTR_HEIGHT | ATTR_WIDTH | ATTR_SPAN));
-        for (int k = 0; k < std::max(1, opt.page_weight); ++k)
-          (usable ? glyphs : rejects).push_back(g);
+        g.copies = std::max(1, opt.page_weight);
+        (usable ? glyphs : rejects).push_back(std::move(g));
       });
   };
   size_t placed = 0;  // of the pages and their scaled copies
@@ -380,7 +386,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   std::map<ClassEmits, int> seen;
   for (const auto* set : {&glyphs, &rejects})
     for (const Glyph& g : *set)
-      if (!g.prune) ++seen[g.emits];
+      if (!g.prune) seen[g.emits] += g.copies;
   std::map<ClassEmits, int> class_of;
   std::vector<ClassEmits> classes;
   for (auto& [em, n] : seen)
@@ -391,13 +397,15 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   std::vector<const Glyph*> train_set, held_set, prune_set, reject_set;
   for (const Glyph& g : glyphs) {
     if (!class_of.count(g.emits)) {
-      ++fig.dropped;
+      fig.dropped += size_t(g.copies);
       continue;
     }
-    (g.prune ? prune_set : g.heldout ? held_set : train_set).push_back(&g);
+    auto& set = g.prune ? prune_set : g.heldout ? held_set : train_set;
+    set.insert(set.end(), size_t(g.copies), &g);
   }
   for (const Glyph& g : rejects)
-    if (class_of.count(g.emits) && !g.heldout && !g.prune) reject_set.push_back(&g);
+    if (class_of.count(g.emits) && !g.heldout && !g.prune)
+      reject_set.insert(reject_set.end(), size_t(g.copies), &g);
   if (train_set.empty()) {
     std::fprintf(stderr, "kelvadra-train: no glyphs to train on\n");
     return false;
