@@ -186,7 +186,8 @@ std::string guide_tree(const TrainOptions& opt) {
 }
 
 // Adds the glyphs of opt.scanned, each page_weight times, that the alignment with their
-// transcriptions placed, of each page as it is and scaled by each of opt.page_scales; prints
+// transcriptions placed, of each page as it is, scaled by each of opt.page_scales and its
+// strokes changed by each of opt.page_strokes; prints
 // per page how many boxes and lines were left out.
 bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vector<Glyph>& glyphs,
                        std::vector<Glyph>& rejects, TrainFigures& fig) {
@@ -221,31 +222,31 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
       std::fprintf(stderr, "kelvadra-train: %s\n", error.c_str());
       return false;
     }
-    for (const double factor : opt.page_scales) {
-      const bool as_is = factor == 1.0;
-      Bitmap scaled = as_is ? Bitmap{} : scale_page(page, factor);
-      Bitmap& source = as_is ? page : scaled;
-      PageMatch m;
-      std::vector<PageStrip> strips = match_scanned_page(source, text, opt.lang, guide, m);
-      placed += m.placed;
-      if (!as_is) {
+    for (const double factor : opt.page_scales)
+      for (const int stroke : opt.page_strokes) {
+        const bool as_is = factor == 1.0 && stroke == 0;
+        Bitmap source = change_strokes(factor == 1.0 ? page : scale_page(page, factor), stroke);
+        PageMatch m;
+        std::vector<PageStrip> strips = match_scanned_page(source, text, opt.lang, guide, m);
+        placed += m.placed;
+        if (!as_is) {
+          add_strips(strips);
+          continue;
+        }
+        std::fprintf(stderr,
+                     "kelvadra-train: %s: %d lines, %d left out (no line of the text matched "
+                     "them); %d lines of the text unmatched; %zu glyph boxes, %zu placed, %zu left "
+                     "out\n",
+                     sp.image.c_str(), m.lines, m.lines_left_out, m.text_lines_unmatched, m.boxes,
+                     m.placed, m.left_out);
+        fig.scanned_boxes += m.boxes;
+        fig.scanned_placed += m.placed;
+        fig.scanned_left_out += m.left_out;
+        fig.scanned_lines += m.lines;
+        fig.scanned_lines_left_out += m.lines_left_out;
+        fig.text_lines_unmatched += m.text_lines_unmatched;
         add_strips(strips);
-        continue;
       }
-      std::fprintf(stderr,
-                   "kelvadra-train: %s: %d lines, %d left out (no line of the text matched "
-                   "them); %d lines of the text unmatched; %zu glyph boxes, %zu placed, %zu left "
-                   "out\n",
-                   sp.image.c_str(), m.lines, m.lines_left_out, m.text_lines_unmatched, m.boxes,
-                   m.placed, m.left_out);
-      fig.scanned_boxes += m.boxes;
-      fig.scanned_placed += m.placed;
-      fig.scanned_left_out += m.left_out;
-      fig.scanned_lines += m.lines;
-      fig.scanned_lines_left_out += m.lines_left_out;
-      fig.text_lines_unmatched += m.text_lines_unmatched;
-      add_strips(strips);
-    }
   }
   if (placed == 0) {
     std::fprintf(stderr, "kelvadra-train: no glyph box of the pages matched their text\n");
