@@ -41,6 +41,8 @@ one_face() {  # one_face LANG-FACE
   lang=${face%%-*}
   dir="$work/$face"
   mkdir -p "$dir"
+  # TRAIN_ARGS is split into its options on purpose.
+  # shellcheck disable=SC2086
   KELVADRA_TREES=$here/data /usr/bin/time -f "%e %M" -o "$dir/time" "$train" -l "$lang" -o "$dir/$lang.trr" \
     --threads "$threads" ${TRAIN_ARGS:-} --from-pages \
     "$set_dir/$face-$train_a.png" "$set_dir/$face-$train_a.gt.txt" \
