@@ -314,6 +314,38 @@ Bitmap scale_page(const Bitmap& page, double factor) {
   return s;
 }
 
+Bitmap change_strokes(const Bitmap& page, int pixels) {
+  if (pixels == 0) return page;
+  Bitmap s = page;
+  s.owner.clear();
+  const bool bolder = pixels > 0;
+  const size_t n = size_t(page.bytes_per_line);
+  // Row y's ink or-ed (bolder) or and-ed (thinner) with its copy one pixel to the right;
+  // pixels left of the first column and above the first row count as paper.
+  std::vector<uint8_t> here(n), above(n);
+  auto pair_row = [&](int y, std::vector<uint8_t>& out) {
+    const uint8_t* r = page.bits.data() + size_t(y) * n;
+    for (size_t b = 0; b < n; ++b) {
+      const uint8_t shifted = uint8_t((r[b] >> 1) | (b > 0 ? (r[b - 1] << 7) : 0));
+      out[b] = bolder ? uint8_t(r[b] | shifted) : uint8_t(r[b] & shifted);
+    }
+  };
+  for (int y = 0; y < page.height; ++y) {
+    pair_row(y, here);
+    uint8_t* out = s.row(y);
+    for (size_t b = 0; b < n; ++b)
+      out[b] = y == 0   ? (bolder ? here[b] : 0)
+               : bolder ? uint8_t(here[b] | above[b])
+                        : uint8_t(here[b] & above[b]);
+    // Padding past the page's width stays paper.
+    if (page.width % 8 != 0 && size_t(page.width / 8) < n)
+      out[page.width / 8] &= uint8_t(0xFF << (8 - page.width % 8));
+    for (size_t b = size_t((page.width + 7) / 8); b < n; ++b) out[b] = 0;
+    std::swap(here, above);
+  }
+  return s;
+}
+
 bool read_transcription(const std::string& path, std::vector<std::u32string>& lines,
                         std::string& error) {
   std::ifstream in(path, std::ios::binary);

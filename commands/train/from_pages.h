@@ -34,6 +34,11 @@ bool load_page(const std::string& path, Bitmap& page, std::string& error);
 // stands for is): the same print as a scan at another resolution would show it.
 Bitmap scale_page(const Bitmap& page, double factor);
 
+// The page with its strokes one pixel bolder (pixels 1: a pixel is ink where any of the 2x2
+// square ending at it is) or thinner (pixels -1: where all of it is); as it is for 0. The
+// same print as a darker or lighter scan would show it.
+Bitmap change_strokes(const Bitmap& page, int pixels);
+
 // The non-blank lines of a transcription, trailing blanks dropped. False when the file
 // cannot be read or is not UTF-8.
 bool read_transcription(const std::string& path, std::vector<std::u32string>& lines,

@@ -35,6 +35,8 @@ void help(std::FILE* out) {
       "  --page-weight N  each glyph of the scanned pages counts N times (default 6)\n"
       "  --page-scales F,F...  the pages are trained on also scaled by these factors, as\n"
       "                   scans at other resolutions (default 1,0.67,0.83,1.2,1.5)\n"
+      "  --page-strokes D,D...  ... and also with their strokes one pixel bolder (1) or\n"
+      "                   thinner (-1), at each of those scales (default 0: as scanned)\n"
       "  --guide-tree FILE  the tree whose reading guides the alignment of the pages with\n"
       "                   their text (default: the language's tree kelvadra-ocr uses)\n"
       "  --align-passes N alignments of the pages with their text; each after the first\n"
@@ -172,6 +174,17 @@ int main(int argc, char** argv) {
         const double f = real_number(a, list.substr(from, comma - from).c_str());
         if (f < 0.25 || f > 4) usage_error("--page-scales takes factors from 0.25 to 4");
         opt.page_scales.push_back(f);
+        from = comma + 1;
+      }
+    } else if (a == "--page-strokes") {
+      // Changes in pixels separated by commas.
+      opt.page_strokes.clear();
+      std::string list = value();
+      for (size_t from = 0; from <= list.size();) {
+        const size_t comma = std::min(list.find(',', from), list.size());
+        const long d = whole_number(a, list.substr(from, comma - from).c_str());
+        if (d < -1 || d > 1) usage_error("--page-strokes takes changes of -1, 0 and 1");
+        opt.page_strokes.push_back(int(d));
         from = comma + 1;
       }
     } else if (a == "--align-passes") {

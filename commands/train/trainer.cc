@@ -32,10 +32,12 @@ struct Glyph {
   ClassEmits emits;
   bool heldout = false;
   bool prune = false;  // from a pruning page
+  int copies = 1;      // the times it is trained on (a scanned glyph's weight)
 };
 
 // Levels of every candidate for the glyphs, candidate by candidate, on several threads
-// (the procedures only read the lists).
+// (the procedures only read the lists). A glyph listed several times in a row is measured
+// once and its levels copied.
 Samples measure(const Catalogue& cat, const std::vector<const Glyph*>& glyphs, int threads) {
   Samples s;
   s.count = glyphs.size();
@@ -45,6 +47,7 @@ Samples measure(const Catalogue& cat, const std::vector<const Glyph*>& glyphs, i
   auto work = [&](size_t t, size_t step) {
     std::vector<uint8_t> row(nc);
     for (size_t i = t; i < s.count; i += step) {
+      if (i > 0 && glyphs[i] == glyphs[i - 1]) continue;
       cat.levels(glyphs[i]->lists, row.data());
       for (size_t c = 0; c < nc; ++c) s.levels[c * s.count + i] = row[c];
     }
@@ -54,6 +57,9 @@ Samples measure(const Catalogue& cat, const std::vector<const Glyph*>& glyphs, i
   for (size_t t = 1; t < n; ++t) pool.emplace_back(work, t, n);
   work(0, n);
   for (auto& th : pool) th.join();
+  for (size_t i = 1; i < s.count; ++i)
+    if (glyphs[i] == glyphs[i - 1])
+      for (size_t c = 0; c < nc; ++c) s.levels[c * s.count + i] = s.levels[c * s.count + i - 1];
   return s;
 }
 
@@ -180,7 +186,8 @@ std::string guide_tree(const TrainOptions& opt) {
 }
 
 // Adds the glyphs of opt.scanned, each page_weight times, that the alignment with their
-// transcriptions placed, of each page as it is and scaled by each of opt.page_scales; prints
+// transcriptions placed, of each page as it is, scaled by each of opt.page_scales and its
+// strokes changed by each of opt.page_strokes; prints
 // per page how many boxes and lines were left out.
 bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vector<Glyph>& glyphs,
                        std::vector<Glyph>& rejects, TrainFigures& fig) {
@@ -202,8 +209,8 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
         g.emits = s.targets[i].emits;
         if (g.emits.size() > 1)
           for (Emit& e : g.emits) e.flags &= uint8_t(~(ATTR_HEIGHT | ATTR_WIDTH | ATTR_SPAN));
-        for (int k = 0; k < std::max(1, opt.page_weight); ++k)
-          (usable ? glyphs : rejects).push_back(g);
+        g.copies = std::max(1, opt.page_weight);
+        (usable ? glyphs : rejects).push_back(std::move(g));
       });
   };
   size_t placed = 0;  // of the pages and their scaled copies
@@ -215,31 +222,31 @@ bool add_scanned_pages(const TrainOptions& opt, const Catalogue& cat, std::vecto
       std::fprintf(stderr, "kelvadra-train: %s\n", error.c_str());
       return false;
     }
-    for (const double factor : opt.page_scales) {
-      const bool as_is = factor == 1.0;
-      Bitmap scaled = as_is ? Bitmap{} : scale_page(page, factor);
-      Bitmap& source = as_is ? page : scaled;
-      PageMatch m;
-      std::vector<PageStrip> strips = match_scanned_page(source, text, opt.lang, guide, m);
-      placed += m.placed;
-      if (!as_is) {
+    for (const double factor : opt.page_scales)
+      for (const int stroke : opt.page_strokes) {
+        const bool as_is = factor == 1.0 && stroke == 0;
+        Bitmap source = change_strokes(factor == 1.0 ? page : scale_page(page, factor), stroke);
+        PageMatch m;
+        std::vector<PageStrip> strips = match_scanned_page(source, text, opt.lang, guide, m);
+        placed += m.placed;
+        if (!as_is) {
+          add_strips(strips);
+          continue;
+        }
+        std::fprintf(stderr,
+                     "kelvadra-train: %s: %d lines, %d left out (no line of the text matched "
+                     "them); %d lines of the text unmatched; %zu glyph boxes, %zu placed, %zu left "
+                     "out\n",
+                     sp.image.c_str(), m.lines, m.lines_left_out, m.text_lines_unmatched, m.boxes,
+                     m.placed, m.left_out);
+        fig.scanned_boxes += m.boxes;
+        fig.scanned_placed += m.placed;
+        fig.scanned_left_out += m.left_out;
+        fig.scanned_lines += m.lines;
+        fig.scanned_lines_left_out += m.lines_left_out;
+        fig.text_lines_unmatched += m.text_lines_unmatched;
         add_strips(strips);
-        continue;
       }
-      std::fprintf(stderr,
-                   "kelvadra-train: %s: %d lines, %d left out (no line of the text matched "
-                   "them); %d lines of the text unmatched; %zu glyph boxes, %zu placed, %zu left "
-                   "out\n",
-                   sp.image.c_str(), m.lines, m.lines_left_out, m.text_lines_unmatched, m.boxes,
-                   m.placed, m.left_out);
-      fig.scanned_boxes += m.boxes;
-      fig.scanned_placed += m.placed;
-      fig.scanned_left_out += m.left_out;
-      fig.scanned_lines += m.lines;
-      fig.scanned_lines_left_out += m.lines_left_out;
-      fig.text_lines_unmatched += m.text_lines_unmatched;
-      add_strips(strips);
-    }
   }
   if (placed == 0) {
     std::fprintf(stderr, "kelvadra-train: no glyph box of the pages matched their text\n");
@@ -380,7 +387,7 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   std::map<ClassEmits, int> seen;
   for (const auto* set : {&glyphs, &rejects})
     for (const Glyph& g : *set)
-      if (!g.prune) ++seen[g.emits];
+      if (!g.prune) seen[g.emits] += g.copies;
   std::map<ClassEmits, int> class_of;
   std::vector<ClassEmits> classes;
   for (auto& [em, n] : seen)
@@ -391,13 +398,15 @@ bool run_training(const TrainOptions& opt, TrainFigures& fig) {
   std::vector<const Glyph*> train_set, held_set, prune_set, reject_set;
   for (const Glyph& g : glyphs) {
     if (!class_of.count(g.emits)) {
-      ++fig.dropped;
+      fig.dropped += size_t(g.copies);
       continue;
     }
-    (g.prune ? prune_set : g.heldout ? held_set : train_set).push_back(&g);
+    auto& set = g.prune ? prune_set : g.heldout ? held_set : train_set;
+    set.insert(set.end(), size_t(g.copies), &g);
   }
   for (const Glyph& g : rejects)
-    if (class_of.count(g.emits) && !g.heldout && !g.prune) reject_set.push_back(&g);
+    if (class_of.count(g.emits) && !g.heldout && !g.prune)
+      reject_set.insert(reject_set.end(), size_t(g.copies), &g);
   if (train_set.empty()) {
     std::fprintf(stderr, "kelvadra-train: no glyphs to train on\n");
     return false;

@@ -83,6 +83,9 @@ struct TrainOptions {
   // Each scanned page is trained on also scaled by these factors, as scans of it at other
   // resolutions: two pages of a book then teach its face at other sizes too.
   std::vector<double> page_scales = {1.0, 0.67, 0.83, 1.2, 1.5};
+  // ... and with its strokes made bolder or thinner by these many pixels (0: as scanned),
+  // at each of those scales: the face as darker and lighter scans print it.
+  std::vector<int> page_strokes = {0};
   std::string guide_tree;
   // Alignments of the scanned pages: after the first, each is guided by the tree the one
   // before it trained, which reads the pages' own face better than any other.

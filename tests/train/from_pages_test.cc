@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -98,6 +99,60 @@ std::pair<size_t, size_t> read_errors(Scan& scan, const std::string& tree) {
     chars += want.size();
   }
   return {edits, chars};
+}
+
+// Stroke changes on a small bitmap: rows as strings, '#' ink.
+train::Bitmap bitmap_of(const std::vector<std::string>& rows) {
+  train::Bitmap b;
+  b.width = int(rows[0].size());
+  b.height = int(rows.size());
+  b.bytes_per_line = (b.width + 15) / 16 * 2;
+  b.bits.assign(size_t(b.height) * size_t(b.bytes_per_line), 0);
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (rows[size_t(y)][size_t(x)] == '#') b.row(y)[x / 8] |= uint8_t(0x80 >> (x % 8));
+  return b;
+}
+
+std::vector<std::string> rows_of(const train::Bitmap& b) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < b.height; ++y) {
+    std::string r;
+    for (int x = 0; x < b.width; ++x) r += b.ink(x, y) ? '#' : '.';
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(ChangeStrokes, MakesEachStrokeOnePixelBolderOrThinner) {
+  // Across a byte's edge (columns 7 and 8) and at the page's last column, whose padding
+  // bits must stay paper.
+  const train::Bitmap page = bitmap_of({
+      "..........",
+      ".......##.",
+      ".......##.",
+      "..#......#",
+      "..........",
+  });
+  struct Case {
+    int pixels;
+    std::vector<std::string> want;
+  } cases[] = {
+      {0, rows_of(page)},
+      {1, {"..........", ".......###", ".......###", "..##...###", "..##.....#"}},
+      {-1, {"..........", "..........", "........#.", "..........", ".........."}},
+  };
+  for (const Case& c : cases) {
+    const train::Bitmap got = train::change_strokes(page, c.pixels);
+    EXPECT_EQ(rows_of(got), c.want) << "pixels " << c.pixels;
+    // Nothing past the width: the row's padding bits stay clear.
+    for (int y = 0; y < got.height; ++y)
+      for (int b = 1; b < got.bytes_per_line; ++b)
+        EXPECT_EQ(
+            got.bits[size_t(y) * size_t(got.bytes_per_line) + size_t(b)] & (b == 1 ? 0x3F : 0xFF),
+            0)
+            << "row " << y << " byte " << b;
+  }
 }
 
 class FromPages : public testing::Test {

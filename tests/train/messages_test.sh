@@ -51,6 +51,8 @@ done <<'CASES'
 -o x.trr|no language given (-l rus or -l eng)
 -l eng|no output given (-o FILE.trr)
 -l eng -o x.trr --from-pages|--from-pages needs pages and their texts, or a folder
+-l eng -o x.trr --page-strokes 0,2|--page-strokes takes changes of -1, 0 and 1
+-l eng -o x.trr --page-strokes 0,,1|option --page-strokes takes a whole number, not ''
 CASES
 
 # Each missing input named with its package, all of them at once, before any work.
