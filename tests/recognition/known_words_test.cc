@@ -3,9 +3,11 @@
 #include "classify/known_words.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "pcx_fixture.h"
 
@@ -54,6 +56,58 @@ TEST(KnownWords, AMissingOrEmptyFileIsNoList) {
   std::ofstream(dir.file("empty.words"));
   EXPECT_FALSE(list.load(dir.file("empty.words").c_str()));
   EXPECT_EQ(list.find("word", true), Match::None);
+}
+
+// A list of several blocks of the file, so that a search goes through the index: its words
+// differ in their first three letters and have tails of 0-4 letters; one has a tail longer
+// than a line the index reads at a block's start. The last line has no LF.
+std::vector<std::string> LongList() {
+  std::vector<std::string> words;
+  for (int i = 0; i < 4000; ++i) {
+    std::string w = {static_cast<char>('a' + i / 676), static_cast<char>('a' + i / 26 % 26),
+                     static_cast<char>('a' + i % 26)};
+    w.append(i == 2000 ? 300 : static_cast<size_t>(i % 5), 'q');
+    words.push_back(w);
+  }
+  return words;
+}
+
+TEST(KnownWords, FindsEveryWordOfAListOfManyBlocksAndNoneBetween) {
+  TempDir dir;
+  const std::string path = dir.file("long.words");
+  const std::vector<std::string> words = LongList();
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (size_t i = 0; i < words.size(); ++i) out << words[i] << (i + 1 < words.size() ? "\n" : "");
+  }
+  KnownWords list;
+  ASSERT_TRUE(list.load(path.c_str()));
+  for (const std::string& w : words) {
+    SCOPED_TRACE(w);
+    EXPECT_EQ(list.find(w, false), Match::Exact);
+    EXPECT_EQ(list.find(w + "z", false), Match::None);      // between it and the next word
+    EXPECT_EQ(list.find(w + "q", true), Match::Inflected);  // begins it
+  }
+  EXPECT_EQ(list.find("a", false), Match::None);    // before the first word
+  EXPECT_EQ(list.find("zzzz", true), Match::None);  // after the last word
+}
+
+TEST(KnownWords, AListThatCannotBeMappedIsRead) {
+  // A pipe cannot be mapped: the list is read from it instead.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string list_text = "cat\ndog\nmouse";
+  ASSERT_EQ(write(ends[1], list_text.data(), list_text.size()),
+            static_cast<ssize_t>(list_text.size()));
+  close(ends[1]);
+  KnownWords list;
+  const bool loaded = list.load(("/dev/fd/" + std::to_string(ends[0])).c_str());
+  close(ends[0]);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(list.find("Cat", false), Match::Exact);
+  EXPECT_EQ(list.find("dog", false), Match::Exact);
+  EXPECT_EQ(list.find("mouse", false), Match::Exact);
+  EXPECT_EQ(list.find("cow", false), Match::None);
 }
 
 }  // namespace
