@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 bool IsWordLetter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x80 && c <= 0xAF) ||
@@ -36,6 +37,28 @@ constexpr size_t kProbe = 256;
 
 KnownWords::~KnownWords() {
   release();
+}
+
+KnownWords::KnownWords(KnownWords&& other) noexcept {
+  *this = std::move(other);
+}
+
+KnownWords& KnownWords::operator=(KnownWords&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  mapped_ = std::exchange(other.mapped_, nullptr);
+  size_ = std::exchange(other.size_, 0);
+  read_ = std::move(other.read_);
+  // A list that was read is in read_, whose bytes may have moved with it (a short one is
+  // kept inside the string itself).
+  bytes_ = mapped_ != nullptr ? other.bytes_ : read_.data();
+  other.bytes_ = nullptr;
+  other.read_.clear();
+  marks_ = std::move(other.marks_);
+  marked_ = std::move(other.marked_);
+  other.marks_.clear();
+  other.marked_.clear();
+  return *this;
 }
 
 void KnownWords::release() {

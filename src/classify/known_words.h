@@ -17,6 +17,9 @@ class KnownWords {
   ~KnownWords();
   KnownWords(const KnownWords&) = delete;
   KnownWords& operator=(const KnownWords&) = delete;
+  // The list moves with its mapping; the one moved from is empty.
+  KnownWords(KnownWords&& other) noexcept;
+  KnownWords& operator=(KnownWords&& other) noexcept;
 
   // Maps the list at path, or reads it where it cannot be mapped (a pipe); false when it
   // cannot be read or is empty (the list is then empty). A list that is not sorted finds

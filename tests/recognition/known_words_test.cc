@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pcx_fixture.h"
@@ -90,6 +91,33 @@ TEST(KnownWords, FindsEveryWordOfAListOfManyBlocksAndNoneBetween) {
   }
   EXPECT_EQ(list.find("a", false), Match::None);    // before the first word
   EXPECT_EQ(list.find("zzzz", true), Match::None);  // after the last word
+}
+
+TEST(KnownWords, AMovedListStillFindsItsWords) {
+  // Both kinds of list: one mapped, and a short one read from a pipe, whose bytes live
+  // inside its string and move with it.
+  TempDir dir;
+  const std::string path = dir.file("list.words");
+  std::ofstream(path, std::ios::binary) << "cat\ndog\n";
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "cat\ndog\n", 8), 8);
+  close(ends[1]);
+  const std::string piped = "/dev/fd/" + std::to_string(ends[0]);
+  for (const std::string& from : {path, piped}) {
+    SCOPED_TRACE(from);
+    KnownWords first;
+    ASSERT_TRUE(first.load(from.c_str()));
+    KnownWords second(std::move(first));
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second.find("dog", false), Match::Exact);
+    KnownWords third;
+    third = std::move(second);
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(third.find("cat", false), Match::Exact);
+    EXPECT_EQ(third.find("cow", false), Match::None);
+  }
+  close(ends[0]);
 }
 
 TEST(KnownWords, AListThatCannotBeMappedIsRead) {
