@@ -26,9 +26,10 @@ unsigned char LowerWordLetter(unsigned char c) {
 
 namespace {
 
-// The bytes of the list's index blocks: about one page of memory, so that a search past the
-// index reads one or two pages of the list.
-constexpr size_t kBlock = 4096;
+// The bytes of the list's index blocks. The kernel brings in a mapped file some 64 KiB at a
+// time around the byte read, so a search past the index that stays inside 16 KiB reaches
+// one such stretch, as a smaller block would, for a quarter of the probes that build it.
+constexpr size_t kBlock = 16384;
 // How much of the list is read at a block's start to find its first whole line; a block
 // whose first line is longer is left out of the index, which then only searches more.
 constexpr size_t kProbe = 256;

@@ -9,7 +9,7 @@
 // A word list: lower-case words in code page 866, one a line (LF), sorted by their bytes (the
 // shipped eng.words and rus.words). The file is mapped read-only and searched in place, so
 // that only the parts of it a page's words reach are brought in; a small index of the first
-// word of each block of the file, read without touching the mapping, leads each search to
+// word of each 16 KiB block of the file, read without touching the mapping, leads each search to
 // one block.
 class KnownWords {
  public:

@@ -59,15 +59,21 @@ TEST(KnownWords, AMissingOrEmptyFileIsNoList) {
   EXPECT_EQ(list.find("word", true), Match::None);
 }
 
-// A list of several blocks of the file, so that a search goes through the index: its words
-// differ in their first three letters and have tails of 0-4 letters; one has a tail longer
-// than a line the index reads at a block's start. The last line has no LF.
+// A list of several of the 16 KiB blocks the index marks, so that a search goes through the
+// index: its words differ in their first three letters and have tails of 0-4 letters; the
+// line across the end of the first block is longer than what the index reads there. The
+// last line has no LF.
 std::vector<std::string> LongList() {
   std::vector<std::string> words;
-  for (int i = 0; i < 4000; ++i) {
+  size_t bytes = 0;
+  bool long_one = false;
+  for (int i = 0; i < 26 * 26 * 26; ++i) {
     std::string w = {static_cast<char>('a' + i / 676), static_cast<char>('a' + i / 26 % 26),
                      static_cast<char>('a' + i % 26)};
-    w.append(i == 2000 ? 300 : static_cast<size_t>(i % 5), 'q');
+    const bool across = !long_one && bytes + 100 > 16384;
+    w.append(across ? 600 : static_cast<size_t>(i % 5), 'q');
+    long_one = long_one || across;
+    bytes += w.size() + 1;
     words.push_back(w);
   }
   return words;
@@ -89,8 +95,8 @@ TEST(KnownWords, FindsEveryWordOfAListOfManyBlocksAndNoneBetween) {
     EXPECT_EQ(list.find(w + "z", false), Match::None);      // between it and the next word
     EXPECT_EQ(list.find(w + "q", true), Match::Inflected);  // begins it
   }
-  EXPECT_EQ(list.find("a", false), Match::None);    // before the first word
-  EXPECT_EQ(list.find("zzzz", true), Match::None);  // after the last word
+  EXPECT_EQ(list.find("a", false), Match::None);     // before the first word
+  EXPECT_EQ(list.find("zzzb", false), Match::None);  // after the last word
 }
 
 TEST(KnownWords, AMovedListStillFindsItsWords) {
