@@ -30,63 +30,13 @@ std::vector<ShelfTree> shelf_trees(const std::string& dir, const std::string& tr
 }
 
 bool WordList::load(const std::string& path) {
-  bytes_.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  // One read of the whole file: taking it a character at a time costs more than a page.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0 || !in) return false;
-  bytes_.resize(static_cast<size_t>(size));
-  if (!in.read(bytes_.data(), size) || in.gcount() != size) {
-    bytes_.clear();
-    return false;
-  }
-  if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += '\n';
-  return true;
-}
-
-namespace {
-
-// The word of the line that starts at offset at in bytes (which ends in LF).
-std::string_view word_at(const std::string& bytes, size_t at) {
-  const size_t end = bytes.find('\n', at);
-  return std::string_view(bytes).substr(at, end - at);
-}
-
-}  // namespace
-
-size_t WordList::lower_bound(const std::string& key) const {
-  // Binary search over byte offsets: a middle offset is moved back to the start of its line.
-  size_t lo = 0, hi = bytes_.size();  // lo: a line start; the answer lies in [lo, hi]
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    while (mid > lo && bytes_[mid - 1] != '\n') --mid;
-    const std::string_view word = word_at(bytes_, mid);
-    if (word < key) {
-      lo = mid + word.size() + 1;
-    } else if (mid == lo) {
-      return lo;
-    } else {
-      hi = mid;
-    }
-  }
-  return lo;
-}
-
-bool WordList::begins_some(const std::string& prefix) const {
-  const size_t at = lower_bound(prefix);
-  return at < bytes_.size() && word_at(bytes_, at).substr(0, prefix.size()) == prefix;
+  if (words_.load(path.c_str())) return true;
+  // An empty file is an empty list, read as well as any.
+  return static_cast<bool>(std::ifstream(path, std::ios::binary));
 }
 
 bool WordList::knows(const std::string& word) const {
-  const size_t at = lower_bound(word);
-  if (at < bytes_.size() && word_at(bytes_, at) == word) return true;
-  if (word.size() < 4) return false;
-  for (size_t cut = 1; cut <= 2 && word.size() - cut >= 3; ++cut)
-    if (begins_some(word.substr(0, word.size() - cut))) return true;
-  return false;
+  return words_.find(word, true) != KnownWords::Match::None;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "classify/known_words.h"
+
 // The name of the general tree, the language's file in the trees' directory itself.
 inline constexpr char kGeneralTree[] = "general";
 
@@ -30,24 +32,21 @@ struct ShelfTree {
 // dir/shelf/NAME/tree_name in the byte order of the names.
 std::vector<ShelfTree> shelf_trees(const std::string& dir, const std::string& tree_name);
 
-// A word list: lower-case words in code page 866, one a line (LF), sorted by their bytes. It
-// is searched as it was read, one block with no index, so that loading it costs one read.
+// A word list: lower-case words in code page 866, one a line (LF), sorted by their bytes;
+// the same list line recognition checks its words against, mapped and searched in place.
 class WordList {
  public:
   // Reads the list at path; false when it cannot be read (the list is then empty). A list
   // that is not sorted finds fewer words, never more.
   bool load(const std::string& path);
-  bool empty() const { return bytes_.empty(); }
+  bool empty() const { return words_.empty(); }
   // Whether the lower-case word (code page 866) is in the list, or, for a word of at least
   // four letters, begins some listed word once its last letter or two are taken away (an
   // inflected form of a headword: "книги" of "книга").
   bool knows(const std::string& word) const;
 
  private:
-  // The first line at or after offset at whose word is not below key; bytes_.size() when none.
-  size_t lower_bound(const std::string& key) const;
-  bool begins_some(const std::string& prefix) const;
-  std::string bytes_;  // the file, ending in LF
+  KnownWords words_;
 };
 
 // How a tree read some lines: the letters of its words, and of those the list knows.
