@@ -331,9 +331,17 @@ const std::vector<std::string> kLongBar = {
     "..##.....#.....#.", "..##.....#######.",
 };
 
+// A w of a thin face whose last upstroke broke: its upper end hangs apart from the rest.
+const std::vector<std::string> kBrokenW = {
+    "##......#......##", ".##.....#......#.", ".##....#.#.....#.", "..##...#.#....#..",
+    "..##..#...#...#..", "...##.#...#......", "...##.#....#.....", "....##.....#.....",
+    "....##......#....", ".....#......#....",
+};
+
 // A character cut in two whose ink falls into bodies that do not touch is parted by its
 // bodies, each part fitted to its own ink; where the bodies are the pieces of one broken
-// letter, or one reaches far over the other, the even cut stays.
+// letter (one of them hanging from the top of the other), or one reaches far over the
+// other, the even cut stays.
 TEST_F(SymbolsTest, CharacterOfSeparateBodiesIsPartedByThem) {
   struct Case {
     const char* name;
@@ -344,6 +352,7 @@ TEST_F(SymbolsTest, CharacterOfSeparateBodiesIsPartedByThem) {
       {"an i over the loop of a g", kIG, {{3, 0, 3, 10}, {6, 2, 11, 10}}},
       {"a broken m: the even cut", kBrokenEm, {{0, 0, 8, 10}, {8, 0, 9, 10}}},
       {"a long bar over the next letter: the even cut", kLongBar, {{0, 0, 8, 10}, {8, 0, 9, 10}}},
+      {"the loose end of a broken w: the even cut", kBrokenW, {{0, 0, 8, 10}, {8, 0, 9, 10}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -355,6 +364,32 @@ TEST_F(SymbolsTest, CharacterOfSeparateBodiesIsPartedByThem) {
     line.cut_bchars();
     EXPECT_EQ(boxes(line.children), c.parts);
   }
+}
+
+// A small letter beside one with a descender, their tops in line (ry): two bodies.
+const std::vector<std::string> kBesideDescender = {
+    "##.###.##......##", "####....#......#.", "##......##....##.", "##.......#....#..",
+    "##.......##..##..", "##........#..#...", "##........####...", "##.........##....",
+    "##.........##....", "##........##.....", "..........#......", ".........##......",
+    "........##.......", ".......##........",
+};
+
+TEST_F(SymbolsTest, LetterBesideADescenderIsStillPartedByBodies) {
+  // The line's other letters make the small-letter height 10: the r reaches the foot of the
+  // small letters, so it does not hang from the y although their tops are in line.
+  Band band(14, 8);
+  band.fill(0, 0, 8, 10);
+  band.fill(10, 0, 8, 10);
+  band.draw(20, 0, kBesideDescender);
+  MAX_GOOD_X = 12;
+  AVR_ZM_X = 10;
+  StrModel line;
+  line + piece(0, 0, 8, 10);
+  line + piece(10, 0, 8, 10);
+  line + piece(20, 0, 17, 14);
+  line.cut_bchars();
+  EXPECT_EQ(boxes(line.children),
+            (std::vector<Box>{{0, 0, 8, 10}, {10, 0, 8, 10}, {20, 0, 6, 10}, {27, 0, 10, 14}}));
 }
 
 }  // namespace
