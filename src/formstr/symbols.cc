@@ -283,14 +283,16 @@ thread_local std::vector<int32_t> InkRuns::column_;
 constexpr size_t MOST_PARTED_BODIES = 6;
 
 // Whether part f hangs from the top of the letter q beside it: its top in line with q's,
-// itself less than three quarters of the small-letter height h high, and its foot more
-// than a quarter of h above q's. That is the loose end of a hairline of one letter (the
-// last upstroke of a w in a thin face, broken off the rest), not a letter of its own: a
-// letter beside another reaches the foot of the small letters (so a small letter beside
-// one with a descender does not hang) or, as a quote or an accent, rises above them.
+// its foot more than a quarter of the small-letter height h above q's, and itself less
+// than three quarters of h high or within the upper half of q. That is the loose end of a
+// hairline of one letter (the last upstroke of a w or a W in a thin face, broken off the
+// rest), not a letter of its own: a letter beside another reaches the foot of the small
+// letters (so a small letter beside one with a descender does not hang) or, as a quote or
+// an accent, rises above them.
 bool hangs_from(const InkRuns::Box& f, const InkRuns::Box& q, int16_t h) {
   const int32_t level = std::max<int32_t>(1, h / 8);
-  return std::abs(f.y0 - q.y0) <= level && 4 * (f.y1 - f.y0 + 1) < 3 * h && 4 * (q.y1 - f.y1) > h;
+  if (std::abs(f.y0 - q.y0) > level || 4 * (q.y1 - f.y1) <= h) return false;
+  return 4 * (f.y1 - f.y0 + 1) < 3 * h || 2 * (f.y1 + 1) <= q.y0 + q.y1 + 1;
 }
 // Whether one of the parts hangs from a neighbour.
 bool hangs_from_neighbour(const std::vector<InkRuns::Box>& parts, int16_t h) {

@@ -338,6 +338,18 @@ const std::vector<std::string> kBrokenW = {
     "....##......#....", ".....#......#....",
 };
 
+// A capital W of a thin face, two small letters high, whose last upstroke broke: the
+// loose end is more than three quarters of a small letter high, in the upper half of the W.
+const std::vector<std::string> kBrokenCapitalW = {
+    "##.........##.........#", "##.........##.........#", ".##.......#.##.......#.",
+    ".##.......#.##.......#.", ".##.......#.##.......#.", "..##......#..##......#.",
+    "..##.....#...##.....#..", "..##.....#...##.....#..", "...##....#....##....#..",
+    "...##....#....##....#..", "...##...#.....##.......", "...##...#.....##.......",
+    "....##..#......##......", "....##..#......##......", "....##.#.......##......",
+    ".....###........##.....", ".....###........##.....", ".....###........##.....",
+    "......##.........##....", "......##.........##....",
+};
+
 // A character cut in two whose ink falls into bodies that do not touch is parted by its
 // bodies, each part fitted to its own ink; where the bodies are the pieces of one broken
 // letter (one of them hanging from the top of the other), or one reaches far over the
@@ -374,22 +386,44 @@ const std::vector<std::string> kBesideDescender = {
     "........##.......", ".......##........",
 };
 
-TEST_F(SymbolsTest, LetterBesideADescenderIsStillPartedByBodies) {
-  // The line's other letters make the small-letter height 10: the r reaches the foot of the
-  // small letters, so it does not hang from the y although their tops are in line.
-  Band band(14, 8);
-  band.fill(0, 0, 8, 10);
-  band.fill(10, 0, 8, 10);
-  band.draw(20, 0, kBesideDescender);
-  MAX_GOOD_X = 12;
-  AVR_ZM_X = 10;
-  StrModel line;
-  line + piece(0, 0, 8, 10);
-  line + piece(10, 0, 8, 10);
-  line + piece(20, 0, 17, 14);
-  line.cut_bchars();
-  EXPECT_EQ(boxes(line.children),
-            (std::vector<Box>{{0, 0, 8, 10}, {10, 0, 8, 10}, {20, 0, 6, 10}, {27, 0, 10, 14}}));
+// A wide character among small letters, which set the line's small-letter height.
+TEST_F(SymbolsTest, PartsBesideSmallLettersFollowTheLettersHeight) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> picture;
+    int16_t small;  // the height of the small letters beside it
+    std::vector<Box> parts;
+  };
+  const Case cases[] = {
+      // The r reaches the foot of the small letters: it does not hang from the y although
+      // their tops are in line.
+      {"a small letter beside a descender: parted",
+       kBesideDescender,
+       10,
+       {{20, 0, 6, 10}, {27, 0, 10, 14}}},
+      {"the loose end of a broken W: the even cut",
+       kBrokenCapitalW,
+       13,
+       {{20, 0, 11, 20}, {31, 0, 6, 18}, {37, 0, 6, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Band band(static_cast<int>(c.picture.size()), 8);
+    band.fill(0, 0, 8, c.small);
+    band.fill(10, 0, 8, c.small);
+    band.draw(20, 0, c.picture);
+    MAX_GOOD_X = 12;
+    AVR_ZM_X = 10;
+    StrModel line;
+    line + piece(0, 0, 8, c.small);
+    line + piece(10, 0, 8, c.small);
+    line + piece(20, 0, static_cast<int16_t>(c.picture[0].size()),
+                 static_cast<int16_t>(c.picture.size()));
+    line.cut_bchars();
+    std::vector<Box> want{{0, 0, 8, c.small}, {10, 0, 8, c.small}};
+    want.insert(want.end(), c.parts.begin(), c.parts.end());
+    EXPECT_EQ(boxes(line.children), want);
+  }
 }
 
 }  // namespace
