@@ -282,6 +282,26 @@ thread_local std::vector<int32_t> InkRuns::column_;
 // Most bodies of ink a character parted by its bodies may hold.
 constexpr size_t MOST_PARTED_BODIES = 6;
 
+// Whether part f hangs from the top of the letter q beside it: its top in line with q's,
+// its foot more than a quarter of the small-letter height h above q's, and itself less
+// than three quarters of h high or within the upper half of q. That is the loose end of a
+// hairline of one letter (the last upstroke of a w or a W in a thin face, broken off the
+// rest), not a letter of its own: a letter beside another reaches the foot of the small
+// letters (so a small letter beside one with a descender does not hang) or, as a quote or
+// an accent, rises above them.
+bool hangs_from(const InkRuns::Box& f, const InkRuns::Box& q, int16_t h) {
+  const int32_t level = std::max<int32_t>(1, h / 8);
+  if (std::abs(f.y0 - q.y0) > level || 4 * (q.y1 - f.y1) <= h) return false;
+  return 4 * (f.y1 - f.y0 + 1) < 3 * h || 2 * (f.y1 + 1) <= q.y0 + q.y1 + 1;
+}
+// Whether one of the parts hangs from a neighbour.
+bool hangs_from_neighbour(const std::vector<InkRuns::Box>& parts, int16_t h) {
+  if (h <= 0) return false;
+  for (size_t k = 0; k + 1 < parts.size(); ++k)
+    if (hangs_from(parts[k], parts[k + 1], h) || hangs_from(parts[k + 1], parts[k], h)) return true;
+  return false;
+}
+
 // Letters whose columns only overlap (an i beside the serif of a v, or over the loop of a
 // g) are merged by the columns they share, and an even cut then gives the first part a
 // piece of the second letter and leaves the second without it: "iv" read as "i" and
@@ -291,9 +311,10 @@ constexpr size_t MOST_PARTED_BODIES = 6;
 // at the column that leaves the least of their ink on the wrong side (the first such
 // column). Where that is more than a sixth of the smaller one's ink, one reaches far over
 // the other (a long bar of a T over the letter after it) and the even cut stays; so it
-// does where two neighbours of one height stand a single pixel apart. Returns whether it
+// does where two neighbours of one height stand a single pixel apart, and where a part
+// hangs from the top of its neighbour (h: the line's small-letter height). Returns whether it
 // parted g (its parts appended to its children, fitted); false leaves g as it was.
-bool part_by_bodies(Segment& g, int16_t n) {
+bool part_by_bodies(Segment& g, int16_t n, int16_t h) {
   if (n < 2 || g.lx > 32 * WIDE_WORDS || !in_band(g.y0) || !in_band(g.y0 + g.ly - 1) || g.x0 < 0 ||
       g.x0 + g.lx > 8 * int32_t{LenStrGood})
     return false;
@@ -315,6 +336,7 @@ bool part_by_bodies(Segment& g, int16_t n) {
   }
   for (const InkRuns::Box& p : parts)
     if (p.x1 < 0) return false;
+  if (hangs_from_neighbour(parts, h)) return false;
   // Neighbours of one height a single white pixel apart are the pieces of one letter whose
   // hairline broke (the first arch of an m apart from its middle stem), not two letters.
   std::vector<int8_t> grid;
@@ -445,7 +467,7 @@ void StrModel::cut_bchars() {
     }
     if (is_one_wide_letter(*g, h)) continue;
     int16_t before = g->children.count;
-    if (part_by_bodies(*g, x_krat(*g))) {
+    if (part_by_bodies(*g, x_krat(*g), h)) {
       children.subst_cur();
       continue;
     }

@@ -331,9 +331,29 @@ const std::vector<std::string> kLongBar = {
     "..##.....#.....#.", "..##.....#######.",
 };
 
+// A w of a thin face whose last upstroke broke: its upper end hangs apart from the rest.
+const std::vector<std::string> kBrokenW = {
+    "##......#......##", ".##.....#......#.", ".##....#.#.....#.", "..##...#.#....#..",
+    "..##..#...#...#..", "...##.#...#......", "...##.#....#.....", "....##.....#.....",
+    "....##......#....", ".....#......#....",
+};
+
+// A capital W of a thin face, two small letters high, whose last upstroke broke: the
+// loose end is more than three quarters of a small letter high, in the upper half of the W.
+const std::vector<std::string> kBrokenCapitalW = {
+    "##.........##.........#", "##.........##.........#", ".##.......#.##.......#.",
+    ".##.......#.##.......#.", ".##.......#.##.......#.", "..##......#..##......#.",
+    "..##.....#...##.....#..", "..##.....#...##.....#..", "...##....#....##....#..",
+    "...##....#....##....#..", "...##...#.....##.......", "...##...#.....##.......",
+    "....##..#......##......", "....##..#......##......", "....##.#.......##......",
+    ".....###........##.....", ".....###........##.....", ".....###........##.....",
+    "......##.........##....", "......##.........##....",
+};
+
 // A character cut in two whose ink falls into bodies that do not touch is parted by its
 // bodies, each part fitted to its own ink; where the bodies are the pieces of one broken
-// letter, or one reaches far over the other, the even cut stays.
+// letter (one of them hanging from the top of the other), or one reaches far over the
+// other, the even cut stays.
 TEST_F(SymbolsTest, CharacterOfSeparateBodiesIsPartedByThem) {
   struct Case {
     const char* name;
@@ -344,6 +364,7 @@ TEST_F(SymbolsTest, CharacterOfSeparateBodiesIsPartedByThem) {
       {"an i over the loop of a g", kIG, {{3, 0, 3, 10}, {6, 2, 11, 10}}},
       {"a broken m: the even cut", kBrokenEm, {{0, 0, 8, 10}, {8, 0, 9, 10}}},
       {"a long bar over the next letter: the even cut", kLongBar, {{0, 0, 8, 10}, {8, 0, 9, 10}}},
+      {"the loose end of a broken w: the even cut", kBrokenW, {{0, 0, 8, 10}, {8, 0, 9, 10}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,6 +375,54 @@ TEST_F(SymbolsTest, CharacterOfSeparateBodiesIsPartedByThem) {
     line + piece(0, 0, 17, static_cast<int16_t>(c.picture.size()));
     line.cut_bchars();
     EXPECT_EQ(boxes(line.children), c.parts);
+  }
+}
+
+// A small letter beside one with a descender, their tops in line (ry): two bodies.
+const std::vector<std::string> kBesideDescender = {
+    "##.###.##......##", "####....#......#.", "##......##....##.", "##.......#....#..",
+    "##.......##..##..", "##........#..#...", "##........####...", "##.........##....",
+    "##.........##....", "##........##.....", "..........#......", ".........##......",
+    "........##.......", ".......##........",
+};
+
+// A wide character among small letters, which set the line's small-letter height.
+TEST_F(SymbolsTest, PartsBesideSmallLettersFollowTheLettersHeight) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> picture;
+    int16_t small;  // the height of the small letters beside it
+    std::vector<Box> parts;
+  };
+  const Case cases[] = {
+      // The r reaches the foot of the small letters: it does not hang from the y although
+      // their tops are in line.
+      {"a small letter beside a descender: parted",
+       kBesideDescender,
+       10,
+       {{20, 0, 6, 10}, {27, 0, 10, 14}}},
+      {"the loose end of a broken W: the even cut",
+       kBrokenCapitalW,
+       13,
+       {{20, 0, 11, 20}, {31, 0, 6, 18}, {37, 0, 6, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Band band(static_cast<int>(c.picture.size()), 8);
+    band.fill(0, 0, 8, c.small);
+    band.fill(10, 0, 8, c.small);
+    band.draw(20, 0, c.picture);
+    MAX_GOOD_X = 12;
+    AVR_ZM_X = 10;
+    StrModel line;
+    line + piece(0, 0, 8, c.small);
+    line + piece(10, 0, 8, c.small);
+    line + piece(20, 0, static_cast<int16_t>(c.picture[0].size()),
+                 static_cast<int16_t>(c.picture.size()));
+    line.cut_bchars();
+    std::vector<Box> want{{0, 0, 8, c.small}, {10, 0, 8, c.small}};
+    want.insert(want.end(), c.parts.begin(), c.parts.end());
+    EXPECT_EQ(boxes(line.children), want);
   }
 }
 
