@@ -125,18 +125,18 @@ struct Case {
 TEST(WordsByTheList, WordsTheTreeMisreadsAreFoundAndOthersStayAsRead) {
   if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fonts-cmu is not installed";
   const std::vector<Case> cases = {
-      // The r of "cursor" and "street" falls into a stem and its ear, the stem read as a stick.
+      // The r of "cursor" and "word" falls into a stem and its ear, the stem read as a stick.
       {"a letter in two pieces",
-       "the cursor up to the end of the street",
+       "the cursor up to the end of the word",
        10,
        200,
-       {"cursor", "street"}},
+       {"cursor", "word"}},
       // The f and r of "from" touch and read as one e.
       {"two touching letters", "to jump from one window to another", 12, 300, {"from"}},
       // Words the tree reads right stay as they are.
       {"a line read right", "The sixth edition also includes information", 12, 300, {}},
       // A place name the list does not hold stays as the tree read it, beside a word found.
-      {"a name", "Morwenstow reported to Ravelston", 10, 200, {"reported"}},
+      {"a name", "Morwenstow wrote to Ravelston", 10, 200, {"wrote"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
