@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pcx_fixture.h"
+#include "run_command.h"
 
 namespace {
 
@@ -55,20 +56,7 @@ std::vector<Text> column(int x, int y, const std::vector<std::string>& lines) {
   return out;
 }
 
-int run(const std::vector<std::string>& argv, const std::string& out = "") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!out.empty() && !std::freopen(out.c_str(), "w", stdout)) _exit(126);
-    std::vector<char*> a;
-    for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    execvp(a[0], a.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_process::run;
 
 // Sets the page by ImageMagick, thresholded to 1 bit, and makes it a PCX file with netpbm.
 std::string make_page(const Page& page, const TempDir& dir) {

@@ -14,25 +14,13 @@
 #include <vector>
 
 #include "pcx_fixture.h"
+#include "run_command.h"
 
 namespace {
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/cmu/cmunrm.ttf";
 
-int run(const std::vector<std::string>& argv, const std::string& out = "") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!out.empty() && !std::freopen(out.c_str(), "w", stdout)) _exit(126);
-    std::vector<char*> a;
-    for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    execvp(a[0], a.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_process::run;
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path);
