@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -82,40 +83,75 @@ void BilevelPcxWriter::start(int width, int height) {
   put16(out_, 10, height - 1);
   put16(out_, 12, 300);
   put16(out_, 14, 300);
-  for (int i = 0; i < 3; ++i) out_[19 + i] = static_cast<char>(0xFF);  // entry 1 white
-  out_[65] = 1;                                                        // planes
+  // Entry 0 white, entry 1 black: the rows are stored with 1 for ink, so that paper is the byte
+  // 0, which needs no count, and most bytes of print are copied as they are.
+  for (int i = 0; i < 3; ++i) out_[16 + i] = static_cast<char>(0xFF);
+  out_[65] = 1;  // planes
   put16(out_, 66, bytes_per_line_);
   put16(out_, 68, 1);  // palette of colours
 }
 
 void BilevelPcxWriter::add_row(const uint8_t* bits) {
   const int used = (width_ + 7) / 8;
-  row_.assign(static_cast<size_t>(bytes_per_line_), static_cast<char>(0xFF));
-  std::memcpy(row_.data(), bits, static_cast<size_t>(std::min(used, bytes_per_line_)));
+  const int copied = std::min(used, bytes_per_line_);
+  // Eight bytes of room past the row, so that its last bytes can be read as a word.
+  row_.assign(static_cast<size_t>(bytes_per_line_) + 8, '\0');
+  char* row = row_.data();
+  int i = 0;
+  for (uint64_t w; i + 8 <= copied; i += 8) {
+    std::memcpy(&w, bits + i, sizeof w);
+    w = ~w;
+    std::memcpy(row + i, &w, sizeof w);
+  }
+  for (; i < copied; ++i) row[i] = static_cast<char>(~bits[i]);
   if (width_ % 8 != 0 && used <= bytes_per_line_)
-    row_[used - 1] = static_cast<char>(row_[used - 1] | (0xFF >> (width_ % 8)));
+    row[used - 1] = static_cast<char>(row[used - 1] & (0xFF00 >> (width_ % 8)));
   // A row codes to at most two bytes a byte, made in a buffer of that size and appended at
   // once rather than byte by byte.
   code_.resize(2 * static_cast<size_t>(bytes_per_line_));
   char* out = code_.data();
-  const char* row = row_.data();
-  for (int i = 0; i < bytes_per_line_;) {
+  constexpr uint64_t kHighTwo = 0x8080808080808080u;
+  for (i = 0; i < bytes_per_line_;) {
+    if (i + 8 <= bytes_per_line_) {
+      uint64_t w;
+      std::memcpy(&w, row + i, sizeof w);
+      // The bytes whose two high bits are both set, which would read as counts.
+      const uint64_t counted = w & (w << 1) & kHighTwo;
+      if (w != 0 && counted == 0) {
+        std::memcpy(out, &w, sizeof w);
+        out += 8;
+        i += 8;
+        continue;
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        // The bytes ahead of the first that needs a count are copied as they are; the word is
+        // stored whole (the buffer has room: a row of i bytes coded so far takes at most 2i)
+        // and only those bytes kept.
+        const int plain = w == 0 ? 0 : std::countr_zero(counted) / 8;
+        if (plain > 0) {
+          std::memcpy(out, &w, sizeof w);
+          out += plain;
+          i += plain;
+        }
+      }
+    }
     const char b = row[i];
-    // Print is mostly bytes unlike the next that need no count: those are copied first.
-    if (i + 1 < bytes_per_line_ && row[i + 1] != b && (static_cast<uint8_t>(b) & 0xC0) != 0xC0) {
+    const bool needs_count = (static_cast<uint8_t>(b) & 0xC0) == 0xC0;
+    if (b != 0 && !needs_count) {
       *out++ = b;
       ++i;
       continue;
     }
+    // Paper, or a byte that must be counted: the run of it, paper eight bytes at a time.
     int run = 1;
-    // Paper comes in long runs: eight bytes are compared at a time while they can be.
-    const uint64_t eight = uint64_t{static_cast<uint8_t>(b)} * 0x0101010101010101u;
-    for (uint64_t w; i + run + 8 <= bytes_per_line_ && run + 8 <= 63; run += 8) {
-      std::memcpy(&w, row + i + run, sizeof w);
-      if (w != eight) break;
+    if (b == 0) {
+      for (uint64_t z; i + run + 8 <= bytes_per_line_ && run + 8 <= 63; run += 8) {
+        std::memcpy(&z, row + i + run, sizeof z);
+        if (z != 0) break;
+      }
     }
     while (i + run < bytes_per_line_ && run < 63 && row[i + run] == b) ++run;
-    if (run > 1 || (static_cast<uint8_t>(b) & 0xC0) == 0xC0) *out++ = static_cast<char>(0xC0 | run);
+    if (run > 1 || needs_count) *out++ = static_cast<char>(0xC0 | run);
     *out++ = b;
     i += run;
   }

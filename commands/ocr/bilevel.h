@@ -11,7 +11,7 @@
 // that level is light, all ink when it is dark.
 int otsu_threshold(const GreyImage& image);
 
-// The page as a 1-bit, one-plane, run-length-encoded PCX file (palette: 0 black, 1 white),
+// The page as a 1-bit, one-plane, run-length-encoded PCX file (palette: 0 white, 1 black),
 // ink where the grey level is at or below threshold; rows of an even number of bytes, but never
 // more than 4095 when the page is no wider than 32,760 pixels.
 std::string bilevel_pcx(const GreyImage& image, int threshold);

@@ -18,6 +18,7 @@
 #include "image.h"
 #include "pcx_fixture.h"
 #include "platform/dos_file.h"
+#include "recognition/somepcx.h"
 
 namespace {
 
@@ -605,6 +606,64 @@ TEST(OcrReaders, AOneBitPngReadsThoughItsZlibChecksumIsWrongWhileItsChunkCrcsHol
   std::string damaged = whole;
   damaged[damaged.size() - 20] = static_cast<char>(damaged[damaged.size() - 20] ^ 0x5A);
   EXPECT_FALSE(read_png_one_bit(damaged, &pcx));
+}
+
+TEST(OcrThreshold, RowsOfOneBitComeBackFromTheRunsDecoderAsTheyWent) {
+  // Rows the coder takes apart in different ways: paper, ink, bytes that must be counted
+  // (both high bits set) between bytes that need none, runs longer than one count, and
+  // widths that end inside a byte or inside an eight-byte word.
+  struct Row {
+    const char* what;
+    uint8_t (*byte)(int x);
+  };
+  const Row rows[] = {
+      {"paper", [](int) -> uint8_t { return 0xFF; }},
+      {"ink", [](int) -> uint8_t { return 0x00; }},
+      {"counted bytes between plain ones",
+       [](int x) -> uint8_t { return x % 3 == 0   ? 0x3F
+                                     : x % 3 == 1 ? 0x21
+                                                  : 0x7E; }},
+      {"every value", [](int x) -> uint8_t { return static_cast<uint8_t>(x * 37 + 11); }},
+      {"paper with a dot", [](int x) -> uint8_t { return x == 70 ? 0xEF : 0xFF; }},
+      {"long ink then plain", [](int x) -> uint8_t { return x < 130 ? 0x00 : 0xA5; }},
+  };
+  for (int width : {1, 7, 8, 9, 63, 64, 65, 127, 500, 1043, 1993}) {
+    const int used = (width + 7) / 8;
+    BilevelPcxWriter writer;
+    writer.start(width, static_cast<int>(std::size(rows)));
+    for (const Row& r : rows) {
+      std::vector<uint8_t> bits(static_cast<size_t>(used));
+      for (int x = 0; x < used; ++x) bits[static_cast<size_t>(x)] = r.byte(x);
+      writer.add_row(bits.data());
+    }
+    const std::string file = writer.file();
+    TempDir dir;
+    const std::string name = dir.file("rows.pcx");
+    dos_memory_file(name, file);
+    PcxInfo info;
+    info.file_name = name.c_str();
+    ASSERT_EQ(InfoPcx(info), PCX_OK) << width;
+    dos_close(info.handle);
+    dos_memory_file_forget(name);
+    // The file ends in 64 bytes of room, so that a row's data is always wholly in source.
+    std::vector<uint8_t> data(file.begin() + PCX_HEADER_SIZE, file.end());
+    data.resize(data.size() + 64);
+    std::vector<uint8_t> row(info.bytes_per_line);
+    size_t at = 0;
+    for (const Row& r : rows) {
+      ASSERT_LE(at, file.size() - PCX_HEADER_SIZE) << width << " " << r.what;
+      at += UnCompress(data.data() + at, row.data(), info);
+      for (int x = 0; x < width; ++x) {
+        const bool ink = ((row[x / 8] >> (7 - x % 8)) & 1) != 0;
+        const bool want = ((r.byte(x / 8) >> (7 - x % 8)) & 1) == 0;
+        ASSERT_EQ(ink, want) << width << " " << r.what << " pixel " << x;
+      }
+      // The pad bits past the width are paper.
+      for (int x = width; x < 8 * info.bytes_per_line; ++x)
+        ASSERT_EQ((row[x / 8] >> (7 - x % 8)) & 1, 0) << width << " " << r.what << " pad " << x;
+    }
+    EXPECT_EQ(at, file.size() - PCX_HEADER_SIZE) << width;
+  }
 }
 
 }  // namespace
