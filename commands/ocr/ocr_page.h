@@ -52,6 +52,13 @@ struct PageTop {
 // page cannot be read or has no ink.
 PageTop read_page_top(const std::string& page_path, int lines);
 
+// Whether the top's lines run at a slant the run would straighten (measure_skew on the top's
+// rows finds a drop), and if so the top rebuilt as the run rebuilds a slanted page's rows,
+// so that its lines run level: blank rows above its first ink cut to one, at most RING_ROWS
+// rows, line_ends found again, a last line the top's end cuts through left out. The top is
+// left as it stands when it is level.
+bool straighten_top(PageTop* top);
+
 // What the rows from..to - 1 of top read as with the tree in tree_file, as one band, the last
 // of its page: code page 866 with CR LF line ends; empty when the tree cannot be read or
 // the rows are none.

@@ -95,7 +95,9 @@ size_t choose_tree(const std::string& page_path, int16_t language,
                    std::vector<ReadingScore>* scores) {
   if (scores != nullptr) scores->clear();
   if (trees.size() < 2) return 0;
-  const PageTop top = read_page_top(page_path, kChoiceLines);
+  PageTop top = read_page_top(page_path, kChoiceLines);
+  // The run reads a slanted page's lines straightened; so does the choice.
+  straighten_top(&top);
   // The first round's rows end with the blank row after its last line, where the second
   // round's begin.
   const size_t split = top.line_ends.size() > static_cast<size_t>(kChoiceFirstLines)
