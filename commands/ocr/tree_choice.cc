@@ -116,7 +116,8 @@ size_t choose_tree(const std::string& page_path, int16_t language,
   add(0, 0, split + 1);
   // A top the first tree reads well enough is not read again: the others rarely read such
   // a page better, and every reading costs as much as a few of the page's lines.
-  if (read[0].letters > 0 && read[0].known_letters * 100 >= kGoodEnough * read[0].letters) {
+  if (read[0].letters < kChoiceMinLetters ||
+      read[0].known_letters * 100 >= kGoodEnough * read[0].letters) {
     told(1);
     return 0;
   }
