@@ -109,8 +109,12 @@ class TopRows {
   // Ends the top at the row with the least ink among its last quarter.
   void cut_at_least_ink() {
     size_t best = top_.rows.size() - 1;
-    for (size_t k = top_.rows.size() * 3 / 4; k < top_.rows.size(); ++k)
+    for (size_t k = top_.rows.size() * 3 / 4; k < top_.rows.size(); ++k) {
       if (ink(top_.rows[k]) < ink(top_.rows[best])) best = k;
+      // Ink among the rows looked at: text the top cuts off, not the blank rows below a
+      // page's few lines.
+      if (has_ink(top_.rows[k])) top_.cut = true;
+    }
     top_.rows.resize(best + 1);
     while (!top_.line_ends.empty() && top_.line_ends.back() >= static_cast<int>(best))
       top_.line_ends.pop_back();
@@ -257,6 +261,7 @@ bool straighten_top(PageTop* top) {
   const size_t bytes = static_cast<size_t>(top->bytes_per_line);
   PageTop level;
   level.bytes_per_line = top->bytes_per_line;
+  level.cut = top->cut;
   std::vector<uint8_t> row(bytes);
   bool in_line = false;
   const int32_t made = static_cast<int32_t>(count) + shear.depth();

@@ -44,6 +44,9 @@ struct PageTop {
   std::vector<std::vector<uint8_t>> rows;
   std::vector<int16_t> line_ends;
   int16_t bytes_per_line = 0;
+  // The top was ended at its least inked row, RING_ROWS rows from the first ink, before the
+  // lines wanted parted, with ink among the rows looked at: the page's text goes on below.
+  bool cut = false;
 };
 
 // The top of the page at page_path: the rows down to the blank row after its `lines`-th run

@@ -118,7 +118,7 @@ size_t choose_tree(const std::string& page_path, int16_t language,
   // A top the first tree reads well enough is not read again: the others rarely read such
   // a page better, and every reading costs as much as a few of the page's lines.
   auto first_kept = [&]() {
-    return read[0].letters < kChoiceMinLetters ||
+    return (top.cut && read[0].letters < kChoiceMinLetters) ||
            read[0].known_letters * 100 >= kGoodEnough * read[0].letters;
   };
   add(0, 0, split + 1);

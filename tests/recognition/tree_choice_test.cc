@@ -212,8 +212,9 @@ TEST(PageTop, ATurnedPagesTopIsReadStraightenedAsTheRunReadsIt) {
   }
 }
 
-// A top that holds a heading alone (the text lines lie beyond the rows the top may hold) tells
-// nothing of the body's face: the general tree is kept without reading it with the others.
+// A top that holds a heading and the start of a line its end cuts through (the page's text
+// goes on below it) tells nothing of the body's face: the general tree is kept without
+// reading the top with the others. A page's few lines above blank rows are no such top.
 TEST(TreeChoice, AHeadingAloneKeepsTheGeneralTree) {
   TempDir dir;
   // With no words listed, no tree reads the top well enough to be taken at once.
@@ -222,7 +223,7 @@ TEST(TreeChoice, AHeadingAloneKeepsTheGeneralTree) {
   ASSERT_GT(trees.size(), 1u);
   std::vector<ReadingScore> scores;
   const std::string heading =
-      set_page(dir, "heading", {{120, "Short Tour"}, {520, kLines[0]}, {570, kLines[1]}});
+      set_page(dir, "heading", {{120, "Short Tour"}, {290, kLines[0]}, {340, kLines[1]}});
   EXPECT_EQ(choose_tree(heading, 1, trees, none, &scores), 0u);
   ASSERT_EQ(scores.size(), 1u) << "only the general tree read the top";
   EXPECT_GT(scores[0].letters, 0);
