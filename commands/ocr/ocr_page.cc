@@ -10,6 +10,7 @@
 #include "classify/tree.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
+#include "recognition/deskew.h"
 #include "recognition/recogntc.h"
 #include "recognition/run.h"
 #include "recognition/run_messages.h"
@@ -108,8 +109,12 @@ class TopRows {
   // Ends the top at the row with the least ink among its last quarter.
   void cut_at_least_ink() {
     size_t best = top_.rows.size() - 1;
-    for (size_t k = top_.rows.size() * 3 / 4; k < top_.rows.size(); ++k)
+    for (size_t k = top_.rows.size() * 3 / 4; k < top_.rows.size(); ++k) {
       if (ink(top_.rows[k]) < ink(top_.rows[best])) best = k;
+      // Ink among the rows looked at: text the top cuts off, not the blank rows below a
+      // page's few lines.
+      if (has_ink(top_.rows[k])) top_.cut = true;
+    }
     top_.rows.resize(best + 1);
     while (!top_.line_ends.empty() && top_.line_ends.back() >= static_cast<int>(best))
       top_.line_ends.pop_back();
@@ -239,6 +244,49 @@ PageTop read_page_top(const std::string& page_path, int lines) {
   dos_close(Head.handle);
   Head.handle = -1;
   return top.take(row_bytes);
+}
+
+bool straighten_top(PageTop* top) {
+  const size_t count = top->rows.size();
+  if (count == 0 || count > static_cast<size_t>(RING_ROWS) || top->bytes_per_line <= 0)
+    return false;
+  std::vector<uint8_t*> ring;
+  for (std::vector<uint8_t>& row : top->rows) ring.push_back(row.data());
+  const SkewMeasure slant =
+      measure_skew(ring.data(), static_cast<int16_t>(count), top->bytes_per_line);
+  if (slant.drop == 0) return false;
+  Shear shear;
+  if (!shear.set(slant, top->bytes_per_line)) return false;
+  shear.refine(ring.data(), static_cast<int16_t>(count), 0);
+  const size_t bytes = static_cast<size_t>(top->bytes_per_line);
+  PageTop level;
+  level.bytes_per_line = top->bytes_per_line;
+  level.cut = top->cut;
+  std::vector<uint8_t> row(bytes);
+  bool in_line = false;
+  const int32_t made = static_cast<int32_t>(count) + shear.depth();
+  for (int32_t y = 0; y < made && level.rows.size() < static_cast<size_t>(RING_ROWS); ++y) {
+    shear.build(row.data(), y, ring.data(), static_cast<int16_t>(count), 0,
+                static_cast<int32_t>(count));
+    const bool inked = has_ink(row);
+    // One blank row above the first ink, as the top itself begins.
+    if (!inked && level.rows.size() <= 1 && !in_line) {
+      level.rows.assign(1, row);
+      continue;
+    }
+    if (level.rows.empty()) level.rows.emplace_back(bytes, 0);
+    level.rows.push_back(row);
+    if (!inked && in_line) level.line_ends.push_back(static_cast<int16_t>(level.rows.size() - 1));
+    in_line = inked;
+  }
+  if (in_line && !level.line_ends.empty()) {
+    // A line the top's end cuts through reads as pieces: it is left out.
+    level.rows.resize(static_cast<size_t>(level.line_ends.back()) + 1);
+  } else if (in_line) {
+    level.line_ends.push_back(static_cast<int16_t>(level.rows.size() - 1));
+  }
+  *top = std::move(level);
+  return true;
 }
 
 std::string read_rows(const PageTop& top, int16_t language, const std::string& tree_file,

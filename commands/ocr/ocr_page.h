@@ -44,6 +44,9 @@ struct PageTop {
   std::vector<std::vector<uint8_t>> rows;
   std::vector<int16_t> line_ends;
   int16_t bytes_per_line = 0;
+  // The top was ended at its least inked row, RING_ROWS rows from the first ink, before the
+  // lines wanted parted, with ink among the rows looked at: the page's text goes on below.
+  bool cut = false;
 };
 
 // The top of the page at page_path: the rows down to the blank row after its `lines`-th run
@@ -51,6 +54,13 @@ struct PageTop {
 // row with the least ink near the end of the RING_ROWS rows from the first ink. Empty when the
 // page cannot be read or has no ink.
 PageTop read_page_top(const std::string& page_path, int lines);
+
+// Whether the top's lines run at a slant the run would straighten (measure_skew on the top's
+// rows finds a drop), and if so the top rebuilt as the run rebuilds a slanted page's rows,
+// so that its lines run level: blank rows above its first ink cut to one, at most RING_ROWS
+// rows, line_ends found again, a last line the top's end cuts through left out. The top is
+// left as it stands when it is level.
+bool straighten_top(PageTop* top);
 
 // What the rows from..to - 1 of top read as with the tree in tree_file, as one band, the last
 // of its page: code page 866 with CR LF line ends; empty when the tree cannot be read or

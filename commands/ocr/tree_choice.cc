@@ -95,12 +95,16 @@ size_t choose_tree(const std::string& page_path, int16_t language,
                    std::vector<ReadingScore>* scores) {
   if (scores != nullptr) scores->clear();
   if (trees.size() < 2) return 0;
-  const PageTop top = read_page_top(page_path, kChoiceLines);
+  PageTop top = read_page_top(page_path, kChoiceLines);
   // The first round's rows end with the blank row after its last line, where the second
   // round's begin.
-  const size_t split = top.line_ends.size() > static_cast<size_t>(kChoiceFirstLines)
-                           ? static_cast<size_t>(top.line_ends[kChoiceFirstLines - 1])
-                           : top.rows.size();
+  size_t split = 0;
+  auto find_split = [&]() {
+    split = top.line_ends.size() > static_cast<size_t>(kChoiceFirstLines)
+                ? static_cast<size_t>(top.line_ends[kChoiceFirstLines - 1])
+                : top.rows.size();
+  };
+  find_split();
   std::vector<ReadingScore> read(trees.size());
   auto add = [&](size_t i, size_t from, size_t to) {
     const ReadingScore s = score_text(read_rows(top, language, trees[i].path, from, to), words);
@@ -111,12 +115,28 @@ size_t choose_tree(const std::string& page_path, int16_t language,
     if (scores != nullptr)
       scores->assign(read.begin(), read.begin() + static_cast<ptrdiff_t>(count));
   };
-  add(0, 0, split + 1);
   // A top the first tree reads well enough is not read again: the others rarely read such
   // a page better, and every reading costs as much as a few of the page's lines.
-  if (read[0].letters > 0 && read[0].known_letters * 100 >= kGoodEnough * read[0].letters) {
+  auto first_kept = [&]() {
+    return (top.cut && read[0].letters < kChoiceMinLetters) ||
+           read[0].known_letters * 100 >= kGoodEnough * read[0].letters;
+  };
+  add(0, 0, split + 1);
+  if (first_kept()) {
     told(1);
     return 0;
+  }
+  // The run reads a slanted page's lines straightened, and so do the trees that are to
+  // vie for it: the first one reads the straightened top again. (A top read well as it
+  // stands, the most of them, costs no measure.)
+  if (straighten_top(&top)) {
+    find_split();
+    read[0] = ReadingScore{};
+    add(0, 0, split + 1);
+    if (first_kept()) {
+      told(1);
+      return 0;
+    }
   }
   std::vector<size_t> others;
   for (size_t i = 1; i < trees.size(); ++i) {

@@ -21,6 +21,11 @@ inline constexpr size_t kChoiceFinalists = 3;
 // The share of letters in known words, percent, at which the first tree's reading of the
 // first lines is kept without reading them with the others.
 inline constexpr int kGoodEnough = 80;
+// The fewest letters of words in the first tree's reading of the first lines of a top that
+// was cut (PageTop::cut) for the others to be tried: fewer (a heading alone above a
+// photograph or the page's columns, its text lines beyond the top) tell nothing of the
+// body's face, and the first tree is kept.
+inline constexpr int kChoiceMinLetters = 30;
 
 struct ShelfTree {
   std::string name;  // "general", or the name of its shelf folder
@@ -73,7 +78,9 @@ bool beats_general(const ReadingScore& shelf, const ReadingScore& general);
 // rounds above, the first of them on a tie; the first tree, taken as the general one,
 // unless the best of the others beats_general it (and when there is only one, or the page's
 // top cannot be read). The first tree reads first; when it knows kGoodEnough percent
-// of its letters' words, it is taken without the others. Each tree's score in *scores when
+// of its letters' words, or reads fewer than kChoiceMinLetters letters of words in a top that
+// was cut, it is taken
+// without the others. Each tree's score in *scores when
 // not null: over all the lines it read, and none after the last tree read.
 size_t choose_tree(const std::string& page_path, int16_t language,
                    const std::vector<ShelfTree>& trees, const WordList& words,

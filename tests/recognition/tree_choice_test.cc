@@ -1,5 +1,5 @@
-// The choice among the shelf's trees: the word list's search, the score of a reading and the
-// shelf's order.
+// The choice among the shelf's trees: the word list's search, the score of a reading, the
+// shelf's order and the page's top as the trees read it.
 #include "tree_choice.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "model/band.h"
 #include "ocr_page.h"
 #include "pcx_fixture.h"
+#include "run_command.h"
 
 namespace {
 
@@ -142,6 +144,95 @@ TEST(PageTop, LinesThatNeverPartEndAtTheRowWithLeastInkOfABand) {
   ASSERT_EQ(top.rows.size(), 150u - 9u + 1u);
   EXPECT_EQ(top.line_ends, (std::vector<int16_t>{static_cast<int16_t>(top.rows.size() - 1)}));
   EXPECT_TRUE(read_page_top(dir.file("missing.pcx"), 4).rows.empty());
+}
+
+// Lines of text set by ImageMagick in DejaVu Serif at 200 dpi, each at its baseline row, the
+// page turned by turn degrees (none: level), thresholded and made a PCX file by netpbm.
+struct SetLine {
+  int baseline;
+  std::string text;
+};
+std::string set_page(const TempDir& dir, const std::string& name, const std::vector<SetLine>& lines,
+                     int turn = 0) {
+  std::vector<std::string> cmd{
+      "convert",  "-size",      "1700x900",
+      "xc:white", "-font",      "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+      "-density", "200",        "-fill",
+      "black",    "-pointsize", "11"};
+  for (const SetLine& line : lines)
+    cmd.insert(cmd.end(),
+               {"-draw", "text 100," + std::to_string(line.baseline) + " '" + line.text + "'"});
+  cmd.insert(cmd.end(), {"-background", "white", "-rotate", std::to_string(turn), "+repage",
+                         "-threshold", "50%", "-type", "bilevel", dir.file(name + ".png")});
+  EXPECT_EQ(test_process::run(cmd), 0) << "ImageMagick's convert";
+  EXPECT_EQ(test_process::run({"pngtopnm", dir.file(name + ".png")}, dir.file(name + ".pnm")), 0);
+  EXPECT_EQ(test_process::run({"ppmtopcx", dir.file(name + ".pnm")}, dir.file(name + ".pcx")), 0);
+  return dir.file(name + ".pcx");
+}
+
+const char* const kLines[] = {
+    "The people of the town had seen the river rise in the night and",
+    "went down to the bank to watch the water carry away the old mill",
+    "where their fathers had ground the corn for many long years before",
+    "the railway came through the valley and the market moved away",
+    "to the larger town beyond the hills where the new school stood",
+};
+
+std::string turned_page(const TempDir& dir, int turn) {
+  std::vector<SetLine> lines;
+  for (int k = 0; k < 5; ++k) lines.push_back({120 + 50 * k, kLines[k]});
+  return set_page(dir, "page" + std::to_string(turn), lines, turn);
+}
+
+// A turned page's top is straightened as the run straightens the page, so that the general
+// tree reads its first lines about as well as those of the level page; read as it stands,
+// the lines of a page turned by three degrees run into each other and read as little.
+TEST(PageTop, ATurnedPagesTopIsReadStraightenedAsTheRunReadsIt) {
+  TempDir dir;
+  WordList words;
+  ASSERT_TRUE(words.load(std::string(KV_TREES) + "/eng.words"));
+  const std::string tree = std::string(KV_TREES) + "/eng.trr";
+  auto known_share = [&](const PageTop& top) {
+    const ReadingScore s = score_text(read_rows(top, 1, tree), words);
+    return s.letters == 0 ? 0 : 100 * s.known_letters / s.letters;
+  };
+  PageTop level = read_page_top(turned_page(dir, 0), kChoiceLines);
+  const PageTop as_read = level;
+  EXPECT_FALSE(straighten_top(&level)) << "a level page";
+  EXPECT_EQ(level.rows, as_read.rows);
+  EXPECT_EQ(level.line_ends, as_read.line_ends);
+  EXPECT_GE(known_share(level), 90);
+  for (const int turn : {3, -3}) {
+    PageTop top = read_page_top(turned_page(dir, turn), kChoiceLines);
+    EXPECT_LT(known_share(top), 50) << turn << " degrees, as it stands";
+    ASSERT_TRUE(straighten_top(&top)) << turn << " degrees";
+    EXPECT_LE(top.rows.size(), static_cast<size_t>(RING_ROWS));
+    EXPECT_GE(top.line_ends.size(), 3u) << turn << " degrees: the lines part once level";
+    EXPECT_GE(known_share(top), 75) << turn << " degrees, straightened";
+  }
+}
+
+// A top that holds a heading and the start of a line its end cuts through (the page's text
+// goes on below it) tells nothing of the body's face: the general tree is kept without
+// reading the top with the others. A page's few lines above blank rows are no such top.
+TEST(TreeChoice, AHeadingAloneKeepsTheGeneralTree) {
+  TempDir dir;
+  // With no words listed, no tree reads the top well enough to be taken at once.
+  const WordList none;
+  const std::vector<ShelfTree> trees = shelf_trees(KV_TREES, "eng.trr");
+  ASSERT_GT(trees.size(), 1u);
+  std::vector<ReadingScore> scores;
+  const std::string heading =
+      set_page(dir, "heading", {{120, "Short Tour"}, {290, kLines[0]}, {340, kLines[1]}});
+  EXPECT_EQ(choose_tree(heading, 1, trees, none, &scores), 0u);
+  ASSERT_EQ(scores.size(), 1u) << "only the general tree read the top";
+  EXPECT_GT(scores[0].letters, 0);
+  EXPECT_LT(scores[0].letters, kChoiceMinLetters);
+  // Lines of text in the top are read with the others when the general tree knows too few
+  // of their words.
+  const std::string text = set_page(dir, "text", {{120, kLines[0]}, {170, kLines[1]}});
+  choose_tree(text, 1, trees, none, &scores);
+  EXPECT_EQ(scores.size(), trees.size());
 }
 
 }  // namespace
