@@ -51,15 +51,16 @@ struct Batch {
   std::vector<PageEntry> entries;  // each page's file, image and failure before any run
   mutable StreamPage stdin_page;   // taken over by its page's run
   std::string tree_path;           // as shown in messages
-  // With --trees auto or --tree NAME: the language's trees (absolute paths), and the word
-  // list the choice judges them by.
+  // With --trees auto or --tree NAME: the language's trees (absolute paths).
   std::vector<ShelfTree> shelf;
-  WordList words;
   int forced = -1;  // --tree NAME, or the choice of --trees book: its place in shelf
-  // With --mend auto: the word list the readings of a page are judged by.
-  WordList mend_words;
-  // The language's word list that the runs check their words against; empty without one.
-  KnownWords known;
+  // The language's word list, read once for the batch: the tree choice and --mend auto judge
+  // readings by it, and the runs check their words against it (unless --no-words).
+  WordList words;
+  // What the runs are given to check their words against: the list, or none.
+  const KnownWords* run_words() const {
+    return options.words && !words.known().empty() ? &words.known() : nullptr;
+  }
   // The trees a page may be read with, as the document's head names them: every tree of
   // the shelf when each page chooses, the forced one alone, none without the shelf.
   std::vector<std::string> head_trees() const {
@@ -151,15 +152,14 @@ StrokeMending first_mending(Mend mend) {
 void read_mended(const Batch& batch, const std::string& page, int run_file, const char* tree_file,
                  bool positions, PageOutcome* outcome, CollectedLines* collected) {
   const Options& o = batch.options;
-  const ReadingScore first = score_text(outcome->text, batch.mend_words);
+  const ReadingScore first = score_text(outcome->text, batch.words);
   ReadingScore best = first;
   for (const StrokeMending m : {StrokeMending::Bridge, StrokeMending::Fill}) {
     CollectedLines lines;
     PageOutcome again = recognise_page(page, o.language, run_file, tree_file, o.order,
-                                       positions ? &lines : nullptr, m,
-                                       batch.known.empty() ? nullptr : &batch.known);
+                                       positions ? &lines : nullptr, m, batch.run_words());
     if (!again.recognised) continue;
-    const ReadingScore s = score_text(again.text, batch.mend_words);
+    const ReadingScore s = score_text(again.text, batch.words);
     if (!mended_reads_better(s, best, first)) continue;
     best = s;
     *outcome = std::move(again);
@@ -194,10 +194,10 @@ PageResult recognise(const Batch& batch, size_t i) {
   // Only a format with positions asks the run for its lines' records.
   CollectedLines collected;
   const bool positions = o.format != Format::kTxt;
-  PageOutcome outcome = recognise_page(page.name, o.language, run_file, tree_file, o.order,
-                                       positions ? &collected : nullptr, first_mending(o.mend),
-                                       batch.known.empty() ? nullptr : &batch.known);
-  if (o.mend == Mend::kAuto && outcome.recognised && worth_mending(outcome.text, batch.mend_words))
+  PageOutcome outcome =
+      recognise_page(page.name, o.language, run_file, tree_file, o.order,
+                     positions ? &collected : nullptr, first_mending(o.mend), batch.run_words());
+  if (o.mend == Mend::kAuto && outcome.recognised && worth_mending(outcome.text, batch.words))
     read_mended(batch, page.name, run_file, tree_file, positions, &outcome, &collected);
   close(run_file);
   if (page.in_memory) dos_memory_file_forget(page.name);
@@ -312,6 +312,14 @@ int main(int argc, char** argv) {
   }
   batch.tree_path = (fs::path(trees) / tree_name).string();
   std::error_code ec;
+  // The language's word list beside the trees, read at most once, by the first that needs it.
+  const std::string words_name = o.language == 1 ? "eng.words" : "rus.words";
+  int words_read = -1;  // not tried yet; then 0 or 1
+  const auto load_words = [&] {
+    if (words_read < 0)
+      words_read = batch.words.load((fs::absolute(trees, ec) / words_name).string()) ? 1 : 0;
+    return words_read == 1;
+  };
   if (o.choose_tree || !o.tree.empty()) {
     batch.shelf = shelf_trees(fs::absolute(trees, ec).string(), tree_name);
     for (size_t i = 0; i < batch.shelf.size(); ++i)
@@ -323,9 +331,7 @@ int main(int argc, char** argv) {
                    o.tree.c_str(), tree_name.c_str(), trees.c_str(), names.c_str());
       return 2;
     }
-    const std::string words_name = o.language == 1 ? "eng.words" : "rus.words";
-    if (o.choose_tree && batch.shelf.size() > 1 &&
-        !batch.words.load((fs::absolute(trees, ec) / words_name).string())) {
+    if (o.choose_tree && batch.shelf.size() > 1 && !load_words()) {
       std::fprintf(stderr,
                    "kelvadra-ocr: cannot read %s: the pages are read with the general tree\n",
                    (fs::path(trees) / words_name).string().c_str());
@@ -333,17 +339,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (o.mend == Mend::kAuto) {
-    const std::string words_name = o.language == 1 ? "eng.words" : "rus.words";
-    if (!batch.mend_words.load((fs::absolute(trees, ec) / words_name).string()))
-      std::fprintf(stderr, "kelvadra-ocr: cannot read %s: the pages are read as they stand\n",
-                   (fs::path(trees) / words_name).string().c_str());
-  }
-
-  // The word list is read once for the batch, where the language has one beside the trees.
-  if (o.words)
-    batch.known.load(
-        (fs::absolute(trees, ec) / (o.language == 1 ? "eng.words" : "rus.words")).string().c_str());
+  if (o.mend == Mend::kAuto && !load_words())
+    std::fprintf(stderr, "kelvadra-ocr: cannot read %s: the pages are read as they stand\n",
+                 (fs::path(trees) / words_name).string().c_str());
+  if (o.words) load_words();
 
   // Every path is made absolute before the run changes into the trees' directory, where it
   // looks for its tree.

@@ -49,6 +49,8 @@ class WordList {
   // four letters, begins some listed word once its last letter or two are taken away (an
   // inflected form of a headword: "книги" of "книга").
   bool knows(const std::string& word) const;
+  // The list itself, as line recognition checks its words against it.
+  const KnownWords& known() const { return words_; }
 
  private:
   KnownWords words_;
