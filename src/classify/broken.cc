@@ -263,6 +263,10 @@ int16_t JoinUnread(StrModel& line, int16_t h, const std::vector<TrialReading>& r
       break;
     }
   }
+  return JoinTaken(line, take);
+}
+
+int16_t JoinTaken(StrModel& line, const std::vector<uint8_t>& take) {
   int16_t joined = 0;
   size_t k = 0, left = 0;
   Segment* head = nullptr;

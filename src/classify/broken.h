@@ -50,6 +50,11 @@ int16_t UnreadShare(StrModel& line, int16_t h, const std::vector<TrialReading>& 
 // (line_letter_height). Returns the number of glyphs joined away.
 int16_t JoinUnread(StrModel& line, int16_t h, const std::vector<TrialReading>& readings);
 
+// Joins the glyphs of line as take says, one entry a glyph: how many glyphs from it on make
+// one (1: it alone; 0: taken by a glyph on its left). Returns how many glyphs were joined
+// into others.
+int16_t JoinTaken(StrModel& line, const std::vector<uint8_t>& take);
+
 // The line's own walk of its glyphs, left to right, as RasposSymbol would walk each: where a
 // glyph's box is one that a kept trial reading walked (`readings`, ReadGlyphs of the line,
 // which must outlive this) and no glyph walked before it in this line filled a fringe row

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classify/broken.h"
 #include "classify/classify_state.h"
 #include "classify/known_words.h"
 #include "classify/trial_forming.h"
@@ -400,18 +401,7 @@ void regroup_line(StrModel& line, const std::vector<Unit>& units) {
       for (size_t j = g + 1; j < g + static_cast<size_t>(u.count); ++j) take[j] = 0;
     }
   }
-  size_t k = 0, left = 0;
-  Segment* head = nullptr;
-  for (Model* m = line.children.first(); m != nullptr; m = line.children.next(), ++k) {
-    if (left > 0) {
-      *head += *static_cast<Segment*>(m);
-      line.children.del_cur();
-      --left;
-      continue;
-    }
-    head = static_cast<Segment*>(m);
-    left = take[k] > 0 ? take[k] - 1u : 0;
-  }
+  JoinTaken(line, take);
   if (cut.empty()) return;
   for (Model* m = line.children.first(); m != nullptr; m = line.children.next())
     if (std::find(cut.begin(), cut.end(), m) != cut.end()) line.children.subst_cur();
