@@ -77,30 +77,7 @@ TEST(PartedLetters, LettersSharingColumnsArePartedAndBrokenLettersStayWhole) {
     }
     TempDir dir;
     const std::string png = dir.file("line.png");
-    ASSERT_EQ(run({"convert",
-                   "-density",
-                   std::to_string(c.dpi),
-                   "-font",
-                   font,
-                   "-pointsize",
-                   std::to_string(c.points),
-                   "-background",
-                   "white",
-                   "-fill",
-                   "black",
-                   std::string("label:") + c.line,
-                   "-bordercolor",
-                   "white",
-                   "-border",
-                   "30",
-                   "-colorspace",
-                   "gray",
-                   "-threshold",
-                   "50%",
-                   "-type",
-                   "bilevel",
-                   png}),
-              0)
+    ASSERT_EQ(run(test_process::set_line_command(font, c.line, c.points, c.dpi, png)), 0)
         << "ImageMagick's convert";
     const std::string out = dir.file("out");
     ASSERT_EQ(run({KV_OCR_COMMAND, "--trees", KV_TREES, "-l", "eng", "--no-words", png}, out), 0);

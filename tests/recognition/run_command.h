@@ -29,4 +29,33 @@ inline int run(const std::vector<std::string>& argv, const std::string& out = ""
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The command that sets one line of text in font at points and dpi, thresholded to one bit,
+// as the PNG file png (ImageMagick's convert).
+inline std::vector<std::string> set_line_command(const std::string& font, const std::string& text,
+                                                 int points, int dpi, const std::string& png) {
+  return {"convert",
+          "-density",
+          std::to_string(dpi),
+          "-font",
+          font,
+          "-pointsize",
+          std::to_string(points),
+          "-background",
+          "white",
+          "-fill",
+          "black",
+          "label:" + text,
+          "-bordercolor",
+          "white",
+          "-border",
+          "30",
+          "-colorspace",
+          "gray",
+          "-threshold",
+          "50%",
+          "-type",
+          "bilevel",
+          png};
+}
+
 }  // namespace test_process

@@ -40,30 +40,7 @@ std::vector<std::string> words_of(const std::string& text) {
 // The line set in CMU Serif at points and dpi, thresholded to one bit, as a PNG file.
 std::string set_line(const std::string& text, int points, int dpi, const TempDir& dir) {
   const std::string png = dir.file("line.png");
-  EXPECT_EQ(run({"convert",
-                 "-density",
-                 std::to_string(dpi),
-                 "-font",
-                 kFont,
-                 "-pointsize",
-                 std::to_string(points),
-                 "-background",
-                 "white",
-                 "-fill",
-                 "black",
-                 "label:" + text,
-                 "-bordercolor",
-                 "white",
-                 "-border",
-                 "30",
-                 "-colorspace",
-                 "gray",
-                 "-threshold",
-                 "50%",
-                 "-type",
-                 "bilevel",
-                 png}),
-            0)
+  EXPECT_EQ(run(test_process::set_line_command(kFont, text, points, dpi, png)), 0)
       << "ImageMagick's convert";
   return png;
 }
